@@ -1,0 +1,26 @@
+// The quantiser that turns a parameter value into a step number and back:
+// switches (2 steps), Num (5), Den (13), controller assignments (129) and the
+// controller-name display (130).
+#pragma once
+
+namespace tyx {
+
+// floor(n*v), plus one half, truncated; at most n - 1. Values below 0 (and
+// NaN) give step 0, so the conversion to int is always defined.
+inline int stepIndex(float value, int count)
+{
+    float scaled = __builtin_floorf((float)count * value);
+    if (!(scaled >= 0.0f))
+        return 0;
+    if (scaled >= (float)count)
+        return count - 1;
+    return (int)(scaled + 0.5f);
+}
+
+// The centre of step i: (i + 0.5) / n.
+inline float stepValue(int index, int count)
+{
+    return ((float)index + 0.5f) / (float)count;
+}
+
+} // namespace tyx
