@@ -1,0 +1,44 @@
+// The base of a plug-in editor as the host sees it: a rectangle, open into
+// the host's parent window, idle, close. The effect owns its editor.
+#pragma once
+
+#include "VstAbi.h"
+
+class AudioEffect;
+
+class AEffEditor {
+public:
+    explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
+    virtual ~AEffEditor() = default;
+
+    AEffEditor(const AEffEditor&) = delete;
+    AEffEditor& operator=(const AEffEditor&) = delete;
+
+    AudioEffect* getEffect() const { return effect; }
+
+    // Whether this editor can show a window at all; the host is told there
+    // is an editor only when it can.
+    virtual bool canOpen() const { return false; }
+    virtual bool getRect(ERect** rect)
+    {
+        *rect = nullptr;
+        return false;
+    }
+    virtual bool open(void* parentWindow)
+    {
+        systemWindow = parentWindow;
+        return false;
+    }
+    virtual void close() { systemWindow = nullptr; }
+    virtual bool isOpen() const { return systemWindow != nullptr; }
+    virtual void idle() {}
+    virtual bool setKnobMode(VstInt32 mode) { return (void)mode, false; }
+
+    // The effect tells its editor of every parameter change, so that the
+    // matching control follows.
+    virtual void setParameter(VstInt32 index, float value) { (void)index, (void)value; }
+
+protected:
+    AudioEffect* effect;
+    void* systemWindow = nullptr;
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: a release build with warnings as
+# errors (unit, ABI and tool tests, export check), the same suites under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the two-thread stress
+# test under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "release build"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
+cmake --build build/release -j"$jobs"
+step "release tests"
+ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer build"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=address,undefined \
+      -DTYX_WERROR=ON -DTYX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/asan -j"$jobs"
+step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+
+step "ThreadSanitizer stress test"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=thread \
+      -DTYX_BUILD_RENDER=OFF -DTYX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan -j"$jobs" --target stress_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan -L stress --output-on-failure

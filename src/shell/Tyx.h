@@ -1,0 +1,43 @@
+// The effect as the host sees it: identity, the parameter table, the host
+// services, and forwarding to the delay engine it owns.
+#pragma once
+
+#include "CPresetSystemEffect.h"
+#include "DelayEngine.h"
+
+namespace tyx {
+
+class Tyx : public CPresetSystemEffect {
+public:
+    explicit Tyx(audioMasterCallback audioMaster);
+    ~Tyx() override;
+
+    void suspend() override;
+    void resume() override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+
+    void selectProgram(int index) override;
+
+    // For the editor.
+    void setTempo(float x) { engine.setTempo(x); }
+    float getTempo() const { return engine.getTempo(); }
+    DisplayState getDisplayState() { return engine.getDisplayState(); }
+
+    const DelayEngine& getEngine() const { return engine; }
+
+private:
+    BlockFacts gatherBlockFacts();
+
+    DelayEngine engine;
+};
+
+} // namespace tyx
