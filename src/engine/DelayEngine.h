@@ -11,7 +11,13 @@
 // (see the members).
 #pragma once
 
+#include "BandLimitFilter.h"
 #include "ParameterIndex.h"
+#include "RateCoefficients.h"
+#include "Stereo.h"
+
+#include <atomic>
+#include <vector>
 
 namespace tyx {
 
@@ -71,8 +77,89 @@ public:
     int bufferLength() const;
     int levelWindow() const;
 
+    // Read-only inspection, for tests and the editor's displays.
+    float smoothedFeedback() const { return smoothedFeedback_; } // after the last processed sample
+    float clockSpeed() const { return clockSpeed_.load(std::memory_order_relaxed); }
+    float manualRatio() const { return manualRatio_.load(std::memory_order_relaxed); }
+    bool holdActive() const { return holdActive_; } // as of the last processed block
+
 private:
-    // implementation state
+    struct BlockParameters;
+
+    void setBandLimitForDoubler(bool doubled, float thresholdHz);
+    void updateClockDelay();
+    void setDelayFromMs(float ms);
+    void recomputeOscillator();
+    void applyDelayLength();
+    void clearEngine();
+    void adoptRate(int rate);
+    void serveHoldRequest();
+    void beginClockBlock(const BlockFacts& facts, int frames);
+    BlockParameters readBlockParameters();
+
+    // --- Written by the user-interface thread (setParameter, setTempo,
+    // beginProgramSelection), read by the audio thread once per block. A
+    // value written while a block is running may take effect at the next
+    // block. ---
+    std::atomic<float> parameters_[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
+    std::atomic<float> inputGain_{1.0f}, outputGain_{1.0f};                 // linear targets
+    std::atomic<float> delayMs_{2000.0f};                                    // also by the audio thread
+    std::atomic<bool> doubled_{false}, dlyInv_{false}, hiCut_{false}, fbInv_{false};
+    std::atomic<bool> repeatInfinite_{false}, power_{true}, clockMode_{false};
+    std::atomic<float> doublerFactor_{1.0f}, dlyInvSign_{1.0f}, fbInvSign_{1.0f};
+    std::atomic<float> manualRatio_{1.0f};
+    std::atomic<bool> squareWave_{true};
+    std::atomic<float> oscWeight_{0.0f}, envWeight_{1.0f};
+    std::atomic<float> rateHz_{0.1f}, oscPeriod_{441000.0f}, oscIncrement_{0.0f};
+    std::atomic<int> numeratorIndex_{0}, denominatorIndex_{0};
+    std::atomic<float> tempo_{120.0f};                                       // also by the audio thread (host tempo)
+    std::atomic<float> clockSpeed_{1.0f}; // for the display: UI (mapping) and audio (end of block)
+    BandLimitFilter bandLimit_;           // coefficients published by the UI thread
+
+    // --- Hand-over flags: raised by one thread (release), consumed by the
+    // audio thread (acquire). ---
+    std::atomic<bool> delayChanged_{false};       // raised by setParameter and updateClockDelay
+    std::atomic<bool> peakResetRequest_{false};   // raised by getDisplayState
+    std::atomic<bool> tickAckRequest_{false};     // raised by getDisplayState
+    std::atomic<int> holdRequest_{-1};            // RptInf: -1 none, else the new holdActive (holdGain restarts)
+
+    // --- Written by the audio thread at the end of each block, read by
+    // getDisplayState. ---
+    std::atomic<float> shownPhase_{0.0f}, shownPeak_{0.0f};
+    std::atomic<bool> shownTick_{false};
+
+    // --- Audio-thread state. The constructor, suspend and resume also write
+    // it, while processing is stopped. ---
+    RateCoefficients rate_;                 // also read by setParameter (fs for Rate, Dlyx2)
+    std::vector<float> line_;               // the delay line: bufferLength cells of (left, right)
+    int writePosition_ = 0, readPosition_ = 0;
+    float delayLength_ = 0.0f;              // cells
+    float tickPhase_ = 0.0f;                // fraction of a tick since the last tick
+    float clockStep_ = 1.0f;                // the previous sample's 1/S
+    Stereo inputHistory_[4];                // x[t-3] .. x[t], limited line input
+    Stereo readHistory_[4];                 // r0 (oldest) .. r3
+    float levelRing_[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
+    Stereo levelSum_;
+    int ringPosition_ = 0;
+    Stereo feedback_;
+    float peakLevel_ = 0.0f;
+    bool holdActive_ = false;
+    float holdGain_ = 1.0f;
+    BandLimitFilter::Coefficients bandCoefficients_; // the set in use
+    unsigned bandGeneration_ = 0;                    // generation of that set
+    BandLimitFilter::Section bandFirst_, bandSecond_;
+    Stereo hiCutState_;
+    float envelope_ = 0.0f;
+    float envelopeTerm_ = 0.0f;
+    float oscPhase_ = 0.0f;                 // radians, -pi..pi
+    float oscValue_ = 0.0f;
+    float smoothedInputGain_ = 1.0f, smoothedOutputGain_ = 1.0f, smoothedMix_ = 0.5f;
+    float smoothedFeedback_ = 0.0f, smoothedDepth_ = 0.0f;
+    float denormalOffset_ = 1e-10f;         // sign flips every sample
+    float songPosition_ = 0.0f;             // quarter notes
+    int periodLength_ = 0;                  // samples, this block
+    int periodPosition_ = 0;                // samples
+    bool tickFlag_ = false;
 };
 
 } // namespace tyx

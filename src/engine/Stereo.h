@@ -1,0 +1,127 @@
+// A left/right pair of floats that the loop treats as one value, so both
+// channels run through the same instructions. On x86-64 it is an SSE2
+// register (lanes 0 and 1; the upper two lanes carry no meaning); elsewhere
+// two plain floats. Every operation is one IEEE single-precision operation
+// per lane, so both builds give the same bits as scalar code.
+#pragma once
+
+#include "Flush.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TYX_STEREO_SSE2 1
+#else
+#include <cmath>
+#define TYX_STEREO_SSE2 0
+#endif
+
+namespace tyx {
+
+#if TYX_STEREO_SSE2
+
+struct Stereo {
+    __m128 v;
+
+    Stereo() : v(_mm_setzero_ps()) {}
+    explicit Stereo(__m128 x) : v(x) {}
+    static Stereo both(float x) { return Stereo(_mm_set1_ps(x)); }
+    static Stereo pair(float left, float right) { return Stereo(_mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right))); }
+    // Two adjacent floats, left first (the interleaved delay line and level rings).
+    static Stereo load(const float* p) { return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
+    void store(float* p) const { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v)); }
+
+    float left() const { return _mm_cvtss_f32(v); }
+    float right() const { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 1)); }
+    float sum() const { return left() + right(); } // left + right, in that order
+};
+
+inline Stereo operator+(Stereo a, Stereo b) { return Stereo(_mm_add_ps(a.v, b.v)); }
+inline Stereo operator-(Stereo a, Stereo b) { return Stereo(_mm_sub_ps(a.v, b.v)); }
+inline Stereo operator*(Stereo a, Stereo b) { return Stereo(_mm_mul_ps(a.v, b.v)); }
+inline Stereo operator/(Stereo a, Stereo b) { return Stereo(_mm_div_ps(a.v, b.v)); }
+inline Stereo operator*(float a, Stereo b) { return Stereo::both(a) * b; }
+
+inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+
+// Per lane: a > b ? ifAbove : otherwise.
+inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
+{
+    __m128 mask = _mm_cmpgt_ps(a.v, b.v);
+    return Stereo(_mm_or_ps(_mm_and_ps(mask, ifAbove.v), _mm_andnot_ps(mask, otherwise.v)));
+}
+
+// Per lane: NaN and infinities become 0; finite values are limited to +-limit.
+inline Stereo finiteLimited(Stereo a, float limit)
+{
+    __m128 finite = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v), _mm_set1_ps(__builtin_inff()));
+    __m128 x = _mm_and_ps(finite, a.v);
+    return Stereo(_mm_max_ps(_mm_min_ps(x, _mm_set1_ps(limit)), _mm_set1_ps(-limit)));
+}
+
+// Per lane: NaN and infinities become 0, finite values pass bit for bit.
+inline Stereo finiteOrZero(Stereo a)
+{
+    __m128 finite = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v), _mm_set1_ps(__builtin_inff()));
+    return Stereo(_mm_and_ps(finite, a.v));
+}
+
+inline Stereo flush(Stereo a)
+{
+    __m128d offset = _mm_set1_pd(kFlushOffset);
+    __m128 lifted = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(a.v), offset));
+    return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
+}
+
+#else
+
+struct Stereo {
+    float l = 0.0f;
+    float r = 0.0f;
+
+    Stereo() = default;
+    Stereo(float left, float right) : l(left), r(right) {}
+    static Stereo both(float x) { return Stereo(x, x); }
+    static Stereo pair(float left, float right) { return Stereo(left, right); }
+    static Stereo load(const float* p) { return Stereo(p[0], p[1]); }
+    void store(float* p) const { p[0] = l; p[1] = r; }
+
+    float left() const { return l; }
+    float right() const { return r; }
+    float sum() const { return l + r; }
+};
+
+inline Stereo operator+(Stereo a, Stereo b) { return Stereo(a.l + b.l, a.r + b.r); }
+inline Stereo operator-(Stereo a, Stereo b) { return Stereo(a.l - b.l, a.r - b.r); }
+inline Stereo operator*(Stereo a, Stereo b) { return Stereo(a.l * b.l, a.r * b.r); }
+inline Stereo operator/(Stereo a, Stereo b) { return Stereo(a.l / b.l, a.r / b.r); }
+inline Stereo operator*(float a, Stereo b) { return Stereo(a * b.l, a * b.r); }
+
+inline Stereo abs(Stereo a) { return Stereo(std::fabs(a.l), std::fabs(a.r)); }
+
+inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
+{
+    return Stereo(a.l > b.l ? ifAbove.l : otherwise.l, a.r > b.r ? ifAbove.r : otherwise.r);
+}
+
+inline float finiteLimitedLane(float x, float limit)
+{
+    if (!(std::fabs(x) < __builtin_inff()))
+        return 0.0f;
+    return x > limit ? limit : (x < -limit ? -limit : x);
+}
+
+inline Stereo finiteLimited(Stereo a, float limit)
+{
+    return Stereo(finiteLimitedLane(a.l, limit), finiteLimitedLane(a.r, limit));
+}
+
+inline Stereo finiteOrZero(Stereo a)
+{
+    return Stereo(std::fabs(a.l) < __builtin_inff() ? a.l : 0.0f, std::fabs(a.r) < __builtin_inff() ? a.r : 0.0f);
+}
+
+inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
+
+#endif
+
+} // namespace tyx

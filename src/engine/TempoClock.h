@@ -1,0 +1,39 @@
+// The tempo clock's arithmetic: note values of the tempo, the host's tempo
+// and song position made safe, and the position inside the current delay
+// period. Pure functions; the engine keeps the state.
+#pragma once
+
+namespace tyx {
+
+constexpr float kMinTempo = 40.0f;  // beats per minute
+constexpr float kMaxTempo = 400.0f;
+
+class TempoClock {
+public:
+    // DlyTime value (0..1 of 3200 ms) of Num/Den of a whole note at `tempo`.
+    static float noteDelayValue(int numeratorIndex, int denominatorIndex, float tempo);
+
+    // The host's tempo limited to 40..400; false (keep the old tempo) for NaN.
+    static bool hostTempo(double bpm, float& tempo);
+
+    // The host's song position in quarter notes; false (advance the own
+    // position instead) when it is not finite. Magnitudes are limited to
+    // 1e30 so the conversion to float is always defined.
+    static bool hostSongPosition(double ppq, float& position);
+
+    // Song position after a block of `frames` samples without host position.
+    static float advance(float songPosition, int frames, float tempo, float fs);
+
+    // Period length P in samples: integer part of delayMs*fs/1000.
+    static int periodLength(float delayMs, float fs);
+
+    // Offset of the song position inside its period, in samples, periods
+    // counted from song position 0 (truncating, so a negative song position
+    // gives a negative offset that counts up to the boundary at 0). A delay of
+    // 0 ms has no period: the position is 0. The result is limited to
+    // -(P+1)..P+1, which only matters where float rounding of huge song
+    // positions leaves the exact range, and keeps the conversion defined.
+    static int periodPosition(float songPosition, float delayMs, float tempo, float fs, int periodLength);
+};
+
+} // namespace tyx

@@ -1,0 +1,42 @@
+// Small helpers for the engine's behaviour tests: an engine at a known
+// state, mono and stereo rendering of plain signals, and measurements.
+#pragma once
+
+#include "DelayEngine.h"
+#include "ParameterIndex.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace tyx::test {
+
+constexpr float kOn = 0.75f;
+constexpr float kOff = 0.25f;
+
+// Program 0 with the given changes, switched on at `rate`, and the
+// parameter smoothers settled (suspend sets them to their targets; the
+// following resume silences the line).
+void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> changes, float rate = 44100.0f);
+
+// Runs the same signal into both inputs and returns the left output.
+std::vector<float> run(DelayEngine& engine, const std::vector<float>& input, int blockSize = 512,
+                       const BlockFacts& facts = BlockFacts());
+
+// Stereo version; returns the outputs.
+void runStereo(DelayEngine& engine, const std::vector<float>& inL, const std::vector<float>& inR,
+               std::vector<float>& outL, std::vector<float>& outR, int blockSize = 512);
+
+std::vector<float> impulse(int frames, int at = 0, float level = 1.0f);
+std::vector<float> silence(int frames);
+std::vector<float> sine(int frames, float frequency, float level, float sampleRate = 44100.0f);
+
+// Frames at which |x| has a local peak above `threshold`, at least
+// `minSpacing` apart (the first of a cluster wins the higher peak).
+std::vector<int> peaks(const std::vector<float>& x, float threshold, int minSpacing);
+
+float rms(const std::vector<float>& x, int begin, int end);
+float maxAbs(const std::vector<float>& x, int begin, int end);
+bool allFinite(const std::vector<float>& x);
+
+} // namespace tyx::test
