@@ -1,0 +1,87 @@
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tyx70-render-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    root_ = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int countLines(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines + (!text.empty() && text.back() != '\n');
+}
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const ScratchDir& scratch)
+{
+    const std::string outPath = scratch.path(".stdout"), errPath = scratch.path(".stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    ToolRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exited = WIFEXITED(status);
+    run.status = run.exited ? WEXITSTATUS(status) : -1;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+ToolRun runRender(const std::vector<std::string>& args, const ScratchDir& scratch)
+{
+    return runProgram(TYX_RENDER_EXE, args, scratch);
+}
+
+AudioBuffer patternSignal(double sampleRate, size_t channels, size_t frames)
+{
+    AudioBuffer signal(sampleRate, channels, frames);
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t n = 0; n < frames; ++n) {
+            const long step = (long)(37 + 16 * c), period = (long)(101 - 12 * c);
+            signal.channels[c][n] = (float)(((long)n * step) % period - period / 2) / 64.0f;
+        }
+    return signal;
+}

@@ -1,0 +1,159 @@
+#include "AudioFile.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr sf_count_t kChunkFrames = 4096;
+
+std::string lowerExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return (char)std::tolower(c); });
+    return extension;
+}
+
+} // namespace
+
+AudioFile::~AudioFile()
+{
+    if (file_)
+        sf_close(file_);
+}
+
+bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        error = "cannot read input '" + path + "': " + sf_strerror(nullptr);
+        return false;
+    }
+    if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
+        sf_close(file);
+        error = "input '" + path + "' has no usable sample rate or channels";
+        return false;
+    }
+    buffer = AudioBuffer(info.samplerate, (size_t)info.channels, 0);
+    for (auto& channel : buffer.channels)
+        channel.reserve((size_t)info.frames);
+    std::vector<float> interleaved((size_t)(kChunkFrames * info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file, interleaved.data(), kChunkFrames);
+        if (got <= 0)
+            break;
+        for (size_t c = 0; c < buffer.channelCount(); ++c)
+            for (sf_count_t i = 0; i < got; ++i)
+                buffer.channels[c].push_back(interleaved[(size_t)i * buffer.channelCount() + c]);
+    }
+    const int status = sf_error(file);
+    sf_close(file);
+    if (status != SF_ERR_NO_ERROR) {
+        error = "cannot read input '" + path + "': " + sf_error_number(status);
+        return false;
+    }
+    return true;
+}
+
+bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, int& format, std::string& error)
+{
+    const std::string extension = lowerExtension(path);
+    int container = 0;
+    SampleFormat encoding = sampleFormat;
+    if (extension == "wav") {
+        container = SF_FORMAT_WAV;
+        if (encoding == SampleFormat::Default)
+            encoding = SampleFormat::Float;
+    } else if (extension == "flac") {
+        container = SF_FORMAT_FLAC;
+        if (encoding == SampleFormat::Float) {
+            error = "FLAC cannot hold float samples; use --format pcm16 or pcm24";
+            return false;
+        }
+    } else if (extension == "aif" || extension == "aiff") {
+        container = SF_FORMAT_AIFF;
+    } else if (extension == "ogg" || extension == "oga") {
+        format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; // lossy: the sample format does not apply
+        return true;
+    } else {
+        error = "cannot tell the output format from '" + path + "' (use .wav, .flac, .aiff or .ogg)";
+        return false;
+    }
+    if (encoding == SampleFormat::Default)
+        encoding = SampleFormat::Pcm24;
+    const int subtype = encoding == SampleFormat::Float   ? SF_FORMAT_FLOAT
+                        : encoding == SampleFormat::Pcm16 ? SF_FORMAT_PCM_16
+                                                          : SF_FORMAT_PCM_24;
+    format = container | subtype;
+    return true;
+}
+
+bool AudioFile::create(const std::string& path, double sampleRate, size_t channelCount, SampleFormat sampleFormat,
+                       std::string& error)
+{
+    SF_INFO info{};
+    if (!formatFor(path, sampleFormat, info.format, error))
+        return false;
+    info.samplerate = (int)sampleRate;
+    info.channels = (int)channelCount;
+    if (!sf_format_check(&info)) {
+        error = "cannot write " + std::to_string(channelCount) + " channels at " + std::to_string(info.samplerate) +
+                " Hz to '" + path + "' in that format";
+        return false;
+    }
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file_) {
+        error = "cannot write output '" + path + "': " + sf_strerror(nullptr);
+        return false;
+    }
+    // Integer formats clip at full scale instead of wrapping around.
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    channelCount_ = channelCount;
+    path_ = path;
+    return true;
+}
+
+bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
+{
+    std::vector<float> interleaved((size_t)kChunkFrames * channelCount_);
+    const size_t frames = buffer.frames();
+    for (size_t start = 0; start < frames; start += (size_t)kChunkFrames) {
+        const size_t count = std::min((size_t)kChunkFrames, frames - start);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t c = 0; c < channelCount_; ++c)
+                interleaved[i * channelCount_ + c] = buffer.channels[c][start + i];
+        if (sf_writef_float(file_, interleaved.data(), (sf_count_t)count) != (sf_count_t)count) {
+            error = "cannot write output '" + path_ + "': " + sf_strerror(file_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AudioFile::close(std::string& error)
+{
+    if (!file_)
+        return true;
+    const int status = sf_close(file_);
+    file_ = nullptr;
+    if (status != 0) {
+        error = "cannot finish output '" + path_ + "': " + sf_error_number(status);
+        return false;
+    }
+    return true;
+}
+
+bool AudioFile::save(const std::string& path, const AudioBuffer& buffer, SampleFormat format, std::string& error)
+{
+    AudioFile file;
+    return file.create(path, buffer.sampleRate, buffer.channelCount(), format, error) && file.write(buffer, error) &&
+           file.close(error);
+}

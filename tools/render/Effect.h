@@ -1,0 +1,54 @@
+// A loaded VST 2.4 effect as the host drives it: dispatcher calls with named
+// operations, text queries into safe buffers, parameter lookup by name.
+#pragma once
+
+#include "VstAbi.h"
+
+#include <string>
+#include <vector>
+
+class Effect {
+public:
+    // Every text query gets a zeroed buffer this large, terminated by the host
+    // before it is read: plug-ins often write past the interface's short limits.
+    static constexpr size_t kTextBufferBytes = 512;
+
+    explicit Effect(AEffect* effect) : effect_(effect) {}
+
+    AEffect* raw() const { return effect_; }
+    int inputs() const { return effect_->numInputs; }
+    int outputs() const { return effect_->numOutputs; }
+    int parameterCount() const { return effect_->numParams; }
+    int programCount() const { return effect_->numPrograms; }
+    bool canReplace() const { return (effect_->flags & effFlagsCanReplacing) != 0 && effect_->processReplacing; }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) const;
+    std::string text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0) const;
+
+    std::string parameterName(int index) const { return text(effGetParamName, index); }
+    std::string parameterLabel(int index) const { return text(effGetParamLabel, index); }
+    std::string parameterDisplay(int index) const { return text(effGetParamDisplay, index); }
+    std::string programName() const { return text(effGetProgramName); }
+    // effGetProgramNameIndexed: index is the program, value the category (-1: all).
+    std::string programName(int index) const { return text(effGetProgramNameIndexed, index, -1); }
+    std::string effectName() const { return text(effGetEffectName); }
+    std::string vendor() const { return text(effGetVendorString); }
+    std::string product() const { return text(effGetProductString); }
+
+    float parameter(int index) const { return effect_->getParameter ? effect_->getParameter(effect_, index) : 0.0f; }
+    void setParameter(int index, float value) const;
+
+    // The index of the parameter called name: an exact match, else the only
+    // match ignoring case and surrounding blanks, else "#N" for index N.
+    // Returns -1 with a message when there is none or more than one.
+    int findParameter(const std::string& name, std::string& error) const;
+
+    void process(float** inputs, float** outputs, VstInt32 frames) const
+    {
+        effect_->processReplacing(effect_, inputs, outputs, frames);
+    }
+
+private:
+    AEffect* effect_;
+};

@@ -1,0 +1,43 @@
+// One hosted plug-in and its life: load and effOpen, parameters set before
+// processing, then sample rate, block size and resume; suspend and effClose
+// at the end, in that order, whatever happened in between.
+#pragma once
+
+#include "Effect.h"
+#include "HostCallback.h"
+#include "Options.h"
+#include "PluginLoader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Host {
+public:
+    Host() = default;
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Loads path, checks the effect and opens it.
+    bool load(const std::string& path, std::string& error);
+    // Resolves every name first, so a bad name changes nothing.
+    bool apply(const std::vector<ParameterAssignment>& assignments, std::string& error);
+    // effSetSampleRate, effSetBlockSize, effMainsChanged(1); needs replacing processing.
+    bool start(double sampleRate, int blockSize, double tempo, std::string& error);
+    // effMainsChanged(0).
+    void stop();
+    // effClose; the binary stays loaded until the host is destroyed.
+    void close();
+
+    const Effect& effect() const { return *effect_; }
+    HostCallback& callback() { return callback_; }
+    const PluginLoader& loader() const { return loader_; }
+
+private:
+    HostCallback callback_;
+    PluginLoader loader_;
+    std::unique_ptr<Effect> effect_;
+    bool open_ = false;
+    bool running_ = false;
+};

@@ -1,0 +1,47 @@
+// The host side of the VST 2.4 callback: what tyx70-render answers when the
+// plug-in asks (version, time info, pins, capabilities, rate, block size).
+//
+// One hosted plug-in per process: the callback the plug-in receives is a plain
+// function, and it reaches the one live HostCallback object. Plug-ins may call
+// it before the entry point has returned, when no AEffect exists yet.
+#pragma once
+
+#include "VstAbi.h"
+
+class HostCallback {
+public:
+    static constexpr VstInt32 kHostVersion = 2400;
+
+    HostCallback();
+    ~HostCallback();
+    HostCallback(const HostCallback&) = delete;
+    HostCallback& operator=(const HostCallback&) = delete;
+
+    // The function handed to the plug-in's entry point.
+    static VstIntPtr VSTCALLBACK audioMaster(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                             void* ptr, float opt);
+
+    void setSampleRate(double sampleRate);
+    void setBlockSize(int blockSize);
+    void setTempo(double beatsPerMinute);
+    // Pins below these counts are reported connected.
+    void setPinCounts(int inputs, int outputs);
+
+    // Transport for the block that starts at samplePos (frames since the
+    // start of the render). Called on the audio path: no allocation.
+    void beginBlock(double samplePos);
+
+    const VstTimeInfo& timeInfo() const { return timeInfo_; }
+    double sampleRate() const { return timeInfo_.sampleRate; }
+    int blockSize() const { return blockSize_; }
+
+    VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+private:
+    static VstIntPtr canDo(const char* capability);
+
+    VstTimeInfo timeInfo_{};
+    int blockSize_ = 512;
+    int inputPins_ = 0;
+    int outputPins_ = 0;
+};

@@ -1,0 +1,270 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kMaxSeconds = 24.0 * 3600.0;
+constexpr double kMaxTempo = 1000.0;
+constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
+
+// Options that take a value, as "--name VALUE" or "--name=VALUE".
+const char* const kValueOptions[] = {"--plugin", "--set",   "--block",         "--tempo",     "--tail",
+                                     "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input"};
+
+bool takesValue(const std::string& name)
+{
+    for (const char* option : kValueOptions)
+        if (name == option)
+            return true;
+    return false;
+}
+
+bool parseNumber(const std::string& text, double& number)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    number = std::strtod(text.c_str(), &end);
+    return *end == '\0' && errno == 0 && std::isfinite(number);
+}
+
+bool parseInteger(const std::string& text, long& number)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    number = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+bool parseAssignment(const std::string& text, ParameterAssignment& assignment, std::string& error)
+{
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos || equals == 0) {
+        error = "--set needs NAME=VALUE, got '" + text + "'";
+        return false;
+    }
+    assignment.name = text.substr(0, equals);
+    const std::string valueText = text.substr(equals + 1);
+    double value = 0.0;
+    if (!parseNumber(valueText, value)) {
+        error = "--set " + assignment.name + ": '" + valueText + "' is not a number";
+        return false;
+    }
+    if (value < 0.0 || value > 1.0) {
+        error = "--set " + assignment.name + ": " + valueText + " is outside 0..1 (values are normalised)";
+        return false;
+    }
+    assignment.value = (float)value;
+    return true;
+}
+
+bool parseSeconds(const std::string& option, const std::string& text, double& seconds, std::string& error)
+{
+    if (!parseNumber(text, seconds) || seconds < 0.0 || seconds > kMaxSeconds) {
+        error = option + " needs a number of seconds from 0 to " + std::to_string((long)kMaxSeconds) + ", got '" +
+                text + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Options::parseOption(const std::string& name, const std::string& value, std::string& error)
+{
+    if (name == "--plugin") {
+        plugin = value;
+    } else if (name == "--set") {
+        ParameterAssignment assignment;
+        if (!parseAssignment(value, assignment, error))
+            return false;
+        assignments.push_back(assignment);
+    } else if (name == "--block") {
+        long frames = 0;
+        if (!parseInteger(value, frames) || frames < 1 || frames > kMaxBlockSize) {
+            error = "--block needs a whole number of frames from 1 to " + std::to_string(kMaxBlockSize) + ", got '" +
+                    value + "'";
+            return false;
+        }
+        blockSize = (int)frames;
+    } else if (name == "--tempo") {
+        if (!parseNumber(value, tempo) || tempo <= 0.0 || tempo > kMaxTempo) {
+            error = "--tempo needs beats per minute above 0 and at most 1000, got '" + value + "'";
+            return false;
+        }
+    } else if (name == "--tail") {
+        return parseSeconds(name, value, tailSeconds, error);
+    } else if (name == "--bench-seconds") {
+        return parseSeconds(name, value, benchSeconds, error);
+    } else if (name == "--plot") {
+        plot = value;
+    } else if (name == "--plot-size") {
+        int width = 0, height = 0;
+        char tail = 0;
+        if (std::sscanf(value.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < kMinPlotWidth ||
+            height < kMinPlotHeight || width > kMaxPlotSide || height > kMaxPlotSide) {
+            error = "--plot-size needs WIDTHxHEIGHT from 64x32 to 8192x8192, got '" + value + "'";
+            return false;
+        }
+        plotWidth = width;
+        plotHeight = height;
+    } else if (name == "--format") {
+        if (value == "float")
+            sampleFormat = AudioFile::SampleFormat::Float;
+        else if (value == "pcm16")
+            sampleFormat = AudioFile::SampleFormat::Pcm16;
+        else if (value == "pcm24")
+            sampleFormat = AudioFile::SampleFormat::Pcm24;
+        else {
+            error = "--format needs float, pcm16 or pcm24, got '" + value + "'";
+            return false;
+        }
+    } else if (name == "--demo-input") {
+        mode = Mode::DemoInput;
+        output = value;
+    }
+    return true;
+}
+
+bool Options::checkFiles(const std::vector<std::string>& files, std::string& error)
+{
+    switch (mode) {
+    case Mode::Help:
+        return true;
+    case Mode::List:
+    case Mode::DemoInput:
+        if (!files.empty()) {
+            error = "unexpected file argument '" + files[0] + "' (see --help)";
+            return false;
+        }
+        return true;
+    case Mode::Bench:
+        if (files.size() > 1) {
+            error = "--bench takes at most one input file";
+            return false;
+        }
+        input = files.empty() ? "" : files[0];
+        return true;
+    case Mode::Render:
+        if (files.size() != 2) {
+            error = files.empty() ? "no input and output files given (see --help)"
+                    : files.size() == 1 ? "no output file given (usage: tyx70-render [options] INPUT OUTPUT)"
+                                        : "too many file arguments (usage: tyx70-render [options] INPUT OUTPUT)";
+            return false;
+        }
+        input = files[0];
+        output = files[1];
+        return true;
+    }
+    return true;
+}
+
+bool Options::parse(int argc, const char* const* argv, std::string& error)
+{
+    std::vector<std::string> files;
+    bool list = false, bench = false, help = false, optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        const size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+            argument.erase(equals);
+            hasValue = true;
+        }
+        if (takesValue(argument)) {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    error = argument + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (!parseOption(argument, value, error))
+                return false;
+            continue;
+        }
+        if (hasValue) {
+            error = argument + " takes no value";
+            return false;
+        }
+        if (argument == "--help" || argument == "-h")
+            help = true;
+        else if (argument == "--list")
+            list = true;
+        else if (argument == "--bench")
+            bench = true;
+        else if (argument == "--quiet" || argument == "-q")
+            quiet = true;
+        else if (argument == "--progress")
+            progress = true;
+        else {
+            error = "unknown option '" + argument + "' (see --help)";
+            return false;
+        }
+    }
+    if ((int)list + (int)bench + (int)(mode == Mode::DemoInput) > 1) {
+        error = "choose one of --list, --bench and --demo-input";
+        return false;
+    }
+    if (help)
+        mode = Mode::Help;
+    else if (list)
+        mode = Mode::List;
+    else if (bench)
+        mode = Mode::Bench;
+    return checkFiles(files, error);
+}
+
+const char* Options::usage()
+{
+    return R"(usage: tyx70-render [options] INPUT OUTPUT
+       tyx70-render [options] --list
+       tyx70-render [options] --bench [INPUT]
+       tyx70-render --demo-input FILE
+
+Renders INPUT through a VST 2.4 effect into OUTPUT, as a host would: the
+sample rate is the input's, blocks go through processReplacing, and silence
+is appended so the echoes ring out. A mono input feeds every plug-in input.
+
+  --plugin PATH        the plug-in binary (default: Tyx70.so beside this program)
+  --set NAME=VALUE     set a parameter by the name the plug-in reports, VALUE
+                       normalised 0..1; repeatable; "#N=VALUE" sets index N
+  --block N            frames per processReplacing call (default 512)
+  --tempo BPM          tempo the host reports (default 120, 4/4, playing)
+  --tail SECONDS       silence appended to the input (default 2)
+  --format F           sample format of the output: float, pcm16 or pcm24
+                       (default: float for .wav, pcm24 for .flac and .aiff;
+                       .ogg is always Vorbis)
+  --plot FILE.png      picture of the input and output waveforms
+  --plot-size WxH      its size in pixels (default 1200x480)
+  --progress           show the progress bar even when stderr is no terminal
+  -q, --quiet          no progress bar and no summary
+  --list               list the plug-in's names, parameters and programs
+                       (after any --set) and exit
+  --bench              time processReplacing: ns per frame and the multiple of
+                       real time, over INPUT or the synthesised demo signal
+  --bench-seconds S    seconds of audio to time, repeating the input (default 10)
+  --demo-input FILE    write the synthesised demo input (6 s, 44.1 kHz stereo)
+  -h, --help           this text
+
+Output format from OUTPUT's extension: .wav, .flac, .aiff, .ogg.
+Exit status: 0 success, 1 failure, 2 bad command line.
+)";
+}

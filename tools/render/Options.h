@@ -1,0 +1,47 @@
+// The command line of tyx70-render, parsed and checked. Every problem is one
+// line of text for the user; nothing here touches files or the plug-in.
+#pragma once
+
+#include "AudioFile.h"
+
+#include <string>
+#include <vector>
+
+// One --set NAME=VALUE: a parameter by the name the plug-in reports, and its
+// normalised value 0..1.
+struct ParameterAssignment {
+    std::string name;
+    float value = 0.0f;
+};
+
+class Options {
+public:
+    enum class Mode { Render, List, Bench, DemoInput, Help };
+
+    static constexpr int kMaxBlockSize = 1 << 20;
+
+    Mode mode = Mode::Render;
+    std::string input;
+    std::string output;
+    std::string plugin; // empty: Tyx70.so beside the executable
+    std::string plot;
+    std::vector<ParameterAssignment> assignments;
+    int blockSize = 512;
+    double tempo = 120.0;      // beats per minute
+    double tailSeconds = 2.0;  // silence appended so the echoes ring out
+    double benchSeconds = 10.0;
+    int plotWidth = 1200;
+    int plotHeight = 480;
+    AudioFile::SampleFormat sampleFormat = AudioFile::SampleFormat::Default;
+    bool quiet = false;
+    bool progress = false;
+
+    // Fills the options from argv; false with a message in error otherwise.
+    bool parse(int argc, const char* const* argv, std::string& error);
+
+    static const char* usage();
+
+private:
+    bool parseOption(const std::string& name, const std::string& value, std::string& error);
+    bool checkFiles(const std::vector<std::string>& files, std::string& error);
+};

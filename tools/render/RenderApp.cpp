@@ -1,0 +1,197 @@
+#include "RenderApp.h"
+
+#include "AudioFile.h"
+#include "Benchmark.h"
+#include "DemoSignal.h"
+#include "EffectListing.h"
+#include "Host.h"
+#include "ProgressBar.h"
+#include "Renderer.h"
+#include "WaveformPlot.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kProgram = "tyx70-render";
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void warn(const std::string& message) { std::fprintf(stderr, "%s: warning: %s\n", kProgram, message.c_str()); }
+
+double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY; }
+
+} // namespace
+
+int RenderApp::main(int argc, const char* const* argv)
+{
+    Options options;
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return kExitUsage;
+    }
+    return RenderApp(options).run();
+}
+
+int RenderApp::run()
+{
+    switch (options_.mode) {
+    case Options::Mode::Help:
+        std::fputs(Options::usage(), stdout);
+        return 0;
+    case Options::Mode::DemoInput:
+        return writeDemoInput();
+    case Options::Mode::List:
+        return list();
+    case Options::Mode::Bench:
+        return bench();
+    case Options::Mode::Render:
+        return render();
+    }
+    return kExitFailure;
+}
+
+int RenderApp::fail(const std::string& message) const
+{
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return kExitFailure;
+}
+
+int RenderApp::writeDemoInput() const
+{
+    std::string error;
+    if (!AudioFile::save(options_.output, DemoSignal::make(), options_.sampleFormat, error))
+        return fail(error);
+    if (!options_.quiet)
+        std::printf("%s: wrote the demo input %s\n", kProgram, options_.output.c_str());
+    return 0;
+}
+
+bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) const
+{
+    const std::string path = options_.plugin.empty() ? PluginLoader::defaultPluginPath() : options_.plugin;
+    return host.load(path, error) && host.apply(options_.assignments, error) &&
+           host.start(sampleRate, options_.blockSize, options_.tempo, error);
+}
+
+int RenderApp::list()
+{
+    Host host;
+    std::string error;
+    const std::string path = options_.plugin.empty() ? PluginLoader::defaultPluginPath() : options_.plugin;
+    if (!host.load(path, error) || !host.apply(options_.assignments, error))
+        return fail(error);
+    EffectListing::print(host.effect(), stdout);
+    return 0;
+}
+
+bool RenderApp::benchSource(AudioBuffer& source, std::string& error) const
+{
+    if (options_.input.empty()) {
+        source = DemoSignal::make();
+        return true;
+    }
+    if (!AudioFile::read(options_.input, source, error))
+        return false;
+    if (const size_t bad = source.replaceNonFinite())
+        warn(std::to_string(bad) + " non-finite input samples read as 0");
+    return true;
+}
+
+int RenderApp::bench()
+{
+    AudioBuffer file;
+    std::string error;
+    if (!benchSource(file, error))
+        return fail(error);
+    Host host;
+    if (!startHost(host, file.sampleRate, error))
+        return fail(error);
+    Renderer renderer(host.effect(), host.callback(), options_.blockSize);
+    const AudioBuffer source = renderer.feedFor(file, 0);
+    const size_t frames = (size_t)std::llround(options_.benchSeconds * file.sampleRate);
+    const Benchmark::Result result = Benchmark::run(renderer, source, frames);
+    std::printf("bench: %s, block %d, %zu frames (%.2f s at %.0f Hz, %d in/%d out): ",
+                host.effect().effectName().c_str(), options_.blockSize, result.frames,
+                (double)result.frames / file.sampleRate, file.sampleRate, renderer.inputs(), renderer.outputs());
+    if (result.frames == 0)
+        std::printf("nothing timed\n");
+    else
+        std::printf("%.1f ns/frame, %.1fx real time\n", result.nanosecondsPerFrame, result.realTimeMultiple);
+    return 0;
+}
+
+int RenderApp::render()
+{
+    AudioBuffer input;
+    std::string error;
+    if (!AudioFile::read(options_.input, input, error))
+        return fail(error);
+    if (const size_t bad = input.replaceNonFinite())
+        warn(std::to_string(bad) + " non-finite input samples read as 0");
+
+    Host host;
+    if (!startHost(host, input.sampleRate, error))
+        return fail(error);
+    if (!options_.plot.empty() && access(directoryOf(options_.plot).c_str(), W_OK) != 0)
+        return fail("cannot write plot '" + options_.plot + "': its folder is not writable");
+    AudioFile outputFile;
+    if (!outputFile.create(options_.output, input.sampleRate, (size_t)host.effect().outputs(),
+                           options_.sampleFormat, error))
+        return fail(error);
+
+    Renderer renderer(host.effect(), host.callback(), options_.blockSize);
+    const size_t tailFrames = (size_t)std::llround(options_.tailSeconds * input.sampleRate);
+    const AudioBuffer feed = renderer.feedFor(input, tailFrames);
+    ProgressBar progress(feed.frames(), !options_.quiet && (options_.progress || isatty(STDERR_FILENO)));
+    AudioBuffer output = renderer.render(feed, &progress);
+    progress.finish();
+    host.close();
+
+    const size_t nonFinite = output.replaceNonFinite();
+    if (!outputFile.write(output, error) || !outputFile.close(error))
+        return fail(error);
+    if (!options_.plot.empty()) {
+        WaveformPlot plot(options_.plotWidth, options_.plotHeight);
+        plot.draw(feed, output);
+        if (!plot.save(options_.plot, error))
+            return fail(error);
+    }
+    if (!options_.quiet)
+        report(feed, output);
+    if (nonFinite > 0)
+        return fail("the plug-in produced " + std::to_string(nonFinite) + " non-finite samples; written as 0 to " +
+                    options_.output);
+    return 0;
+}
+
+// One summary line: what was written, its peak, and how far it is from the
+// signal that went in (root mean square of the difference, per sample).
+void RenderApp::report(const AudioBuffer& feed, const AudioBuffer& output) const
+{
+    double peak = 0.0, squaredDifference = 0.0;
+    for (size_t o = 0; o < output.channelCount(); ++o) {
+        const std::vector<float>* reference =
+            feed.channelCount() == 0 ? nullptr : &feed.channels[std::min(o, feed.channelCount() - 1)];
+        for (size_t n = 0; n < output.frames(); ++n) {
+            const double sample = output.channels[o][n];
+            const double difference = sample - (reference ? (*reference)[n] : 0.0f);
+            peak = std::max(peak, std::fabs(sample));
+            squaredDifference += difference * difference;
+        }
+    }
+    const double samples = (double)(output.frames() * output.channelCount());
+    const double rmsDifference = samples > 0 ? std::sqrt(squaredDifference / samples) : 0.0;
+    std::printf("%s: wrote %s: %zu frames, %zu channels, %.0f Hz (%.2f s); peak %.1f dBFS; "
+                "difference from input %.6f RMS\n",
+                kProgram, options_.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
+                (double)output.frames() / output.sampleRate, decibels(peak), rmsDifference);
+}

@@ -1,0 +1,37 @@
+// What tyx70-render does with its parsed options: render, list, bench or
+// write the demo input. Messages go to standard error as one line each.
+#pragma once
+
+#include "AudioBuffer.h"
+#include "Options.h"
+
+#include <string>
+
+class Host;
+
+class RenderApp {
+public:
+    static constexpr int kExitFailure = 1;
+    static constexpr int kExitUsage = 2;
+
+    explicit RenderApp(const Options& options) : options_(options) {}
+
+    // The exit status of the run.
+    int run();
+
+    // Parses argv and runs; what main does.
+    static int main(int argc, const char* const* argv);
+
+private:
+    int fail(const std::string& message) const;
+    int writeDemoInput() const;
+    int list();
+    int bench();
+    int render();
+
+    bool startHost(Host& host, double sampleRate, std::string& error) const;
+    bool benchSource(AudioBuffer& source, std::string& error) const;
+    void report(const AudioBuffer& feed, const AudioBuffer& output) const;
+
+    const Options& options_;
+};

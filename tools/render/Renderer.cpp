@@ -1,0 +1,72 @@
+#include "Renderer.h"
+
+#include "ProgressBar.h"
+
+#include <algorithm>
+#include <cstring>
+
+Renderer::Renderer(const Effect& effect, HostCallback& host, int blockSize)
+    : effect_(effect),
+      host_(host),
+      blockSize_(blockSize),
+      inputBlock_((size_t)effect.inputs(), std::vector<float>((size_t)blockSize, 0.0f)),
+      inputPointers_((size_t)effect.inputs()),
+      outputPointers_((size_t)effect.outputs()),
+      sourcePointers_((size_t)effect.inputs()),
+      destinationPointers_((size_t)effect.outputs())
+{
+    for (size_t i = 0; i < inputBlock_.size(); ++i)
+        inputPointers_[i] = inputBlock_[i].data();
+}
+
+AudioBuffer Renderer::feedFor(const AudioBuffer& file, size_t tailFrames) const
+{
+    const size_t frames = file.frames();
+    const size_t channels = file.channelCount();
+    AudioBuffer feed(file.sampleRate, (size_t)effect_.inputs(), frames + tailFrames);
+    if (channels == 0)
+        return feed;
+    if (feed.channelCount() == 1 && channels > 1) {
+        for (size_t n = 0; n < frames; ++n) {
+            float sum = 0.0f;
+            for (size_t c = 0; c < channels; ++c)
+                sum += file.channels[c][n];
+            feed.channels[0][n] = sum / (float)channels;
+        }
+        return feed;
+    }
+    for (size_t i = 0; i < feed.channelCount(); ++i) {
+        const size_t source = channels == 1 ? 0 : i;
+        if (source < channels)
+            std::copy(file.channels[source].begin(), file.channels[source].end(), feed.channels[i].begin());
+    }
+    return feed;
+}
+
+void Renderer::processBlock(const float* const* inputs, float* const* outputs, int frames)
+{
+    for (size_t i = 0; i < inputBlock_.size(); ++i)
+        std::memcpy(inputBlock_[i].data(), inputs[i], sizeof(float) * (size_t)frames);
+    for (size_t o = 0; o < outputPointers_.size(); ++o)
+        outputPointers_[o] = outputs[o];
+    host_.beginBlock(position_);
+    effect_.process(inputPointers_.data(), outputPointers_.data(), frames);
+    position_ += frames;
+}
+
+AudioBuffer Renderer::render(const AudioBuffer& feed, ProgressBar* progress)
+{
+    const size_t frames = feed.frames();
+    AudioBuffer output(feed.sampleRate, (size_t)effect_.outputs(), frames);
+    for (size_t start = 0; start < frames; start += (size_t)blockSize_) {
+        const int count = (int)std::min((size_t)blockSize_, frames - start);
+        for (size_t i = 0; i < sourcePointers_.size(); ++i)
+            sourcePointers_[i] = feed.channels[i].data() + start;
+        for (size_t o = 0; o < destinationPointers_.size(); ++o)
+            destinationPointers_[o] = output.channels[o].data() + start;
+        processBlock(sourcePointers_.data(), destinationPointers_.data(), count);
+        if (progress)
+            progress->update(start + (size_t)count);
+    }
+    return output;
+}

@@ -1,0 +1,50 @@
+// The host's block loop: maps file channels onto the plug-in's inputs, then
+// feeds blocks through processReplacing with the transport running.
+#pragma once
+
+#include "AudioBuffer.h"
+#include "Effect.h"
+#include "HostCallback.h"
+
+#include <vector>
+
+class ProgressBar;
+
+class Renderer {
+public:
+    // The effect must be resumed at host's rate with blockSize before processing.
+    Renderer(const Effect& effect, HostCallback& host, int blockSize);
+
+    // The plug-in's inputs for a file: file channel i feeds input i; a mono
+    // file feeds every input; a plug-in with one input gets the mean of all
+    // channels; inputs beyond the file's channels get silence. tailFrames of
+    // silence are appended.
+    AudioBuffer feedFor(const AudioBuffer& file, size_t tailFrames) const;
+
+    // Renders all of feed (one channel per plug-in input) from transport
+    // position 0; the result has one channel per plug-in output.
+    AudioBuffer render(const AudioBuffer& feed, ProgressBar* progress);
+
+    // One block at the current transport position, which then advances by
+    // frames. inputs: one pointer per plug-in input, read only; outputs: one
+    // per plug-in output. No allocation: the audio path of the host.
+    void processBlock(const float* const* inputs, float* const* outputs, int frames);
+
+    int blockSize() const { return blockSize_; }
+    int inputs() const { return effect_.inputs(); }
+    int outputs() const { return effect_.outputs(); }
+    double position() const { return position_; }
+
+private:
+    const Effect& effect_;
+    HostCallback& host_;
+    int blockSize_;
+    double position_ = 0.0; // frames since the start of the transport
+    // The plug-in gets its own copy of each input block: some plug-ins use
+    // their input buffers as scratch space.
+    std::vector<std::vector<float>> inputBlock_;
+    std::vector<float*> inputPointers_;
+    std::vector<float*> outputPointers_;
+    std::vector<const float*> sourcePointers_;
+    std::vector<float*> destinationPointers_;
+};
