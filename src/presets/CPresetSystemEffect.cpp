@@ -1,15 +1,57 @@
 #include "CPresetSystemEffect.h"
 
+#include "AEffEditor.h"
+#include "Platform.h"
+#include "PresetSystemObserver.h"
+#include "Quantiser.h"
+#include "SettingsKeys.h"
+
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace tyx {
 
+namespace {
+
+constexpr int32_t kDefaultControllers[kNumSoundParameters] = {
+    102, 103, 104, 105, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
+};
+
+constexpr bool isParameter(int p)
+{
+    return p >= 0 && p < kNumSoundParameters;
+}
+
+constexpr bool isController(int c)
+{
+    return c >= 0 && c < kNumControllers;
+}
+
+void midiValueName(int parameter, char* name)
+{
+    std::snprintf(name, 16, "param%03d", parameter);
+}
+
+template <typename T> std::unique_ptr<std::atomic<int32_t>[]> makeTable(T count)
+{
+    return std::unique_ptr<std::atomic<int32_t>[]>(new (std::nothrow) std::atomic<int32_t>[count]);
+}
+
+} // namespace
+
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : AudioEffectX(audioMaster, numPrograms, numParams),
-      programs(new (std::nothrow) CProgram[kNumPrograms])
+      programs(new (std::nothrow) CProgram[kNumPrograms]),
+      parameterController(makeTable(kNumSoundParameters)),
+      controllerParameter(makeTable(kNumControllers))
 {
+    if (!parameterController || !controllerParameter) {
+        parameterController.reset();
+        controllerParameter.reset();
+    }
     loadFactoryPrograms();
+    resetMidiSettings();
 }
 
 CPresetSystemEffect::~CPresetSystemEffect() = default;
@@ -23,7 +65,12 @@ CProgram* CPresetSystemEffect::getProgramRecord(int index)
 
 CProgram* CPresetSystemEffect::currentRecord()
 {
-    return getProgramRecord(currentProgram);
+    return getProgramRecord(getCurrentProgramIndex());
+}
+
+PresetSystemObserver* CPresetSystemEffect::observer() const
+{
+    return dynamic_cast<PresetSystemObserver*>(getEditor());
 }
 
 void CPresetSystemEffect::loadFactoryPrograms()
@@ -42,26 +89,50 @@ void CPresetSystemEffect::resume()
     wantEvents(1);
 }
 
+// ---- parameters --------------------------------------------------------
+
 void CPresetSystemEffect::setParameter(VstInt32 index, float value)
 {
-    if (index >= 0 && index < kNumSoundParameters) {
+    if (isParameter(index)) {
         if (CProgram* program = currentRecord())
             program->setValue(index, value);
+        afterSoundParameterChange(index);
+    } else if (index >= kNumSoundParameters && index < kNumParameters && hasMidiTables()) {
+        const int controller = stepIndex(value, 129); // 128: not assigned
+        bind(index - kNumSoundParameters, controller);
+    }
+}
+
+void CPresetSystemEffect::afterSoundParameterChange(int parameter)
+{
+    if (!hasMidiTables())
+        return;
+    if (learnArmed.load(std::memory_order_relaxed))
+        learnTarget.store(parameter, std::memory_order_relaxed);
+    if (unlearnArmed.load(std::memory_order_relaxed)) {
+        unbindParameter(parameter);
+        endUnlearn();
     }
 }
 
 float CPresetSystemEffect::getParameter(VstInt32 index)
 {
-    if (index >= kNumSoundParameters && index < kNumParameters)
-        return programs ? 1.0f : -1.0f; // no controller assigned yet
+    if (index >= kNumSoundParameters && index < kNumParameters) {
+        if (!hasMidiTables())
+            return -1.0f;
+        const int controller = getParameterController(index - kNumSoundParameters);
+        return isController(controller) ? stepValue(controller, 129) : 1.0f;
+    }
     return 0.0f;
 }
+
+// ---- programs ----------------------------------------------------------
 
 void CPresetSystemEffect::selectProgram(int index)
 {
     if (!programs || index < 0 || index >= kNumPrograms)
         return;
-    currentProgram = index;
+    currentProgram.store(index, std::memory_order_relaxed);
     applyingProgram = true;
     // The clock mode goes off first: while it is on, DlyTime is ignored, and
     // the program's own Dly<>Clk (applied after DlyTime) decides the mode.
@@ -94,8 +165,15 @@ void CPresetSystemEffect::setParameterAndNotify(int index, float value)
 
 void CPresetSystemEffect::setProgramName(char* name)
 {
-    if (CProgram* program = currentRecord())
-        program->setName(name);
+    CProgram* program = currentRecord();
+    if (!program)
+        return;
+    program->setName(name);
+    if (PresetSystemObserver* editor = observer()) {
+        char stored[CProgram::kNameSize];
+        program->getName(stored);
+        editor->programNameChanged(getCurrentProgramIndex(), stored);
+    }
 }
 
 void CPresetSystemEffect::getProgramName(char* name)
@@ -116,11 +194,202 @@ bool CPresetSystemEffect::getProgramNameIndexed(VstInt32 category, VstInt32 inde
     return true;
 }
 
+// ---- MIDI bindings -----------------------------------------------------
+
+void CPresetSystemEffect::bind(int parameter, int controller)
+{
+    if (!hasMidiTables() || !isParameter(parameter))
+        return;
+    const int old = parameterController[parameter].load(std::memory_order_relaxed);
+    if (isController(old) && controllerParameter[old].load(std::memory_order_relaxed) == parameter)
+        controllerParameter[old].store(kNotAssigned, std::memory_order_relaxed);
+    if (isController(controller)) {
+        parameterController[parameter].store(controller, std::memory_order_relaxed);
+        controllerParameter[controller].store(parameter, std::memory_order_relaxed);
+    } else {
+        parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
+    }
+}
+
+void CPresetSystemEffect::bindController(int parameter, int controller)
+{
+    bind(parameter, controller);
+}
+
+void CPresetSystemEffect::unbindParameter(int parameter)
+{
+    if (!hasMidiTables() || !isParameter(parameter))
+        return;
+    const int controller = parameterController[parameter].load(std::memory_order_relaxed);
+    if (isController(controller))
+        controllerParameter[controller].store(kNotAssigned, std::memory_order_relaxed);
+    parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
+}
+
+void CPresetSystemEffect::unbindController(int controller)
+{
+    if (!hasMidiTables() || !isController(controller))
+        return;
+    const int parameter = controllerParameter[controller].load(std::memory_order_relaxed);
+    if (isParameter(parameter))
+        parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
+    controllerParameter[controller].store(kNotAssigned, std::memory_order_relaxed);
+}
+
+int CPresetSystemEffect::getParameterController(int parameter) const
+{
+    if (!hasMidiTables() || !isParameter(parameter))
+        return kNotAssigned;
+    return parameterController[parameter].load(std::memory_order_relaxed);
+}
+
+int CPresetSystemEffect::getControllerParameter(int controller) const
+{
+    if (!hasMidiTables() || !isController(controller))
+        return kNotAssigned;
+    const int parameter = controllerParameter[controller].load(std::memory_order_relaxed);
+    if (isParameter(parameter) && isController(getParameterController(parameter)))
+        return parameter;
+    return kNotAssigned;
+}
+
+void CPresetSystemEffect::armLearn()
+{
+    learnTarget.store(-1, std::memory_order_relaxed);
+    learnArmed.store(true, std::memory_order_relaxed);
+}
+
+void CPresetSystemEffect::endLearn()
+{
+    learnArmed.store(false, std::memory_order_relaxed);
+    learnTarget.store(-1, std::memory_order_relaxed);
+    if (PresetSystemObserver* editor = observer())
+        editor->learnEnded();
+}
+
+void CPresetSystemEffect::setLearnTarget(int parameter)
+{
+    learnTarget.store(parameter, std::memory_order_relaxed);
+}
+
+void CPresetSystemEffect::armUnlearn()
+{
+    unlearnArmed.store(true, std::memory_order_relaxed);
+}
+
+void CPresetSystemEffect::endUnlearn()
+{
+    unlearnArmed.store(false, std::memory_order_relaxed);
+    if (PresetSystemObserver* editor = observer())
+        editor->unlearnEnded();
+}
+
+// ---- MIDI input --------------------------------------------------------
+
+VstInt32 CPresetSystemEffect::processEvents(VstEvents* events)
+{
+    if (!hasMidiTables())
+        return 0;
+    if (!events)
+        return 1;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (!event || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const unsigned status = (unsigned char)midi->midiData[0];
+        const unsigned controller = (unsigned char)midi->midiData[1];
+        if ((status & 0xF0) != 0xB0 || controller >= (unsigned)kNumControllers)
+            continue; // control changes only, on any channel
+        int value = (signed char)midi->midiData[2];
+        value = value < 0 ? 0 : value;
+        controlChange((int)controller, value);
+    }
+    return 1;
+}
+
+void CPresetSystemEffect::controlChange(int controller, int value)
+{
+    const int target = learnTarget.load(std::memory_order_relaxed);
+    if (learnArmed.load(std::memory_order_relaxed) && isParameter(target) && controller < kFirstUnlearnableController)
+        learn(controller);
+    const int parameter = controllerParameter[controller].load(std::memory_order_relaxed);
+    if (isParameter(parameter))
+        setParameter(parameter, (float)value / 127.0f); // the effect's full setParameter; the host is not told
+}
+
+// The learned controller leaves every other parameter, then drives the target.
+void CPresetSystemEffect::learn(int controller)
+{
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        if (parameterController[p].load(std::memory_order_relaxed) == controller)
+            parameterController[p].store(kNotAssigned, std::memory_order_relaxed);
+    bind(learnTarget.load(std::memory_order_relaxed), controller);
+    endLearn();
+}
+
 VstInt32 CPresetSystemEffect::canDo(char* text)
 {
     if (text && std::strcmp(text, "receiveVstMidiEvent") == 0)
         return canHostDo("sendVstMidiEvent") ? 1 : 0;
     return 0;
+}
+
+// ---- stored MIDI settings ----------------------------------------------
+
+void CPresetSystemEffect::resetMidiSettings()
+{
+    if (!hasMidiTables())
+        return;
+    for (int c = 0; c < kNumControllers; ++c)
+        controllerParameter[c].store(kNotAssigned, std::memory_order_relaxed);
+    for (int p = 0; p < kNumSoundParameters; ++p) {
+        parameterController[p].store(kDefaultControllers[p], std::memory_order_relaxed);
+        controllerParameter[kDefaultControllers[p]].store(p, std::memory_order_relaxed);
+    }
+    loadMidiSettingsFromRegistry();
+}
+
+void CPresetSystemEffect::loadMidiSettingsFromRegistry()
+{
+    if (!hasMidiTables())
+        return;
+    std::unique_ptr<os::SettingsKey> key = os::platform().settings->openForRead(kMidiKey);
+    if (!key) {
+        storeMidiSettingsInRegistry(); // first start: record the bindings held now
+        return;
+    }
+    for (int p = 0; p < kNumSoundParameters; ++p) {
+        char name[16];
+        midiValueName(p, name);
+        uint32_t controller = 0;
+        if (key->readDword(name, controller) && controller < (uint32_t)kNumControllers)
+            bind(p, (int)controller);
+        else
+            bind(p, kNotAssigned); // missing, unreadable or out of range: unbound
+    }
+}
+
+void CPresetSystemEffect::storeMidiSettingsInRegistry()
+{
+    if (!hasMidiTables())
+        return;
+    os::Services& services = os::platform();
+    std::unique_ptr<os::SettingsKey> key = services.settings->openForWrite(kMidiKey);
+    if (!key)
+        key = services.settings->createForWrite(kMidiKey);
+    if (!key) {
+        services.messageBox->showError(kErrorCaption, "Could not create registry key for storing MIDI settings!");
+        return;
+    }
+    for (int p = 0; p < kNumSoundParameters; ++p) {
+        char name[16];
+        midiValueName(p, name);
+        if (!key->writeDword(name, (uint32_t)getParameterController(p))) {
+            services.messageBox->showError(kErrorCaption, "Could not create registry value for storing MIDI settings!");
+            return;
+        }
+    }
 }
 
 } // namespace tyx

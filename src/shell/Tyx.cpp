@@ -1,6 +1,7 @@
 #include "Tyx.h"
 
 #include "AEffEditor.h"
+#include "Editor.h"
 #include "ParameterDisplay.h"
 #include "ParameterTable.h"
 
@@ -30,8 +31,9 @@ Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, 
     setUniqueID(vstFourCC('T', 'x', '7', '0'));
     canProcessReplacing(true);
     // The engine member already holds its initial 44100 Hz state, buffers
-    // allocated and cleared. The editor is created here, before program 0
-    // is applied, once the plug-in has one.
+    // allocated and cleared. The editor comes next: it loads the default
+    // bank, so program 0 is applied from that bank when one is recorded.
+    setEditor(new Editor(this));
     selectProgram(0);
 }
 

@@ -1,0 +1,347 @@
+#include "CPresetSystemEditor.h"
+
+#include "CPresetSystemEffect.h"
+#include "Platform.h"
+#include "SettingsKeys.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tyx {
+
+namespace {
+
+constexpr char kSeparator = '/';
+
+struct DialogSpec {
+    os::FileDialogRequest::Mode mode;
+    const char* title;
+    const char* filterName;
+    const char* filterPattern;
+    const char* extension;
+};
+
+constexpr DialogSpec kBankOpen{os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks", "*.tyb", "tyb"};
+constexpr DialogSpec kBankSave{os::FileDialogRequest::Mode::Save, "Save bank as...", "Tyx Banks", "*.tyb", "tyb"};
+constexpr DialogSpec kDefaultBank{os::FileDialogRequest::Mode::Open, "Select default bank...", "Tyx Banks", "*.tyb",
+                                  "tyb"};
+constexpr DialogSpec kPresetOpen{os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets",
+                                 "*.tyx", "tyx"};
+constexpr DialogSpec kPresetSave{os::FileDialogRequest::Mode::Save, "Save preset as...", "Tyx Presets", "*.tyx", "tyx"};
+constexpr DialogSpec kMidiOpen{os::FileDialogRequest::Mode::Open, "Select midi settings to load...", "Tyx Midi", "*.tym",
+                               "tym"};
+constexpr DialogSpec kMidiSave{os::FileDialogRequest::Mode::Save, "Save midi settings as...", "Tyx Midi", "*.tym",
+                               "tym"};
+
+void copyField(char* field, const std::string& text)
+{
+    std::snprintf(field, CPresetSystemEditor::kPathSize, "%s", text.c_str());
+}
+
+void showError(const char* text)
+{
+    os::platform().messageBox->showError(kErrorCaption, text);
+}
+
+ProgramRecord recordOf(const CProgram& program)
+{
+    ProgramRecord record;
+    program.getName(record.name);
+    for (int j = 0; j < kNumSoundParameters; ++j)
+        record.values[j] = program.getValue(j);
+    return record;
+}
+
+void storeRecord(const ProgramRecord& record, CProgram& program)
+{
+    program.setName(record.name);
+    for (int j = 0; j < kNumSoundParameters; ++j)
+        program.setValue(j, record.values[j]); // clamped to 0..1
+}
+
+} // namespace
+
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(effect)
+{
+    if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory))
+        lastDirectory[0] = 0;
+    loadDefaultBank();
+}
+
+CPresetSystemEffect* CPresetSystemEditor::presetEffect() const
+{
+    return dynamic_cast<CPresetSystemEffect*>(effect);
+}
+
+bool CPresetSystemEditor::hasStore() const
+{
+    CPresetSystemEffect* fx = presetEffect();
+    return fx && fx->getProgramRecord(0);
+}
+
+void CPresetSystemEditor::programNameChanged(int program, const char* name)
+{
+    programListEntryChanged(program, name);
+}
+
+std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
+{
+    static constexpr const DialogSpec* kSpecs[] = {&kBankOpen, &kBankSave, &kDefaultBank, &kPresetOpen,
+                                                   &kPresetSave, &kMidiOpen, &kMidiSave};
+    const DialogSpec& spec = *kSpecs[(int)operation];
+    os::FileDialogRequest request;
+    request.mode = spec.mode;
+    request.title = spec.title;
+    request.filterName = spec.filterName;
+    request.filterPattern = spec.filterPattern;
+    request.defaultExtension = spec.extension;
+    request.initialDirectory = lastDirectory;
+    request.initialFileName = fileNameField;
+    request.overwritePrompt = spec.mode == os::FileDialogRequest::Mode::Save;
+    request.mustExist = spec.mode == os::FileDialogRequest::Mode::Open;
+    request.parentWindow = parent;
+
+    os::Services& services = os::platform();
+    std::optional<std::string> chosen = services.fileDialog->choose(request);
+    if (!chosen || chosen->size() >= (size_t)kPathSize)
+        return std::nullopt; // cancelled, or a path longer than the fields hold
+    const size_t cut = chosen->rfind(kSeparator);
+    if (cut == std::string::npos || cut + 1 >= chosen->size())
+        return std::nullopt; // no directory or no file name
+    const std::string directory = chosen->substr(0, cut + 1);
+    const std::string name = chosen->substr(cut + 1);
+    // The default bank's field keeps the whole path; the others the name.
+    copyField(fileNameField, operation == Operation::SelectDefaultBank ? *chosen : name);
+    copyField(lastDirectory, directory);
+    if (!services.currentDirectory->change(lastDirectory))
+        return std::nullopt;
+    return name;
+}
+
+// Opened for reading and writing, as the loaders always have: a file that
+// cannot be written is not loaded either.
+bool CPresetSystemEditor::readChosen(const std::string& name, uint8_t* data, size_t capacity, size_t& size)
+{
+    FILE* file = std::fopen(name.c_str(), "rb+");
+    if (!file)
+        return false;
+    size = std::fread(data, 1, capacity, file);
+    std::fclose(file);
+    return true;
+}
+
+// Written beside the target and renamed over it once complete, so that a
+// failed save never destroys the file that was there.
+void CPresetSystemEditor::writeChosen(const std::string& name, const uint8_t* data, size_t size, const char* failure)
+{
+    struct stat existing;
+    const bool exists = ::stat(name.c_str(), &existing) == 0;
+    if (exists && ::access(name.c_str(), W_OK) != 0) {
+        showError(failure); // a read-only file stays as it is
+        return;
+    }
+    std::string temporary = name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        showError(failure);
+        return;
+    }
+    mode_t mode = 0644;
+    if (exists)
+        mode = existing.st_mode & 07777;
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        ok = n > 0;
+        if (ok)
+            done += (size_t)n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        showError(failure);
+    }
+}
+
+void CPresetSystemEditor::applyBank(const BankRecords& bank, bool toProgramList)
+{
+    CPresetSystemEffect* fx = presetEffect();
+    for (int i = 0; i < kNumPrograms; ++i) {
+        storeRecord(bank.programs[i], *fx->getProgramRecord(i));
+        if (toProgramList)
+            programListEntryChanged(i, bank.programs[i].name);
+    }
+}
+
+void CPresetSystemEditor::loadBank(void* parent)
+{
+    if (!hasStore())
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::LoadBank, parent, bankFileName);
+    uint8_t data[kBankFileSize];
+    size_t size = 0;
+    if (!name || !readChosen(*name, data, sizeof data, size))
+        return;
+    BankRecords bank;
+    if (const char* error = decodeBank(data, size, bank)) {
+        showError(error);
+        return;
+    }
+    applyBank(bank, true);
+    presetEffect()->selectProgram(0);
+}
+
+void CPresetSystemEditor::saveBank(void* parent)
+{
+    if (!hasStore())
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::SaveBank, parent, bankFileName);
+    if (!name)
+        return;
+    BankRecords bank;
+    for (int i = 0; i < kNumPrograms; ++i)
+        bank.programs[i] = recordOf(*presetEffect()->getProgramRecord(i));
+    uint8_t data[kBankFileSize];
+    encodeBank(bank, data);
+    writeChosen(*name, data, sizeof data, "Could not save the bank file!");
+}
+
+void CPresetSystemEditor::loadPreset(void* parent)
+{
+    if (!hasStore())
+        return;
+    const int target = presetEffect()->getCurrentProgramIndex();
+    const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
+    uint8_t data[kPresetFileSize];
+    size_t size = 0;
+    if (!name || !readChosen(*name, data, sizeof data, size))
+        return;
+    ProgramRecord record;
+    if (const char* error = decodePreset(data, size, record)) {
+        showError(error);
+        return;
+    }
+    storeRecord(record, *presetEffect()->getProgramRecord(target));
+    programListEntryChanged(target, record.name);
+    presetEffect()->selectProgram(target);
+}
+
+void CPresetSystemEditor::savePreset(void* parent)
+{
+    if (!hasStore())
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
+    if (!name)
+        return;
+    CPresetSystemEffect* fx = presetEffect();
+    uint8_t data[kPresetFileSize];
+    encodePreset(recordOf(*fx->getProgramRecord(fx->getCurrentProgramIndex())), data);
+    writeChosen(*name, data, sizeof data, "Could not save the preset file!");
+}
+
+void CPresetSystemEditor::loadMidiSettingsFile(void* parent)
+{
+    CPresetSystemEffect* fx = presetEffect();
+    if (!fx)
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::LoadMidi, parent, midiFileName);
+    uint8_t data[kMidiFileSize];
+    size_t size = 0;
+    if (!name || !readChosen(*name, data, sizeof data, size))
+        return;
+    MidiRecords midi;
+    if (const char* error = decodeMidiSettings(data, size, midi)) {
+        showError(error);
+        return;
+    }
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        fx->bindController(p, midi.controllers[p]); // outside 0..127: unbound
+}
+
+void CPresetSystemEditor::saveMidiSettingsFile(void* parent)
+{
+    CPresetSystemEffect* fx = presetEffect();
+    if (!fx)
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::SaveMidi, parent, midiFileName);
+    if (!name)
+        return;
+    MidiRecords midi;
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        midi.controllers[p] = fx->getParameterController(p);
+    uint8_t data[kMidiFileSize];
+    encodeMidiSettings(midi, data);
+    writeChosen(*name, data, sizeof data, "Could not save the midi settings file!");
+}
+
+// ---- default bank ------------------------------------------------------
+
+bool CPresetSystemEditor::readDefaultBankLocation(char* fileName, size_t size)
+{
+    fileName[0] = 0;
+    std::unique_ptr<os::SettingsKey> key = os::platform().settings->openForRead(kProductKey);
+    if (!key)
+        return false;
+    char directory[kPathSize];
+    if (key->readString(kDefaultBankDirValue, directory, sizeof directory))
+        std::memcpy(lastDirectory, directory, sizeof lastDirectory);
+    if (!key->readString(kDefaultBankFileValue, fileName, size))
+        fileName[0] = 0;
+    return true;
+}
+
+void CPresetSystemEditor::loadDefaultBank()
+{
+    if (!hasStore())
+        return;
+    char fileName[256];
+    readDefaultBankLocation(fileName, sizeof fileName);
+    if (!lastDirectory[0] || !fileName[0])
+        return;
+    if (!os::platform().currentDirectory->change(lastDirectory))
+        return;
+    uint8_t data[kBankFileSize];
+    size_t size = 0;
+    if (!readChosen(fileName, data, sizeof data, size))
+        return;
+    BankRecords bank;
+    if (const char* error = decodeBank(data, size, bank)) {
+        showError(error);
+        return;
+    }
+    applyBank(bank, isOpen()); // the program list exists only while the window is open
+}
+
+void CPresetSystemEditor::selectDefaultBank(void* parent)
+{
+    if (!hasStore())
+        return;
+    const std::optional<std::string> name = chooseFile(Operation::SelectDefaultBank, parent, bankFileName);
+    if (!name)
+        return;
+    FILE* file = std::fopen(name->c_str(), "rb+"); // it must open; its contents are checked on loading
+    if (!file)
+        return;
+    std::fclose(file);
+    if (std::unique_ptr<os::SettingsKey> key = os::platform().settings->createForWrite(kProductKey)) {
+        key->writeString(kDefaultBankFileValue, name->c_str());
+        key->writeString(kDefaultBankDirValue, lastDirectory);
+    }
+    loadDefaultBank();
+}
+
+void CPresetSystemEditor::clearDefaultBank(void* parent)
+{
+    (void)parent;
+    if (std::unique_ptr<os::SettingsKey> key = os::platform().settings->createForWrite(kProductKey)) {
+        key->writeString(kDefaultBankFileValue, "");
+        key->writeString(kDefaultBankDirValue, "");
+    }
+}
+
+} // namespace tyx
