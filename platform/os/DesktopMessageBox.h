@@ -1,0 +1,26 @@
+// Error messages on Linux: a zenity or kdialog window with one OK button,
+// blocking until it is dismissed; without either (or when the window cannot
+// be shown, as on a host without a display), one line on standard error.
+#pragma once
+
+#include "MessageBox.h"
+#include "ZenityOptions.h"
+
+#include <string>
+#include <vector>
+
+namespace tyx::os {
+
+class DesktopMessageBox : public MessageBox {
+public:
+    void showError(const char* caption, const char* text) override;
+
+    // The argument vector (without the program's name), for the tests.
+    std::vector<std::string> zenityArguments(const std::string& zenity, const std::string& caption,
+                                             const std::string& text);
+
+private:
+    ZenityOptions zenityOptions;
+};
+
+} // namespace tyx::os

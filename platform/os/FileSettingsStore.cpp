@@ -1,0 +1,197 @@
+#include "FileSettingsStore.h"
+
+#include "FileLock.h"
+#include "FileSettingsKey.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tyx::os {
+
+namespace {
+
+constexpr const char* kRelativePath = "/Tyx-auralworks/Tyx70.settings";
+
+enum class ReadResult { Read, Missing, Unreadable };
+
+// At most kMaxFileBytes; cut reports a longer file, whose rest is ignored.
+ReadResult readFile(const std::string& path, std::string& out, bool& cut)
+{
+    out.clear();
+    cut = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+        if (got == 0) break;
+        out.append(buffer, size_t(got));
+        if (out.size() > SettingsFile::kMaxFileBytes) {
+            out.resize(SettingsFile::kMaxFileBytes);
+            cut = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += size_t(put);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd); // makes the rename itself durable; a failure here loses nothing already stored
+    ::close(fd);
+}
+
+// Writes text to a temporary file beside path, flushes it and renames it
+// over path, so the file is replaced whole or not at all.
+bool replaceFile(const std::string& path, const std::string& text)
+{
+    const std::string folder = folderOf(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // created 0600
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+// The damaged file stays beside the repaired one, under kDamagedSuffix, so
+// that the lines the repair drops can still be recovered by hand. A hard link
+// costs no copy and keeps the old contents after the rename.
+void keepDamagedCopy(const std::string& path)
+{
+    const std::string copy = path + FileSettingsStore::kDamagedSuffix;
+    ::unlink(copy.c_str());
+    ::link(path.c_str(), copy.c_str()); // best effort: without it the rest is simply dropped
+}
+
+} // namespace
+
+std::string FileSettingsStore::filePath() const
+{
+    if (!explicitPath.empty()) return explicitPath;
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + kRelativePath;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.config" + kRelativePath;
+    return {};
+}
+
+SettingsFile FileSettingsStore::load() const
+{
+    const std::string path = filePath();
+    if (path.empty()) return {};
+    std::string text;
+    bool cut = false;
+    if (readFile(path, text, cut) != ReadResult::Read) return {};
+    return SettingsFile::parse(text);
+}
+
+bool FileSettingsStore::update(const std::function<bool(SettingsFile&)>& change) const
+{
+    const std::string path = filePath();
+    if (path.empty()) return false;
+    FileLock lock(path + kLockSuffix);
+    if (!lock.held()) return false;
+
+    std::string text;
+    bool cut = false;
+    const ReadResult read = readFile(path, text, cut);
+    // A file that exists but cannot be read would be lost by writing over it.
+    if (read == ReadResult::Unreadable) return false;
+    SettingsFile file = SettingsFile::parse(text);
+    if (!change(file)) return false;
+    // Values that still parse are kept; damaged lines (and anything past
+    // kMaxFileBytes) are dropped from the new file but kept in the copy.
+    if (read == ReadResult::Read && (file.damagedLines() > 0 || cut)) keepDamagedCopy(path);
+    return replaceFile(path, file.serialize());
+}
+
+bool FileSettingsStore::canWrite() const
+{
+    const std::string path = filePath();
+    if (path.empty()) return false;
+    if (::access(folderOf(path).c_str(), W_OK | X_OK) != 0) return false;
+    return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+bool FileSettingsStore::createFolder() const
+{
+    const std::string path = filePath();
+    if (path.empty()) return false;
+    const std::string folder = folderOf(path);
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<SettingsKey> FileSettingsStore::openForRead(const char* path)
+{
+    if (!path || !load().hasKey(path)) return nullptr;
+    return std::make_unique<FileSettingsKey>(filePath(), path, false);
+}
+
+std::unique_ptr<SettingsKey> FileSettingsStore::openForWrite(const char* path)
+{
+    if (!path || !load().hasKey(path) || !canWrite()) return nullptr;
+    return std::make_unique<FileSettingsKey>(filePath(), path, true);
+}
+
+std::unique_ptr<SettingsKey> FileSettingsStore::createForWrite(const char* path)
+{
+    if (!path || !SettingsFile::isValidPath(path) || !createFolder()) return nullptr;
+    if (load().hasKey(path)) {
+        if (!canWrite()) return nullptr;
+    } else if (!update([path](SettingsFile& file) { return file.addKey(path); })) {
+        return nullptr;
+    }
+    return std::make_unique<FileSettingsKey>(filePath(), path, true);
+}
+
+} // namespace tyx::os

@@ -1,0 +1,99 @@
+#include "ZenityFileDialog.h"
+
+#include "ChildProcess.h"
+#include "Platform.h"
+
+namespace tyx::os {
+
+namespace {
+
+using Mode = FileDialogRequest::Mode;
+
+// DIR/NAME: where the dialog opens and the name it offers. A path that
+// could be taken for an option is made explicitly relative.
+std::string startPath(const FileDialogRequest& request)
+{
+    std::string path = request.initialDirectory;
+    if (!path.empty() && path.back() != '/' && !request.initialFileName.empty()) path += '/';
+    path += request.initialFileName;
+    if (!path.empty() && path.front() == '-') path.insert(0, "./");
+    return path;
+}
+
+bool hasFilter(const FileDialogRequest& request)
+{
+    return !request.filterName.empty() && !request.filterPattern.empty();
+}
+
+// A saved name without an extension gets the default one. A leading dot
+// (".tyb") names a hidden file, not an extension.
+std::string withDefaultExtension(std::string path, const FileDialogRequest& request)
+{
+    if (request.mode != Mode::Save || request.defaultExtension.empty()) return path;
+    const size_t nameStart = path.rfind('/') + 1; // npos + 1 == 0
+    const size_t dot = path.find('.', nameStart + 1);
+    if (dot == std::string::npos && nameStart < path.size()) path += "." + request.defaultExtension;
+    return path;
+}
+
+// Exit status 0 and a non-empty line: chosen. Anything else: cancelled.
+std::optional<std::string> chosenPath(const ChildProcess::Result& result, const FileDialogRequest& request)
+{
+    if (result.exitStatus != 0) return std::nullopt;
+    std::string path = result.output;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    if (path.empty()) return std::nullopt;
+    return withDefaultExtension(std::move(path), request);
+}
+
+} // namespace
+
+std::vector<std::string> ZenityFileDialog::zenityArguments(const std::string& zenity, const FileDialogRequest& request)
+{
+    std::vector<std::string> arguments{"--file-selection"};
+    if (request.mode == Mode::Save) {
+        arguments.push_back("--save");
+        if (request.overwritePrompt && zenityOptions.supports(zenity, "--confirm-overwrite"))
+            arguments.push_back("--confirm-overwrite");
+    }
+    if (!request.title.empty()) arguments.push_back("--title=" + request.title);
+    const std::string start = startPath(request);
+    if (!start.empty()) arguments.push_back("--filename=" + start);
+    // The kind's filter first: zenity selects the first one. "All Files" is
+    // "*" here, since "*.*" would hide names without a dot.
+    if (hasFilter(request)) arguments.push_back("--file-filter=" + request.filterName + " | " + request.filterPattern);
+    arguments.push_back("--file-filter=All Files | *");
+    return arguments;
+}
+
+std::vector<std::string> ZenityFileDialog::kdialogArguments(const FileDialogRequest& request)
+{
+    std::vector<std::string> arguments;
+    if (!request.title.empty()) {
+        arguments.push_back("--title");
+        arguments.push_back(request.title);
+    }
+    arguments.push_back(request.mode == Mode::Save ? "--getsavefilename" : "--getopenfilename");
+    const std::string start = startPath(request);
+    arguments.push_back(start.empty() ? "." : start);
+    if (hasFilter(request)) arguments.push_back(request.filterName + " (" + request.filterPattern + ")");
+    return arguments;
+}
+
+std::optional<std::string> ZenityFileDialog::choose(const FileDialogRequest& request)
+{
+    // The first program that starts answers; one that cannot be started
+    // leaves the choice to the next.
+    if (const auto zenity = ChildProcess::findOnPath("zenity")) {
+        if (const auto result = ChildProcess::run(*zenity, zenityArguments(*zenity, request)))
+            return chosenPath(*result, request);
+    }
+    if (const auto kdialog = ChildProcess::findOnPath("kdialog")) {
+        if (const auto result = ChildProcess::run(*kdialog, kdialogArguments(request)))
+            return chosenPath(*result, request);
+    }
+    if (MessageBox* messages = platform().messageBox) messages->showError(kNoDialogCaption, kNoDialogText);
+    return std::nullopt;
+}
+
+} // namespace tyx::os
