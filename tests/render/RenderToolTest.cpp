@@ -240,7 +240,7 @@ TEST(RenderTool, OlderEntryNameMainIsAccepted)
                                    writeInput(scratch, patternSignal(44100.0, 2, 500)), scratch.path("out.wav")},
                                   scratch);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readAudio(scratch.path("out.wav")).frames(), 500u + 88200u); // default tail of 2 s
+    EXPECT_EQ(readAudio(scratch.path("out.wav")).frames(), 500u + 4u * 44100u); // the default tail of 4 s
 }
 
 TEST(RenderTool, DefaultPluginIsTyx70BesideTheExecutable)

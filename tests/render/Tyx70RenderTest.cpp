@@ -42,7 +42,7 @@ TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
     AudioBuffer rendered;
     ASSERT_TRUE(AudioFile::read(output, rendered, error)) << error;
     ASSERT_EQ(rendered.channelCount(), 2u);
-    ASSERT_EQ(rendered.frames(), (size_t)(3 * kRate)); // 1 s and the default 2 s tail
+    ASSERT_EQ(rendered.frames(), (size_t)(5 * kRate)); // 1 s and the default 4 s tail
     for (const auto& channel : rendered.channels)
         for (float sample : channel)
             ASSERT_TRUE(std::isfinite(sample));

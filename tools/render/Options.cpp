@@ -248,7 +248,7 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
                        normalised 0..1; repeatable; "#N=VALUE" sets index N
   --block N            frames per processReplacing call (default 512)
   --tempo BPM          tempo the host reports (default 120, 4/4, playing)
-  --tail SECONDS       silence appended to the input (default 2)
+  --tail SECONDS       silence appended to the input (default 4)
   --format F           sample format of the output: float, pcm16 or pcm24
                        (default: float for .wav, pcm24 for .flac and .aiff;
                        .ogg is always Vorbis)

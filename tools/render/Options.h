@@ -28,7 +28,7 @@ public:
     std::vector<ParameterAssignment> assignments;
     int blockSize = 512;
     double tempo = 120.0;      // beats per minute
-    double tailSeconds = 2.0;  // silence appended so the echoes ring out
+    double tailSeconds = 4.0;  // silence appended: the longest delay (3.2 s) and its echo's decay
     double benchSeconds = 10.0;
     int plotWidth = 1200;
     int plotHeight = 480;
