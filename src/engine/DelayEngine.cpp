@@ -390,8 +390,18 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
     else
         songPosition_ = TempoClock::advance(songPosition_, frames, tempo, rate_.fs);
     float ms = delayMs_.load(relaxed);
+    const int carried = periodPosition_; // where the count expected this block to start
     periodLength_ = TempoClock::periodLength(ms, rate_.fs);
     periodPosition_ = TempoClock::periodPosition(songPosition_, ms, tempo, rate_.fs, periodLength_);
+    // The count only sees a boundary inside a block. When a boundary falls
+    // on the block start (blocks aligned with the period, or a position that
+    // rounds to just before it) the new position lies far behind the carried
+    // one: that is the boundary, and a waiting hold starts here.
+    if (periodPosition_ < carried - periodLength_ / 2 && !holdActive_
+        && repeatInfinite_.load(relaxed)) {
+        holdActive_ = true;
+        holdGain_ = kHoldStartGain;
+    }
 }
 
 DelayEngine::BlockParameters DelayEngine::readBlockParameters()

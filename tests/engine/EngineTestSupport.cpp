@@ -18,6 +18,10 @@ void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> cha
     engine.resume(rate);
     engine.suspend();
     engine.resume(rate);
+    // suspend restarts the line's write gain at -60 dB; let its 50 ms ramp
+    // finish on silence (resume then clears the line again).
+    run(engine, silence(engine.sampleRate() / 10));
+    engine.resume(rate);
 }
 
 std::vector<float> run(DelayEngine& engine, const std::vector<float>& input, int blockSize, const BlockFacts& facts)

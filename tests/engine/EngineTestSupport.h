@@ -14,9 +14,10 @@ namespace tyx::test {
 constexpr float kOn = 0.75f;
 constexpr float kOff = 0.25f;
 
-// Program 0 with the given changes, switched on at `rate`, and the
-// parameter smoothers settled (suspend sets them to their targets; the
-// following resume silences the line).
+// Program 0 with the given changes, switched on at `rate`, the parameter
+// smoothers settled (suspend sets them to their targets), the line's write
+// ramp finished, and the line silent again. The song position then starts at
+// 0 (resume).
 void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> changes, float rate = 44100.0f);
 
 // Runs the same signal into both inputs and returns the left output.

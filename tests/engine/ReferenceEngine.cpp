@@ -338,6 +338,7 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
     } else {
         songPosition = songPosition + (float)(frames > 0 ? frames : 0) * tempo / (fs * 60.0f);
     }
+    int carried = periodPosition;
     periodLen = (int)(delayMs * fs / 1000.0f);
     float B = delayMs * tempo / 60000.0f;
     if (B > 0.0f) {
@@ -351,6 +352,11 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         periodPosition = (int)pos;
     } else {
         periodPosition = 0;
+    }
+    // a boundary at the block start (the count fell back by more than half a period)
+    if (periodPosition < carried - periodLen / 2 && !holdActive && rptInf) {
+        holdActive = true;
+        holdGain = 0.001f;
     }
 
     for (int i = 0; i < frames; ++i) {

@@ -1,0 +1,116 @@
+// The input band-limit filter (corners by rate and doubler, -6 dB at the
+// corner, unity gain at DC) and the hi-cut in the feedback path.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace tyx::test {
+namespace {
+
+struct CornerCase {
+    const char* name;
+    float rate;
+    bool doubled;
+    float corner; // Hz
+};
+
+class BandLimitCorner : public ::testing::TestWithParam<CornerCase> {};
+
+// The corner chosen, and the level of a sine at that corner relative to a
+// low one through the zero-delay wet path: the cascade is -6 dB there.
+TEST_P(BandLimitCorner, CornerAndItsLevel)
+{
+    const CornerCase& c = GetParam();
+    DelayEngine engine;
+    setUp(engine, {{kDlyTime, 0.0f}, {kMix, 1.0f}, {kDlyx2, c.doubled ? kOn : kOff}}, c.rate);
+    EXPECT_NEAR(engine.bandLimitCorner(), c.corner, 0.01f) << c.name;
+
+    auto level = [&](float frequency) {
+        setUp(engine, {{kDlyTime, 0.0f}, {kMix, 1.0f}, {kDlyx2, c.doubled ? kOn : kOff}}, c.rate);
+        const int frames = (int)c.rate / 2;
+        std::vector<float> out = run(engine, sine(frames, frequency, 0.01f, c.rate));
+        return rms(out, frames / 2, frames);
+    };
+    float ratio = level(c.corner) / level(c.corner / 40.0f);
+    EXPECT_NEAR(20.0f * std::log10(ratio), -6.02f, 0.3f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, BandLimitCorner,
+                         ::testing::Values(CornerCase{"r44100", 44100.0f, false, 14000.0f},
+                                           CornerCase{"r44100doubled", 44100.0f, true, 6000.0f},
+                                           CornerCase{"r22050", 22050.0f, false, 7000.0f},
+                                           CornerCase{"r22050doubled", 22050.0f, true, 3000.0f},
+                                           CornerCase{"r96000", 96000.0f, false, 14000.0f},
+                                           CornerCase{"r96000doubled", 96000.0f, true, 6000.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Between 28000 and 30000 Hz the two callers disagree: the Dlyx2 switch
+// picks the full corner, a rate change the scaled one; the last one wins.
+TEST(Filters, ThresholdsOfSwitchAndRateChange)
+{
+    DelayEngine engine;
+    engine.setParameter(kDlyx2, kOff);
+    engine.resume(29000.0f);
+    EXPECT_NEAR(engine.bandLimitCorner(), 29000.0f * 14.0f / 44.1f, 0.01f); // about 9206 Hz
+    engine.setParameter(kDlyx2, kOn);
+    EXPECT_EQ(engine.bandLimitCorner(), 6000.0f);
+    engine.setParameter(kDlyx2, kOff);
+    EXPECT_EQ(engine.bandLimitCorner(), 14000.0f);
+    engine.resume(44100.0f);
+    engine.setParameter(kDlyx2, kOn);
+    engine.resume(29000.0f);
+    EXPECT_NEAR(engine.bandLimitCorner(), 29000.0f * 6.0f / 44.1f, 0.01f); // about 3946 Hz
+}
+
+// A constant passes with gain 1 (after the limiter's known gain).
+TEST(Filters, UnityGainAtDc)
+{
+    for (bool doubled : {false, true}) {
+        DelayEngine engine;
+        setUp(engine, {{kDlyTime, 0.0f}, {kMix, 1.0f}, {kDlyx2, doubled ? kOn : kOff}});
+        std::vector<float> out = run(engine, std::vector<float>(4000, 0.004f));
+        EXPECT_NEAR(out.back(), 0.004f * (1.0f - 0.25f * 0.004f), 1e-8f) << doubled;
+    }
+}
+
+// Treble share of a stretch of output: RMS of the first difference over RMS.
+float brightness(const std::vector<float>& x, int begin, int end)
+{
+    double d = 0.0, s = 0.0;
+    for (int i = begin + 1; i < end; ++i) {
+        d += (double)(x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+        s += (double)x[i] * x[i];
+    }
+    return (float)std::sqrt(d / s);
+}
+
+// HiCut darkens the repeats only: the first echo is the same with and
+// without it, the later ones lose treble.
+TEST(Filters, HiCutDarkensOnlyTheRepeats)
+{
+    std::vector<float> burst(44100, 0.0f);
+    uint32_t state = 7;
+    for (int i = 0; i < 441; ++i) {
+        state = state * 1664525u + 1013904223u;
+        burst[i] = (float)((double)state / 2147483648.0 - 1.0) * 0.5f;
+    }
+    std::vector<float> out[2];
+    for (int on = 0; on < 2; ++on) {
+        DelayEngine engine;
+        setUp(engine, {{kDlyTime, 0.05f}, {kFbck, 0.9f}, {kMix, 1.0f}, {kHiCut, on ? kOn : kOff}});
+        out[on] = run(engine, burst);
+    }
+    const int echo = 7056; // 160 ms
+    EXPECT_EQ(0, std::memcmp(&out[0][echo - 100], &out[1][echo - 100], 700 * sizeof(float)));
+    float plainThird = brightness(out[0], 3 * echo - 50, 3 * echo + 500);
+    float cutThird = brightness(out[1], 3 * echo - 50, 3 * echo + 500);
+    EXPECT_LT(cutThird, 0.7f * plainThird);
+    float cutSecond = brightness(out[1], 2 * echo - 50, 2 * echo + 500);
+    EXPECT_LT(cutThird, cutSecond) << "each repeat darker than the one before";
+}
+
+} // namespace
+} // namespace tyx::test

@@ -1,0 +1,103 @@
+// Pinned output: a hash of the rendered output of every factory program and
+// every worst case, in blocks of 512 and in odd block sizes. Any change of
+// the output bits fails here, so an optimisation can be proven
+// output-preserving. After an intended change of the sound, regenerate the
+// table with
+//     TYX_REGENERATE_GOLDEN=1 ./engine_tests --gtest_filter='Golden*'
+// and paste the printed rows over kGolden below.
+#include "EngineCases.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tyx::test {
+namespace {
+
+struct GoldenRow {
+    const char* name;
+    uint64_t blocks512;
+    uint64_t oddBlocks;
+};
+
+const GoldenRow kGolden[] = {
+    // GOLDEN-BEGIN
+    {"factory0", 0xf2b3f285b8e2f0a7ull, 0x54b93713afb951bcull},
+    {"factory1", 0xd939cbd3c9ecb05aull, 0x7bce761d51c8cd5full},
+    {"factory2", 0xfd6d7b7671a2e969ull, 0x382401c7f343270dull},
+    {"factory3", 0xab9a04ac9adb3bc9ull, 0x7add071d805e7844ull},
+    {"factory4", 0x2754488aa1035430ull, 0x762763227395dbbaull},
+    {"factory5", 0x93e61e8cd39a2913ull, 0x53ef55f51fe1c4f4ull},
+    {"factory6", 0x4eade76166050d45ull, 0xd0ac36351b7a6823ull},
+    {"factory7", 0x8ead8ca7b36566a3ull, 0x28df16682c0b8118ull},
+    {"factory8", 0x58a24a3f0115e24full, 0xded268bc0fe39895ull},
+    {"factory9", 0x90ad4a57d903c5cfull, 0x8474477e75427145ull},
+    {"factory10", 0x8ba4386daea1404cull, 0x73dc8fb31dc0670full},
+    {"factory11", 0xb58c15ff00dc1462ull, 0xdb0268f819bc29e7ull},
+    {"factory12", 0xda9c3b19eb535d45ull, 0x4b676579cead180cull},
+    {"factory13", 0xb7dc15c4ec3e0680ull, 0x942c7ec7c66a39e6ull},
+    {"factory14", 0x777e31c6f95ebc1eull, 0xa9326a5202777704ull},
+    {"factory15", 0x006a8bfb6610f1feull, 0x7b0f72fa7ce87e30ull},
+    {"factory16", 0x6fc5d7b54b7d0279ull, 0xb79cb30dedc1be9full},
+    {"fullDepthSine", 0x435c15b401b6fddfull, 0xbf7bf71f9c13afb6ull},
+    {"fullDepthBlend", 0x0dc61d3e7e8a0086ull, 0xed7c53e21c346d93ull},
+    {"square", 0x80b949e054fad04full, 0x4394e08d35e61636ull},
+    {"doubler", 0x0e5862b0617323abull, 0x03de3172e81e0cc8ull},
+    {"feedback1", 0x14fb174150ab2874ull, 0x770bbad61f72414cull},
+    {"feedback1Inverted", 0x8781879f6b28d714ull, 0xd814764bdb1a544bull},
+    {"infiniteRepeat", 0x599481aea03b864aull, 0x5c550128e3dbfb08ull},
+    {"everything", 0xd401de9c71f4a634ull, 0x467d7ffdede0f69bull},
+    {"clockHold", 0x3d3ab9301ff9e567ull, 0xcaee4194fc0a7fc4ull},
+    {"depthCollapse", 0x09bde6b73e5a3ecfull, 0x3e6208e2cdda2836ull},
+    {"zeroDelay", 0xe23e4a92ff27f572ull, 0xa5ab8711dbd7bde0ull},
+    // GOLDEN-END
+};
+
+const std::vector<int> kOddBlocks = {1, 7, 0, 333, 64, 2, 1023, 5};
+
+TEST(GoldenChecksum, RenderedOutputUnchanged)
+{
+    const std::vector<float> input = testSignal(3 * 44100);
+    const bool regenerate = std::getenv("TYX_REGENERATE_GOLDEN") != nullptr;
+    for (const EngineCase& c : allCases()) {
+        std::vector<float> a = renderCase<DelayEngine>(c, input, {512});
+        std::vector<float> b = renderCase<DelayEngine>(c, input, kOddBlocks);
+        const uint64_t ha = hashSamples(a), hb = hashSamples(b);
+        if (regenerate) {
+            std::printf("    {\"%s\", 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n", c.name.c_str(), ha, hb);
+            continue;
+        }
+        const GoldenRow* row = nullptr;
+        for (const GoldenRow& r : kGolden)
+            if (c.name == r.name)
+                row = &r;
+        ASSERT_NE(row, nullptr) << c.name << " has no pinned hash";
+        EXPECT_EQ(ha, row->blocks512) << c.name << " (blocks of 512)";
+        EXPECT_EQ(hb, row->oddBlocks) << c.name << " (odd blocks)";
+    }
+}
+
+// The pinned renders are not trivial: every case makes sound, and the
+// cases differ from one another.
+TEST(GoldenChecksum, CasesAreDistinctAndAudible)
+{
+    const std::vector<float> input = testSignal(3 * 44100);
+    std::vector<uint64_t> seen;
+    for (const EngineCase& c : allCases()) {
+        std::vector<float> out = renderCase<DelayEngine>(c, input, {512});
+        double energy = 0.0;
+        for (float s : out)
+            energy += (double)s * s;
+        EXPECT_GT(energy, 1.0) << c.name;
+        uint64_t h = hashSamples(out);
+        for (uint64_t other : seen)
+            EXPECT_NE(h, other) << c.name;
+        seen.push_back(h);
+    }
+}
+
+} // namespace
+} // namespace tyx::test

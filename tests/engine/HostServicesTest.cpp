@@ -1,0 +1,189 @@
+// The engine's side of the host services: parameter mapping and its
+// guards, suspend and resume, the display snapshot.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tyx::test {
+namespace {
+
+TEST(Parameters, ClampedAndNonFiniteIgnored)
+{
+    DelayEngine engine;
+    EXPECT_EQ(engine.setParameter(kMix, 1.5f), 1.0f);
+    EXPECT_EQ(engine.getParameter(kMix), 1.0f);
+    EXPECT_EQ(engine.setParameter(kMix, -0.5f), 0.0f);
+    EXPECT_EQ(engine.getParameter(kMix), 0.0f);
+    engine.setParameter(kFbck, 0.3f);
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        EXPECT_EQ(engine.setParameter(kFbck, bad), 0.3f);
+        EXPECT_EQ(engine.getParameter(kFbck), 0.3f);
+    }
+    EXPECT_EQ(engine.setParameter(kDlyTime, 1.5f), 1.0f);
+    EXPECT_EQ(engine.delayMs(), 3200.0f);
+    EXPECT_EQ(engine.getParameter(40), 0.0f);
+    EXPECT_EQ(engine.setParameter(40, 0.7f), 0.7f);
+}
+
+TEST(Parameters, DelayTimeIgnoredInClockModeAndHold)
+{
+    DelayEngine engine;
+    engine.setParameter(kDlyTime, 0.25f);
+    engine.setParameter(kRptInf, kOn);
+    engine.setParameter(kDlyTime, 0.5f);
+    engine.setParameter(kDlyClk, kOn);
+    EXPECT_EQ(engine.getParameter(kDlyTime), 0.25f);
+    EXPECT_EQ(engine.getParameter(kDlyClk), 0.0f) << "Dly<>Clk is ignored while the hold is on";
+    EXPECT_EQ(engine.delayMs(), 800.0f);
+    engine.setParameter(kRptInf, kOff);
+    engine.setParameter(kDlyClk, kOn);
+    engine.setParameter(kDlyTime, 0.1f);
+    EXPECT_NE(engine.getParameter(kDlyTime), 0.1f);
+}
+
+// Program selection turns the clock mode off first, so a program's DlyTime
+// is always taken.
+TEST(Parameters, ProgramSelectionTakesDelayTime)
+{
+    DelayEngine engine;
+    engine.setParameter(kDlyClk, kOn);
+    engine.beginProgramSelection();
+    engine.setParameter(kDlyClk, 0.0f);
+    engine.setParameter(kDlyTime, 0.4f);
+    EXPECT_EQ(engine.getParameter(kDlyTime), 0.4f);
+    EXPECT_FLOAT_EQ(engine.delayMs(), 1280.0f);
+}
+
+TEST(Parameters, SmoothedFeedbackReachesExactZero)
+{
+    DelayEngine engine;
+    setUp(engine, {{kFbck, 1.0f}});
+    ASSERT_EQ(engine.smoothedFeedback(), 1.0f);
+    engine.setParameter(kFbck, 0.0f);
+    float in = 0.0f, l, r;
+    int zeroAt = -1;
+    for (int i = 1; i <= 4000; ++i) {
+        engine.process(&in, &in, &l, &r, 1, BlockFacts());
+        if (engine.smoothedFeedback() == 0.0f) {
+            if (zeroAt < 0)
+                zeroAt = i;
+        } else {
+            ASSERT_LT(zeroAt, 0) << "left zero again at " << i;
+        }
+    }
+    EXPECT_NEAR(zeroAt, 2700, 60);
+}
+
+struct RateCase {
+    float host;
+    int used;
+    int bufferLength;
+    int levelWindow;
+};
+
+class Resume : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(Resume, RateAndSizes)
+{
+    const RateCase& c = GetParam();
+    DelayEngine engine;
+    engine.resume(c.host);
+    EXPECT_EQ(engine.sampleRate(), c.used);
+    EXPECT_EQ(engine.bufferLength(), c.bufferLength);
+    EXPECT_EQ(engine.levelWindow(), c.levelWindow);
+    // It runs, with echoes at the rate it uses.
+    setUp(engine, {{kDlyTime, 0.05f}, {kMix, 1.0f}, {kFbck, 0.0f}}, c.host);
+    std::vector<float> out = run(engine, impulse(c.used / 4, 0));
+    std::vector<int> found = peaks(out, 0.02f, c.used / 100);
+    ASSERT_FALSE(found.empty());
+    EXPECT_NEAR(found[0], c.used * 0.16, c.used * 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostServices, Resume,
+                         ::testing::Values(RateCase{44100.0f, 44100, 141121, 4}, RateCase{4000.0f, 44100, 141121, 4},
+                                           RateCase{250000.0f, 44100, 141121, 4}, RateCase{NAN, 44100, 141121, 4},
+                                           RateCase{96000.0f, 96000, 307201, 8}, RateCase{22050.0f, 22050, 70561, 2},
+                                           RateCase{192000.0f, 192000, 614401, 16},
+                                           RateCase{5000.0f, 5000, 16001, 2}));
+
+TEST(HostServices, RateChangeKeepsDoublerCorner)
+{
+    DelayEngine engine;
+    engine.setParameter(kDlyx2, kOn);
+    engine.resume(96000.0f);
+    EXPECT_EQ(engine.bandLimitCorner(), 6000.0f);
+    engine.setParameter(kDlyx2, kOff);
+    EXPECT_EQ(engine.bandLimitCorner(), 14000.0f);
+}
+
+// Every resume silences the line; one at the rate in use keeps the buffers.
+TEST(HostServices, ResumeAtSameRateSilencesRepeats)
+{
+    for (bool resumeBetween : {false, true}) {
+        DelayEngine engine;
+        setUp(engine, {{kDlyTime, 0.1f}, {kMix, 1.0f}, {kFbck, 0.5f}});
+        run(engine, impulse(4410, 0));
+        if (resumeBetween)
+            engine.resume(44100.0f);
+        EXPECT_EQ(engine.bufferLength(), 141121);
+        std::vector<float> out = run(engine, silence(44100));
+        if (resumeBetween)
+            EXPECT_LT(maxAbs(out, 0, 44100), 1e-6f);
+        else
+            EXPECT_GT(maxAbs(out, 0, 44100), 0.05f);
+    }
+}
+
+TEST(HostServices, DisplayLevelIsPeakSinceLastCall)
+{
+    DelayEngine engine;
+    setUp(engine, {{kFbck, 0.0f}});
+    run(engine, std::vector<float>(512, 0.8f));
+    DisplayState first = engine.getDisplayState();
+    DisplayState second = engine.getDisplayState();
+    EXPECT_GT(first.level, 0.3f);
+    EXPECT_EQ(first.level, second.level) << "no sample processed in between";
+    run(engine, std::vector<float>(512, 0.01f)); // the filters settle on the quiet level
+    engine.getDisplayState();
+    run(engine, std::vector<float>(512, 0.01f));
+    DisplayState third = engine.getDisplayState();
+    EXPECT_LT(third.level, 0.02f) << "the level starts again from 0 after a call";
+    EXPECT_GT(third.level, 0.0f);
+}
+
+TEST(HostServices, DisplayDelays)
+{
+    DelayEngine engine;
+    setUp(engine, {{kDlyTime, 0.25f}, {kManVCO, 1.0f}});
+    run(engine, silence(64));
+    DisplayState s = engine.getDisplayState();
+    EXPECT_EQ(s.nominalDelayMs, 800);
+    EXPECT_EQ(s.currentDelayMs, 1200);
+}
+
+TEST(HostServices, DisplayPhaseAfterLastSample)
+{
+    DelayEngine engine;
+    setUp(engine, {{kRate, 0.5f}, {kWaveform, 0.0f}, {kDepth, 1.0f}}); // 1 Hz
+    run(engine, silence(11025));                                       // a quarter period
+    EXPECT_NEAR(engine.getDisplayState().oscPhase, 3.14159265f / 2.0f, 1e-2f);
+    run(engine, silence(22050));
+    EXPECT_NEAR(engine.getDisplayState().oscPhase, -3.14159265f / 2.0f, 1e-2f);
+}
+
+TEST(HostServices, SuspendSettlesSmoothersAndSilences)
+{
+    DelayEngine engine;
+    setUp(engine, {{kDlyTime, 0.1f}, {kMix, 1.0f}, {kFbck, 0.5f}});
+    run(engine, impulse(4410, 0));
+    engine.setParameter(kFbck, 0.2f);
+    engine.suspend();
+    EXPECT_EQ(engine.smoothedFeedback(), 0.2f);
+    std::vector<float> out = run(engine, silence(44100));
+    EXPECT_LT(maxAbs(out, 0, 44100), 1e-6f);
+}
+
+} // namespace
+} // namespace tyx::test
