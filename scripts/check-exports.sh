@@ -12,7 +12,9 @@ if [ "$exported" != "$(printf 'VSTPluginMain\nmain')" ]; then
   fail=1
 fi
 
-foreign=$(nm -D --undefined-only "$so" | awk '{print $2}' | grep -v -E '@(GLIBC_[0-9.]+)$' | grep -v -E '^(_ITM_|__gmon_start__|__cxa_finalize@)' || true)
+# Weak references (type w) resolve to null when nothing provides them, so
+# only strong ones (type U) must be found in glibc.
+foreign=$(nm -D --undefined-only "$so" | awk '$1 == "U" {print $2}' | grep -v -E '@(GLIBC_[0-9.]+)$' || true)
 if [ -n "$foreign" ]; then
   echo "FAIL: undefined symbols from outside glibc:"; echo "$foreign" | sed 's/^/  /'
   fail=1

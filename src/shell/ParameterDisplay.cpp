@@ -20,6 +20,15 @@ void writeText(char* text, const char* source)
     vstStrncpy(text, source, kMaxDisplayLength);
 }
 
+// Formats into a scratch buffer first, so that no value can write past the
+// host's text, however the format expands.
+template <typename... Args> void writeFormatted(char* text, const char* format, Args... args)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    writeText(text, buffer);
+}
+
 void mixShares(float v, char* text)
 {
     const int dry = (int)((1.0f - v) * 100.0f);
@@ -28,7 +37,7 @@ void mixShares(float v, char* text)
     else if (dry == 100)
         writeText(text, "dry");
     else
-        std::snprintf(text, kMaxDisplayLength + 1, "dry:%d - %d:wet", dry, 100 - dry);
+        writeFormatted(text, "dry:%d - %d:wet", dry, 100 - dry);
 }
 
 void waveBlend(float w, char* text)
@@ -37,11 +46,11 @@ void waveBlend(float w, char* text)
     if (w == 0.0f)
         writeText(text, "sin");
     else if (w < 0.5f)
-        std::snprintf(text, kMaxDisplayLength + 1, "sin:%d - %d:env", (int)(100.0f - b), (int)b);
+        writeFormatted(text, "sin:%d - %d:env", (int)(100.0f - b), (int)b);
     else if (w == 0.5f)
         writeText(text, "env");
     else if (w < 1.0f)
-        std::snprintf(text, kMaxDisplayLength + 1, "env:%d <> %d:sqr", (int)(200.0f - b), (int)(b - 100.0f));
+        writeFormatted(text, "env:%d <> %d:sqr", (int)(200.0f - b), (int)(b - 100.0f));
     else
         writeText(text, "sqr");
 }
@@ -85,11 +94,10 @@ void parameterDisplay(int index, const DelayEngine& engine, char* text)
         writeText(text, stepIndex(v, 2) ? "clk" : "dly");
         break;
     case DisplayKind::Numerator:
-        std::snprintf(text, kMaxDisplayLength + 1, "%1.0f", (double)kNumerators[stepIndex(v, kNumNumerators)]);
+        writeFormatted(text, "%1.0f", (double)kNumerators[stepIndex(v, kNumNumerators)]);
         break;
     case DisplayKind::Denominator:
-        std::snprintf(text, kMaxDisplayLength + 1, "%.0f",
-                      (double)kDenominators[stepIndex(v, kNumDenominators)]);
+        writeFormatted(text, "%.0f", (double)kDenominators[stepIndex(v, kNumDenominators)]);
         break;
     }
 }

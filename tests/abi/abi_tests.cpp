@@ -165,9 +165,12 @@ TEST_F(AbiTest, HostQueries)
     EXPECT_EQ(0, fx.dispatch(effSetChunk, 0, 16, &chunk));
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(1, fx.dispatch(effCanBeAutomated, i)) << i;
-    EXPECT_EQ(0, fx.dispatch(effEditOpen)) << "no editor yet";
+    EXPECT_EQ(0, fx.dispatch(effEditOpen)) << "no window to open yet";
     ERect* rect = nullptr;
-    EXPECT_EQ(0, fx.dispatch(effEditGetRect, 0, 0, &rect));
+    ASSERT_EQ(1, fx.dispatch(effEditGetRect, 0, 0, &rect)) << "the rectangle is known before any open";
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(870, rect->right - rect->left);
+    EXPECT_EQ(101, rect->bottom - rect->top);
 
     char receive[] = "receiveVstMidiEvent";
     char timeInfo[] = "receiveVstTimeInfo";
@@ -220,7 +223,8 @@ TEST_F(AbiTest, DisplayTexts)
     for (const Case& c : cases) {
         fx.set(c.index, c.value);
         EXPECT_EQ(c.text, fx.text(effGetParamDisplay, c.index)) << "parameter " << c.index << " = " << c.value;
-        fx.set(15, 0.0f); // back to delay mode for the next case
+        fx.set(13, 0.0f); // RptInf off, then back to delay mode, for the next case
+        fx.set(15, 0.0f);
     }
 }
 
@@ -230,7 +234,7 @@ TEST_F(AbiTest, ControllerDisplayLeavesTheHostsText)
     char buffer[32] = "unchanged";
     fx.dispatch(effGetParamDisplay, 20, 0, buffer);
     EXPECT_STREQ("unchanged", buffer);
-    EXPECT_EQ(1.0f, fx.get(20)) << "not assigned";
+    EXPECT_EQ(104.5f / 129.0f, fx.get(20)) << "Mix on controller 104 by default";
 }
 
 TEST_F(AbiTest, StringsNeverRunPastTheirLimit)
