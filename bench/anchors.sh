@@ -6,7 +6,7 @@
 #   bench/anchors.sh [BUILDDIR]     (default: build-render)
 #
 # Instructions per frame come from valgrind's callgrind: a run over 2 s of
-# audio minus a run over 0 s (loading, start-up, the demo signal). Nanoseconds
+# audio minus a run over 0 s (loading, start-up, warm-up, the demo signal). Nanoseconds
 # per frame come from the fastest of five native runs over 10 s each. The anchors are Debian's
 # zam-plugins (ZamDelay, mono) and lsp-plugins-vst (Artistic Delay Stereo with
 # one tap, its high-cut filter and feedback); Tyx70 is measured with its
@@ -28,6 +28,10 @@ if [ -z "$zam" ] && [ -z "$lsp" ]; then
   echo "note: the anchor packages are not installed (apt-get install -y zam-plugins lsp-plugins-vst); nothing measured"
   exit 0
 fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+demo=$scratch/demo.wav
+"$render" --demo-input "$demo" --quiet
 have_valgrind=1
 command -v valgrind >/dev/null 2>&1 || have_valgrind=0
 
@@ -39,10 +43,27 @@ instructions() {
     --quiet 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
+# Every run first processes 1 s of silence in real time (--warmup): some
+# plug-ins finish setting up on a thread of their own once processing has
+# begun, and would otherwise be timed while they still pass the input through.
+warmup=1
+
 # One table row: name, channels (1 or 2), then the tyx70-render arguments.
 measure() {
   local name=$1 channels=$2
   shift 2
+  set -- "$@" --warmup $warmup
+  # The settings must change the sound, or the figures time a pass-through.
+  local summary difference
+  summary=$("$render" "$@" --tail 1 "$demo" "$scratch/out.wav") || {
+    printf '%-28s  failed to render\n' "$name"
+    return
+  }
+  difference=$(sed -n 's/.*difference from input \([0-9.]*\) RMS.*/\1/p' <<<"$summary")
+  if ! awk -v d="$difference" 'BEGIN { exit !(d > 1e-4) }'; then
+    printf '%-28s  not measured: its output equals its input\n' "$name"
+    return
+  fi
   local ns realtime per_frame="-" per_stereo="-"
   local line best=""
   # The fastest of five: other work on a shared machine only ever adds time.

@@ -200,6 +200,32 @@ TEST(RenderLibrary, OneBadNameAmongAssignmentsChangesNothing)
     EXPECT_EQ(host.effect().parameter(1), 1.0f);
 }
 
+TEST(RenderLibrary, WarmUpRunsSilenceWithTheTransportStoppedThenStartsAtZero)
+{
+    Host host;
+    std::string error;
+    ASSERT_TRUE(host.load(FIXTURE_STEREO, error) && host.start(8000.0, 100, 120.0, error)) << error;
+    Renderer renderer(host.effect(), host.callback(), 100);
+    renderer.warmUp(0.05); // 400 frames: four blocks
+    const AudioBuffer input = patternSignal(8000.0, 2, 300);
+    const AudioBuffer output = renderer.render(renderer.feedFor(input, 0), nullptr);
+    const auto* log = reinterpret_cast<FixtureLogFunction>(host.loader().symbol("fixtureLog"))();
+
+    ASSERT_EQ(log->blockCount, 4 + 3);
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_FALSE(log->blocks[b].flags & kVstTransportPlaying) << "warm-up block " << b;
+        EXPECT_EQ(log->blocks[b].samplePos, 0.0);
+    }
+    for (int b = 4; b < 7; ++b) {
+        EXPECT_TRUE(log->blocks[b].flags & kVstTransportPlaying) << "block " << b;
+        EXPECT_EQ(log->blocks[b].samplePos, 100.0 * (b - 4));
+    }
+    // The warm-up fed silence: the delay line holds nothing of it.
+    for (size_t n = 0; n < kFixtureDelay; ++n)
+        ASSERT_EQ(output.channels[0][n], 0.0f);
+    EXPECT_EQ(output.channels[0][kFixtureDelay], input.channels[0][0]);
+}
+
 TEST(RenderLibrary, BenchmarkCyclesOverAShortSourceInWholeBlocks)
 {
     Host host;

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TempoZero", {"--plugin", kStereo, "--tempo", "0", "IN", "OUT"}, "--tempo"},
         ErrorCase{"TempoNegative", {"--plugin", kStereo, "--tempo", "-120", "IN", "OUT"}, "--tempo"},
         ErrorCase{"TailNegative", {"--plugin", kStereo, "--tail", "-1", "IN", "OUT"}, "--tail"},
+        ErrorCase{"WarmUpTooLong", {"--plugin", kStereo, "--warmup", "61", "IN", "OUT"}, "--warmup"},
         ErrorCase{"PlotSizeBad", {"--plugin", kStereo, "--plot-size", "10x10", "IN", "OUT"}, "--plot-size"},
         ErrorCase{"PlotFolderMissing", {"--plugin", kStereo, "--plot", "/nonexistent/p.png", "IN", "OUT"},
                   "cannot write plot"},

@@ -51,6 +51,11 @@ void HostCallback::setTempo(double beatsPerMinute)
     beginBlock(timeInfo_.samplePos);
 }
 
+void HostCallback::setPlaying(bool playing)
+{
+    timeInfo_.flags = playing ? kTransportFlags : kTransportFlags & ~kVstTransportPlaying;
+}
+
 void HostCallback::setPinCounts(int inputs, int outputs)
 {
     inputPins_ = inputs;

@@ -24,6 +24,8 @@ public:
     void setSampleRate(double sampleRate);
     void setBlockSize(int blockSize);
     void setTempo(double beatsPerMinute);
+    // Transport playing (the default) or stopped.
+    void setPlaying(bool playing);
     // Pins below these counts are reported connected.
     void setPinCounts(int inputs, int outputs);
 

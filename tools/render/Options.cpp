@@ -9,11 +9,13 @@ namespace {
 
 constexpr double kMaxSeconds = 24.0 * 3600.0;
 constexpr double kMaxTempo = 1000.0;
+constexpr double kMaxWarmUpSeconds = 60.0; // it takes that long in real time
 constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
 const char* const kValueOptions[] = {"--plugin", "--set",   "--block",         "--tempo",     "--tail",
-                                     "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input"};
+                                     "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input",
+                                     "--warmup"};
 
 bool takesValue(const std::string& name)
 {
@@ -103,6 +105,13 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         return parseSeconds(name, value, tailSeconds, error);
     } else if (name == "--bench-seconds") {
         return parseSeconds(name, value, benchSeconds, error);
+    } else if (name == "--warmup") {
+        if (!parseSeconds(name, value, warmUpSeconds, error))
+            return false;
+        if (warmUpSeconds > kMaxWarmUpSeconds) {
+            error = "--warmup is at most " + std::to_string((int)kMaxWarmUpSeconds) + " seconds";
+            return false;
+        }
     } else if (name == "--plot") {
         plot = value;
     } else if (name == "--plot-size") {
@@ -252,6 +261,9 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --format F           sample format of the output: float, pcm16 or pcm24
                        (default: float for .wav, pcm24 for .flac and .aiff;
                        .ogg is always Vorbis)
+  --warmup SECONDS     before rendering, process this much silence in real
+                       time with the transport stopped (default 0): for
+                       plug-ins that finish setting up on a thread of their own
   --plot FILE.png      picture of the input and output waveforms
   --plot-size WxH      its size in pixels (default 1200x480)
   --progress           show the progress bar even when stderr is no terminal

@@ -30,6 +30,7 @@ public:
     double tempo = 120.0;      // beats per minute
     double tailSeconds = 4.0;  // silence appended: the longest delay (3.2 s) and its echo's decay
     double benchSeconds = 10.0;
+    double warmUpSeconds = 0.0; // silence processed in real time before the first block
     int plotWidth = 1200;
     int plotHeight = 480;
     AudioFile::SampleFormat sampleFormat = AudioFile::SampleFormat::Default;

@@ -116,6 +116,7 @@ int RenderApp::bench()
     if (!startHost(host, file.sampleRate, error))
         return fail(error);
     Renderer renderer(host.effect(), host.callback(), options_.blockSize);
+    renderer.warmUp(options_.warmUpSeconds);
     const AudioBuffer source = renderer.feedFor(file, 0);
     const size_t frames = (size_t)std::llround(options_.benchSeconds * file.sampleRate);
     const Benchmark::Result result = Benchmark::run(renderer, source, frames);
@@ -149,6 +150,7 @@ int RenderApp::render()
         return fail(error);
 
     Renderer renderer(host.effect(), host.callback(), options_.blockSize);
+    renderer.warmUp(options_.warmUpSeconds);
     const size_t tailFrames = (size_t)std::llround(options_.tailSeconds * input.sampleRate);
     const AudioBuffer feed = renderer.feedFor(input, tailFrames);
     ProgressBar progress(feed.frames(), !options_.quiet && (options_.progress || isatty(STDERR_FILENO)));

@@ -3,7 +3,10 @@
 #include "ProgressBar.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <thread>
 
 Renderer::Renderer(const Effect& effect, HostCallback& host, int blockSize)
     : effect_(effect),
@@ -51,7 +54,36 @@ void Renderer::processBlock(const float* const* inputs, float* const* outputs, i
         outputPointers_[o] = outputs[o];
     host_.beginBlock(position_);
     effect_.process(inputPointers_.data(), outputPointers_.data(), frames);
-    position_ += frames;
+    if (playing_)
+        position_ += frames;
+}
+
+void Renderer::warmUp(double seconds)
+{
+    const size_t frames = (size_t)std::llround(seconds * host_.sampleRate());
+    if (frames == 0)
+        return;
+    std::vector<std::vector<float>> silence((size_t)inputs(), std::vector<float>((size_t)blockSize_, 0.0f));
+    std::vector<std::vector<float>> discarded((size_t)outputs(), std::vector<float>((size_t)blockSize_, 0.0f));
+    std::vector<const float*> in;
+    std::vector<float*> out;
+    for (const auto& channel : silence)
+        in.push_back(channel.data());
+    for (auto& channel : discarded)
+        out.push_back(channel.data());
+
+    playing_ = false;
+    host_.setPlaying(false);
+    const std::chrono::duration<double> blockDuration((double)blockSize_ / host_.sampleRate());
+    auto due = std::chrono::steady_clock::now();
+    for (size_t done = 0; done < frames; done += (size_t)blockSize_) {
+        processBlock(in.data(), out.data(), blockSize_);
+        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockDuration);
+        std::this_thread::sleep_until(due);
+    }
+    host_.setPlaying(true);
+    playing_ = true;
+    position_ = 0.0;
 }
 
 AudioBuffer Renderer::render(const AudioBuffer& feed, ProgressBar* progress)

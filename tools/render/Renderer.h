@@ -25,8 +25,15 @@ public:
     // position 0; the result has one channel per plug-in output.
     AudioBuffer render(const AudioBuffer& feed, ProgressBar* progress);
 
+    // Processes seconds of silence with the transport stopped, paced in real
+    // time, and leaves the transport at 0. Some plug-ins finish setting
+    // themselves up on a thread of their own once processing has begun;
+    // in a host that runs faster than real time their first seconds would
+    // otherwise not sound as they do in a live host.
+    void warmUp(double seconds);
+
     // One block at the current transport position, which then advances by
-    // frames. inputs: one pointer per plug-in input, read only; outputs: one
+    // frames while the transport plays. inputs: one pointer per plug-in input, read only; outputs: one
     // per plug-in output. No allocation: the audio path of the host.
     void processBlock(const float* const* inputs, float* const* outputs, int frames);
 
@@ -40,6 +47,7 @@ private:
     HostCallback& host_;
     int blockSize_;
     double position_ = 0.0; // frames since the start of the transport
+    bool playing_ = true;
     // The plug-in gets its own copy of each input block: some plug-ins use
     // their input buffers as scratch space.
     std::vector<std::vector<float>> inputBlock_;

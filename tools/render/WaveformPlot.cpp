@@ -42,15 +42,18 @@ void WaveformPlot::fill(int top, int bottom, Colour colour)
         }
 }
 
-void WaveformPlot::verticalLine(int x, int y0, int y1, Colour colour)
+void WaveformPlot::verticalLine(int x, int y0, int y1, Colour colour, float opacity)
 {
     if (y0 > y1)
         std::swap(y0, y1);
+    auto blend = [opacity](uint8_t under, uint8_t over) {
+        return (uint8_t)std::lround((1.0f - opacity) * (float)under + opacity * (float)over);
+    };
     for (int y = std::max(0, y0); y <= std::min(height_ - 1, y1); ++y) {
         uint8_t* pixel = &pixels_[((size_t)y * (size_t)width_ + (size_t)x) * 3];
-        pixel[0] = colour.r;
-        pixel[1] = colour.g;
-        pixel[2] = colour.b;
+        pixel[0] = blend(pixel[0], colour.r);
+        pixel[1] = blend(pixel[1], colour.g);
+        pixel[2] = blend(pixel[2], colour.b);
     }
 }
 
@@ -87,7 +90,8 @@ void WaveformPlot::drawPanel(const AudioBuffer& signal, size_t frames, int top, 
                 }
             const int yHigh = (int)std::lround(centre - high / scale * half);
             const int yLow = (int)std::lround(centre - low / scale * half);
-            verticalLine(x, std::max(top, yHigh), std::min(bottom - 1, yLow), {rgb[0], rgb[1], rgb[2]});
+            // Translucent, so that where the channels overlap both stay visible.
+            verticalLine(x, std::max(top, yHigh), std::min(bottom - 1, yLow), {rgb[0], rgb[1], rgb[2]}, 0.6f);
         }
     }
 }

@@ -28,7 +28,7 @@ private:
     void fill(int top, int bottom, Colour colour);
     void drawPanel(const AudioBuffer& signal, size_t frames, int top, int bottom, float scale);
     void drawSecondTicks(double sampleRate, size_t frames, int top, int bottom);
-    void verticalLine(int x, int y0, int y1, Colour colour);
+    void verticalLine(int x, int y0, int y1, Colour colour, float opacity = 1.0f);
 
     int width_;
     int height_;
