@@ -132,7 +132,9 @@ SettingsFile FileSettingsStore::load() const
 bool FileSettingsStore::update(const std::function<bool(SettingsFile&)>& change) const
 {
     const std::string path = filePath();
-    if (path.empty()) return false;
+    // A read-only file is a choice to keep: never replaced, even where the
+    // folder would allow it.
+    if (path.empty() || !canWrite()) return false;
     FileLock lock(path + kLockSuffix);
     if (!lock.held()) return false;
 

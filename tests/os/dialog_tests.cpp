@@ -1,0 +1,260 @@
+// File dialogs and message boxes through stand-ins for zenity and kdialog:
+// scripts first (and alone) on PATH that record their arguments. No real
+// dialog is ever shown.
+#include "DesktopMessageBox.h"
+#include "FakeMessageBox.h"
+#include "Platform.h"
+#include "TestSupport.h"
+#include "ZenityFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace tyx::os {
+namespace {
+
+using test::FakeProgram;
+using test::ScopedEnvironment;
+using test::StderrCapture;
+using test::TempFolder;
+using Strings = std::vector<std::string>;
+
+const std::string kZenity3Help = "Usage:\n  zenity [OPTION...]\n"
+                                 "  --confirm-overwrite    Confirm file selection if filename already exists\n"
+                                 "  --no-markup            Do not enable Pango markup\n";
+const std::string kZenityBareHelp = "Usage:\n  zenity [OPTION...]\n  --save   Activate save mode\n";
+
+FileDialogRequest loadBankRequest()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = "Select bank to load...";
+    request.filterName = "Tyx Banks";
+    request.filterPattern = "*.tyb";
+    request.defaultExtension = "tyb";
+    request.initialDirectory = "/home/me/banks/";
+    request.initialFileName = "live.tyb";
+    request.mustExist = true;
+    return request;
+}
+
+FileDialogRequest saveBankRequest()
+{
+    FileDialogRequest request = loadBankRequest();
+    request.mode = FileDialogRequest::Mode::Save;
+    request.title = "Save bank as...";
+    request.mustExist = false;
+    request.overwritePrompt = true;
+    return request;
+}
+
+// A folder of fake programs that is the whole PATH, and a working folder
+// that nothing should appear in.
+class DialogTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::string bin = temp / "bin";
+    std::string work = temp / "work";
+    FakeMessageBox messages;
+    ScopedPlatform platformScope{Services{nullptr, nullptr, &messages, nullptr, nullptr}};
+    ScopedEnvironment path{"PATH", bin};
+    std::filesystem::path startDirectory = std::filesystem::current_path();
+
+    DialogTest()
+    {
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_directory(work);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(startDirectory);
+        int status;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left behind";
+        EXPECT_TRUE(std::filesystem::is_empty(work)) << "something ran that should not have";
+    }
+};
+
+TEST_F(DialogTest, ZenityOpenDialogGetsTheExactArgumentsAndItsAnswerIsUsed)
+{
+    FakeProgram zenity(bin, "zenity", "/home/me/banks/chosen.tyb", 0, kZenity3Help);
+    ZenityFileDialog dialog;
+    EXPECT_EQ(dialog.choose(loadBankRequest()), "/home/me/banks/chosen.tyb");
+    EXPECT_EQ(zenity.arguments(), (Strings{"--file-selection", "--title=Select bank to load...",
+                                           "--filename=/home/me/banks/live.tyb", "--file-filter=Tyx Banks | *.tyb",
+                                           "--file-filter=All Files | *"}));
+    EXPECT_EQ(test::readFile(zenity.stdinLog), "/dev/null\n");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DialogTest, ZenitySaveDialogConfirmsOverwriteWhereZenityCan)
+{
+    struct Case {
+        std::string help;
+        Strings expected;
+    };
+    const Strings common{"--title=Save bank as...", "--filename=/home/me/banks/live.tyb",
+                         "--file-filter=Tyx Banks | *.tyb", "--file-filter=All Files | *"};
+    auto with = [&](Strings head) {
+        head.insert(head.end(), common.begin(), common.end());
+        return head;
+    };
+    const Case cases[] = {
+        {kZenity3Help, with({"--file-selection", "--save", "--confirm-overwrite"})},
+        {kZenityBareHelp, with({"--file-selection", "--save"})}, // zenity 4 confirms on its own
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        FakeProgram zenity(bin, "zenity", "/home/me/banks/new", 0, c.help);
+        ZenityFileDialog dialog;
+        EXPECT_EQ(dialog.choose(saveBankRequest()), "/home/me/banks/new.tyb"); // default extension added
+        EXPECT_EQ(zenity.arguments(), c.expected);
+    }
+}
+
+TEST_F(DialogTest, TheDefaultExtensionIsAddedOnlyToASavedNameWithoutOne)
+{
+    struct Case {
+        FileDialogRequest::Mode mode;
+        std::string answer;
+        std::string expected;
+    };
+    const auto Save = FileDialogRequest::Mode::Save;
+    const auto Open = FileDialogRequest::Mode::Open;
+    const Case cases[] = {
+        {Save, "/a/bank", "/a/bank.tyb"},
+        {Save, "/a/bank.tyb", "/a/bank.tyb"},
+        {Save, "/a/bank.old", "/a/bank.old"},      // an extension of its own is kept
+        {Save, "/a.dir/bank", "/a.dir/bank.tyb"},  // a dot in the folder is not an extension
+        {Save, "/a/.hidden", "/a/.hidden.tyb"},    // nor is a leading dot
+        {Open, "/a/bank", "/a/bank"},              // an opened file is taken as it is
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        FakeProgram zenity(bin, "zenity", c.answer, 0, kZenity3Help);
+        FileDialogRequest request = saveBankRequest();
+        request.mode = c.mode;
+        EXPECT_EQ(ZenityFileDialog().choose(request), c.expected) << c.answer;
+    }
+}
+
+TEST_F(DialogTest, HostileTitlesAndNamesArePassedAsOneArgumentUnchanged)
+{
+    const std::string hostile = "He said \"hi\" 'there' $(touch pwned) `touch pwned2`; touch pwned3 & | > x\nsecond line";
+    FakeProgram zenity(bin, "zenity", "/chosen/x.tyb", 0, kZenity3Help);
+    FileDialogRequest request = saveBankRequest();
+    request.title = hostile;
+    request.initialDirectory = work + "/dir $(x); \"q\"";
+    request.initialFileName = "name\n;rm -rf *.tyb";
+    ASSERT_EQ(::chdir(work.c_str()), 0);
+    EXPECT_EQ(ZenityFileDialog().choose(request), "/chosen/x.tyb");
+    const Strings arguments = zenity.arguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments[3], "--title=" + hostile);
+    EXPECT_EQ(arguments[4], "--filename=" + work + "/dir $(x); \"q\"/name\n;rm -rf *.tyb");
+
+    // kdialog takes the same strings as separate words.
+    std::filesystem::remove(bin + "/zenity");
+    FakeProgram kdialog(bin, "kdialog", "/chosen/y.tyb", 0);
+    request.initialDirectory = "-starts-like-an-option";
+    EXPECT_EQ(ZenityFileDialog().choose(request), "/chosen/y.tyb");
+    EXPECT_EQ(kdialog.arguments(), (Strings{"--title", hostile, "--getsavefilename",
+                                            "./-starts-like-an-option/name\n;rm -rf *.tyb", "Tyx Banks (*.tyb)"}));
+}
+
+TEST_F(DialogTest, AnythingButExitStatusZeroWithAPathIsACancel)
+{
+    struct Case {
+        std::string answer;
+        int status;
+    };
+    for (const Case& c : {Case{"/would/be.tyb", 1}, Case{"/would/be.tyb", 5}, Case{"", 0}}) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        FakeProgram zenity(bin, "zenity", c.answer, c.status, kZenity3Help);
+        EXPECT_EQ(ZenityFileDialog().choose(loadBankRequest()), std::nullopt) << c.status;
+        EXPECT_TRUE(zenity.wasRun());
+    }
+    EXPECT_TRUE(messages.shown.empty()); // a cancel is not an error
+}
+
+TEST_F(DialogTest, KdialogIsUsedWhenZenityIsAbsentOrCannotStart)
+{
+    FakeProgram kdialog(bin, "kdialog", "/home/me/banks/other.tyb", 0);
+    EXPECT_EQ(ZenityFileDialog().choose(loadBankRequest()), "/home/me/banks/other.tyb");
+    EXPECT_EQ(kdialog.arguments(), (Strings{"--title", "Select bank to load...", "--getopenfilename",
+                                            "/home/me/banks/live.tyb", "Tyx Banks (*.tyb)"}));
+    EXPECT_EQ(test::readFile(kdialog.stdinLog), "/dev/null\n");
+
+    // A zenity whose interpreter is missing cannot be started: kdialog answers instead.
+    std::filesystem::remove(kdialog.log);
+    FakeProgram broken(bin, "zenity", "/never.tyb", 0, "", "/nonexistent/sh");
+    EXPECT_EQ(ZenityFileDialog().choose(saveBankRequest()), "/home/me/banks/other.tyb");
+    EXPECT_EQ(kdialog.arguments(), (Strings{"--title", "Save bank as...", "--getsavefilename",
+                                            "/home/me/banks/live.tyb", "Tyx Banks (*.tyb)"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DialogTest, WithoutEitherProgramTheUserIsToldAndNothingIsChosen)
+{
+    EXPECT_EQ(ZenityFileDialog().choose(loadBankRequest()), std::nullopt);
+    EXPECT_EQ(messages.shown, (std::vector<FakeMessageBox::Message>{
+                                  {"Error...", "No file dialog available: install zenity or kdialog."}}));
+}
+
+// The message box, with the real message box in use (only PATH is faked).
+class MessageBoxTest : public DialogTest {
+protected:
+    DesktopMessageBox box;
+    std::string text = "Bad <b>file</b> & \\n done";
+};
+
+TEST_F(MessageBoxTest, ZenityShowsCaptionAndTextAsPlainText)
+{
+    FakeProgram zenity(bin, "zenity", "", 0, kZenity3Help);
+    box.showError("Error...", text.c_str());
+    EXPECT_EQ(zenity.arguments(), (Strings{"--error", "--title=Error...", "--text=" + text, "--no-markup"}));
+    EXPECT_EQ(test::readFile(zenity.stdinLog), "/dev/null\n");
+}
+
+TEST_F(MessageBoxTest, AZenityWithoutNoMarkupGetsTheTextEscaped)
+{
+    FakeProgram zenity(bin, "zenity", "", 0, kZenityBareHelp);
+    box.showError("Error...", text.c_str());
+    EXPECT_EQ(zenity.arguments(),
+              (Strings{"--error", "--title=Error...", "--text=Bad &lt;b&gt;file&lt;/b&gt; &amp; \\\\n done"}));
+}
+
+TEST_F(MessageBoxTest, KdialogShowsItWhenZenityIsAbsent)
+{
+    FakeProgram kdialog(bin, "kdialog", "", 0);
+    box.showError("Error...", text.c_str());
+    EXPECT_EQ(kdialog.arguments(), (Strings{"--title", "Error...", "--error", text}));
+}
+
+TEST_F(MessageBoxTest, StandardErrorGetsOneLineWhenNoWindowCanBeShown)
+{
+    struct Case {
+        const char* name;
+        bool zenity;
+        int status;
+    };
+    // No program at all, and a zenity that fails (as without a display).
+    for (const Case& c : {Case{"none", false, 0}, Case{"failing zenity", true, 255}}) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        std::optional<FakeProgram> zenity;
+        if (c.zenity) zenity.emplace(bin, "zenity", "", c.status, kZenity3Help);
+        StderrCapture capture(temp / "stderr");
+        box.showError("Error...", "Could not create registry key\nfor storing MIDI settings!");
+        EXPECT_EQ(capture.text(), "Error...: Could not create registry key for storing MIDI settings!\n") << c.name;
+    }
+    StderrCapture capture(temp / "stderr");
+    box.showError(nullptr, nullptr);
+    EXPECT_EQ(capture.text(), ": \n");
+}
+
+} // namespace
+} // namespace tyx::os
