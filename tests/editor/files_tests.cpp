@@ -1,0 +1,445 @@
+// Bank, preset and MIDI-settings files and the default bank, with real files
+// in a temporary folder and fakes only for the dialog, the messages and the
+// settings store.
+#include "CPresetSystemEditor.h"
+#include "FakeFileDialog.h"
+#include "FakeMessageBox.h"
+#include "FakeSettingsStore.h"
+#include "Platform.h"
+#include "PosixCurrentDirectory.h"
+#include "PresetFiles.h"
+#include "SettingsKeys.h"
+#include "Tyx.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+using namespace tyx;
+namespace fs = std::filesystem;
+
+namespace {
+
+VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+void putFloat(Bytes& bytes, size_t at, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = (uint8_t)(bits >> (8 * i));
+}
+
+std::string nameOf(const CProgram& program)
+{
+    char name[CProgram::kNameSize];
+    program.getName(name);
+    return name;
+}
+
+struct FilesTest : ::testing::Test {
+    fs::path folder;
+    fs::path startDirectory = fs::current_path();
+    os::FakeSettingsStore store;
+    os::FakeMessageBox messages;
+    os::FakeFileDialog dialog;
+    os::PosixCurrentDirectory directory;
+    std::unique_ptr<os::ScopedPlatform> scope;
+    std::unique_ptr<Tyx> effect;
+
+    void SetUp() override
+    {
+        char templ[] = "/tmp/tyx-files-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ));
+        folder = templ;
+        scope = std::make_unique<os::ScopedPlatform>(os::Services{&store, &dialog, &messages, &directory, nullptr});
+        effect.reset(new Tyx(host));
+    }
+    void TearDown() override
+    {
+        effect.reset();
+        scope.reset();
+        fs::current_path(startDirectory);
+        fs::remove_all(folder);
+    }
+    CPresetSystemEditor& editor() { return *static_cast<CPresetSystemEditor*>(effect->getEditor()); }
+    CProgram& program(int i) { return *effect->getProgramRecord(i); }
+    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string messageTexts() const
+    {
+        std::string all;
+        for (const auto& m : messages.shown)
+            all += m.caption + "|" + m.text + ";";
+        return all;
+    }
+    void saveBankAs(const char* name)
+    {
+        dialog.answer(path(name));
+        editor().saveBank(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(FilesTest, BankRoundTripRestoresEveryNameAndValue)
+{
+    program(3).setName("abcdefghijklmnopqrstuvwx"); // 24 characters: no terminator in the file
+    program(4).setName("short");
+    for (int i = 0; i < kNumPrograms; ++i)
+        for (int j = 0; j < kNumSoundParameters; ++j)
+            program(i).setValue(j, (float)((i * 18 + j) % 97) / 96.0f);
+    effect->selectProgram(5);
+    saveBankAs("mine.tyb");
+
+    const Bytes bytes = readFile(folder / "mine.tyb");
+    ASSERT_EQ(1637u, bytes.size());
+    EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x37}), Bytes(bytes.begin(), bytes.begin() + 5));
+    EXPECT_EQ('x', bytes[5 + 3 * 96 + 23]) << "the 24th character fills the field";
+    EXPECT_EQ(0, bytes[5 + 4 * 96 + 5]);
+
+    BankRecords saved;
+    ASSERT_EQ(nullptr, decodeBank(bytes.data(), bytes.size(), saved));
+    effect->loadFactoryPrograms();
+    dialog.answer(path("mine.tyb"));
+    editor().loadBank(nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+    EXPECT_EQ(0, effect->getCurrentProgramIndex());
+    EXPECT_EQ("abcdefghijklmnopqrstuvwx", nameOf(program(3)));
+    EXPECT_EQ("short", nameOf(program(4)));
+    for (int i = 0; i < kNumPrograms; ++i)
+        for (int j = 0; j < kNumSoundParameters; ++j)
+            ASSERT_EQ((float)((i * 18 + j) % 97) / 96.0f, program(i).getValue(j)) << i << "/" << j;
+    EXPECT_EQ(program(0).getValue(kFbck), effect->getParameter(kFbck)) << "program 0 is applied";
+}
+
+TEST_F(FilesTest, PresetAndMidiFilesByteForByte)
+{
+    effect->selectProgram(9);
+    program(9).setName("ab");
+    for (int j = 0; j < kNumSoundParameters; ++j)
+        program(9).setValue(j, j == 0 ? 1.0f : 0.0f);
+    dialog.answer(path("p.tyx"));
+    editor().savePreset(nullptr);
+    Bytes expected(101, 0);
+    const uint8_t head[] = {'0', '7', 'x', 'T', 0x21, 'a', 'b'};
+    std::memcpy(expected.data(), head, sizeof head);
+    putFloat(expected, 29, 1.0f); // 00 00 80 3F
+    EXPECT_EQ(expected, readFile(folder / "p.tyx"));
+    EXPECT_EQ(0x3F, expected[32]);
+
+    effect->bindController(kInput, 5);
+    effect->unbindParameter(kOutput);
+    dialog.answer(path("m.tym"));
+    editor().saveMidiSettingsFile(nullptr);
+    const Bytes midi = readFile(folder / "m.tym");
+    ASSERT_EQ(77u, midi.size());
+    EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x0B, 5, 0, 0, 0, 0xE7, 0x03, 0, 0, 104, 0, 0, 0}),
+              Bytes(midi.begin(), midi.begin() + 17));
+}
+
+TEST_F(FilesTest, IdentifierInEitherOrderForBanksOnly)
+{
+    saveBankAs("a.tyb");
+    Bytes bytes = readFile(folder / "a.tyb");
+    std::memcpy(bytes.data(), "Tx70", 4);
+    putFloat(bytes, 5 + 24, 0.125f);
+    writeFile(folder / "b.tyb", bytes);
+    dialog.answer(path("b.tyb"));
+    editor().loadBank(nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+    EXPECT_EQ(0.125f, program(0).getValue(kInput));
+
+    dialog.answer(path("m.tym"));
+    editor().saveMidiSettingsFile(nullptr);
+    Bytes midi = readFile(folder / "m.tym");
+    std::memcpy(midi.data(), "Tx70", 4);
+    writeFile(folder / "n.tym", midi);
+    effect->unbindParameter(kInput);
+    dialog.answer(path("n.tym"));
+    editor().loadMidiSettingsFile(nullptr);
+    EXPECT_EQ("Error...|Invalid file format!;", messageTexts());
+    EXPECT_EQ(kNotAssigned, effect->getParameterController(kInput));
+}
+
+TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
+{
+    saveBankAs("bank.tyb");
+    dialog.answer(path("preset.tyx"));
+    editor().savePreset(nullptr);
+    Bytes bank = readFile(folder / "bank.tyb");
+    Bytes shortBank(bank.begin(), bank.begin() + 1000);
+    writeFile(folder / "short.tyb", shortBank);
+    Bytes nanBank = bank;
+    putFloat(nanBank, 5 + 16 * 96 + 24 + 4 * 17, NAN); // the very last value
+    writeFile(folder / "nan.tyb", nanBank);
+    writeFile(folder / "empty.tyb", {});
+    writeFile(folder / "garbage.tyb", Bytes(1637, 0xAB));
+
+    struct Case {
+        const char* file;
+        void (CPresetSystemEditor::*load)(void*);
+        const char* message;
+    } cases[] = {
+        {"preset.tyx", &CPresetSystemEditor::loadBank, "Not a bank file!"},
+        {"bank.tyb", &CPresetSystemEditor::loadPreset, "Not a preset file!"},
+        {"bank.tyb", &CPresetSystemEditor::loadMidiSettingsFile, "Not a midi settings file!"},
+        {"garbage.tyb", &CPresetSystemEditor::loadBank, "Invalid file format!"},
+        {"empty.tyb", &CPresetSystemEditor::loadBank, "Invalid file format!"},
+        {"short.tyb", &CPresetSystemEditor::loadBank, "Damaged bank file: it is too short and was not loaded!"},
+        {"nan.tyb", &CPresetSystemEditor::loadBank,
+         "Damaged bank file: it holds a value that is not a number and was not loaded!"},
+    };
+    for (int j = 0; j < kNumSoundParameters; ++j)
+        program(16).setValue(j, 0.33f);
+    program(16).setName("kept");
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        dialog.answer(path(c.file));
+        (editor().*c.load)(nullptr);
+        ASSERT_EQ(1u, messages.shown.size()) << c.file;
+        EXPECT_EQ("Error...", messages.shown[0].caption);
+        EXPECT_EQ(c.message, messages.shown[0].text) << c.file;
+        EXPECT_EQ("kept", nameOf(program(16))) << c.file;
+        EXPECT_EQ(0.33f, program(16).getValue(kDen)) << "never half-loaded: " << c.file;
+        EXPECT_EQ(109, effect->getParameterController(kFbck));
+    }
+}
+
+TEST_F(FilesTest, PresetGoesIntoTheCurrentProgramOnly)
+{
+    program(2).setName("five!");
+    program(2).setValue(kMix, 0.9f);
+    effect->selectProgram(2);
+    dialog.answer(path("p.tyx"));
+    editor().savePreset(nullptr);
+
+    Bytes preset = readFile(folder / "p.tyx");
+    std::memcpy(preset.data() + 5 + 6, "garbage", 7); // after the NUL: ignored
+    putFloat(preset, 5 + 24 + 4 * kFbck, 1.5f);
+    writeFile(folder / "q.tyx", preset);
+
+    effect->selectProgram(9);
+    dialog.answer(path("q.tyx"));
+    editor().loadPreset(nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+    EXPECT_EQ("five!", nameOf(program(9)));
+    EXPECT_EQ(0.9f, program(9).getValue(kMix));
+    EXPECT_EQ(1.0f, program(9).getValue(kFbck)) << "1.5 is stored as 1";
+    EXPECT_EQ(1.0f, effect->getParameter(kFbck)) << "and applied";
+    EXPECT_EQ(9, effect->getCurrentProgramIndex());
+    for (int i = 0; i < kNumPrograms; ++i)
+        if (i != 9) {
+            EXPECT_EQ(kFactoryPrograms[i].values[kFbck], program(i).getValue(kFbck)) << i;
+        }
+}
+
+TEST_F(FilesTest, MidiFileValuesOutsideTheControllersUnbind)
+{
+    dialog.answer(path("m.tym"));
+    editor().saveMidiSettingsFile(nullptr);
+    Bytes midi = readFile(folder / "m.tym");
+    midi[5] = 0xE7; // Input: 999
+    midi[6] = 0x03;
+    midi[9] = 7; // Output: 7
+    writeFile(folder / "n.tym", midi);
+    dialog.answer(path("n.tym"));
+    editor().loadMidiSettingsFile(nullptr);
+    EXPECT_EQ(kNotAssigned, effect->getParameterController(kInput));
+    EXPECT_EQ(7, effect->getParameterController(kOutput));
+    EXPECT_TRUE(store.writes.size() == 18u) << "loading a file writes no stored settings";
+}
+
+TEST_F(FilesTest, DialogsFollowTheLastDirectory)
+{
+    fs::create_directory(folder / "sub");
+    const std::string sub = (folder / "sub").string() + "/";
+    dialog.answer(sub + "x.tyb");
+    editor().saveBank(nullptr);
+    EXPECT_EQ(sub, editor().getLastDirectory());
+    EXPECT_EQ(fs::path(sub).lexically_normal(), (fs::current_path() / "").lexically_normal());
+    EXPECT_STREQ("x.tyb", editor().getBankFileName());
+
+    dialog.cancel();
+    editor().loadPreset(nullptr);
+    dialog.cancel();
+    editor().loadMidiSettingsFile(nullptr);
+    dialog.cancel();
+    editor().loadBank(nullptr);
+    ASSERT_EQ(4u, dialog.requests.size());
+    EXPECT_EQ("", dialog.requests[0].initialFileName);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(sub, dialog.requests[i].initialDirectory) << i;
+    EXPECT_EQ("x.tyb", dialog.requests[3].initialFileName) << "the last bank name is offered again";
+    EXPECT_EQ("", dialog.requests[1].initialFileName);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FilesTest, DialogRequests)
+{
+    struct Case {
+        void (CPresetSystemEditor::*operation)(void*);
+        os::FileDialogRequest::Mode mode;
+        const char *title, *filterName, *pattern, *extension;
+    } cases[] = {
+        {&CPresetSystemEditor::loadBank, os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks", "*.tyb", "tyb"},
+        {&CPresetSystemEditor::saveBank, os::FileDialogRequest::Mode::Save, "Save bank as...", "Tyx Banks", "*.tyb", "tyb"},
+        {&CPresetSystemEditor::selectDefaultBank, os::FileDialogRequest::Mode::Open, "Select default bank...", "Tyx Banks", "*.tyb", "tyb"},
+        {&CPresetSystemEditor::loadPreset, os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets", "*.tyx", "tyx"},
+        {&CPresetSystemEditor::savePreset, os::FileDialogRequest::Mode::Save, "Save preset as...", "Tyx Presets", "*.tyx", "tyx"},
+        {&CPresetSystemEditor::loadMidiSettingsFile, os::FileDialogRequest::Mode::Open, "Select midi settings to load...", "Tyx Midi", "*.tym", "tym"},
+        {&CPresetSystemEditor::saveMidiSettingsFile, os::FileDialogRequest::Mode::Save, "Save midi settings as...", "Tyx Midi", "*.tym", "tym"},
+    };
+    int owner = 0;
+    for (const Case& c : cases) {
+        dialog.requests.clear();
+        dialog.cancel();
+        (editor().*c.operation)(&owner);
+        ASSERT_EQ(1u, dialog.requests.size()) << c.title;
+        const os::FileDialogRequest& r = dialog.requests[0];
+        EXPECT_EQ(c.mode, r.mode);
+        EXPECT_EQ(c.title, r.title);
+        EXPECT_EQ(c.filterName, r.filterName);
+        EXPECT_EQ(c.pattern, r.filterPattern);
+        EXPECT_EQ(c.extension, r.defaultExtension);
+        EXPECT_EQ(c.mode == os::FileDialogRequest::Mode::Save, r.overwritePrompt);
+        EXPECT_EQ(c.mode == os::FileDialogRequest::Mode::Open, r.mustExist);
+        EXPECT_EQ(&owner, r.parentWindow);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(store.writes.size() == 18u) << "a cancelled dialog writes nothing";
+}
+
+TEST_F(FilesTest, ReadOnlyFilesAreNotLoaded)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    saveBankAs("ro.tyb");
+    chmod((folder / "ro.tyb").c_str(), 0444);
+    program(0).setName("unchanged");
+    dialog.answer(path("ro.tyb"));
+    editor().loadBank(nullptr);
+    EXPECT_EQ("unchanged", nameOf(program(0)));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
+{
+    fs::create_directory(folder / "taken.tyb"); // a folder where the file should go
+    dialog.answer(path("taken.tyb"));
+    editor().saveBank(nullptr);
+    EXPECT_EQ("Error...|Could not save the bank file!;", messageTexts());
+    EXPECT_TRUE(fs::is_directory(folder / "taken.tyb"));
+
+    saveBankAs("good.tyb");
+    const Bytes before = readFile(folder / "good.tyb");
+    messages.shown.clear();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    program(0).setName("changed");
+    dialog.answer(path("good.tyb"));
+    editor().saveBank(nullptr);
+    fs::permissions(folder, fs::perms::owner_all);
+    if (geteuid() != 0) {
+        EXPECT_EQ("Error...|Could not save the bank file!;", messageTexts());
+    }
+    if (!messages.shown.empty()) {
+        EXPECT_EQ(before, readFile(folder / "good.tyb")) << "a failed save leaves the old file whole";
+    }
+    size_t leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        leftovers += entry.path().filename().string().find(".tyb.") != std::string::npos;
+    EXPECT_EQ(0u, leftovers) << "no temporary file is left behind";
+}
+
+TEST_F(FilesTest, DefaultBankIsLoadedByNewInstances)
+{
+    program(0).setName("my default");
+    program(0).setValue(kFbck, 0.77f);
+    saveBankAs("default.tyb");
+
+    dialog.answer(path("default.tyb"));
+    editor().selectDefaultBank(nullptr);
+    const std::string* file = store.string(kProductKey, kDefaultBankFileValue);
+    const std::string* dir = store.string(kProductKey, kDefaultBankDirValue);
+    ASSERT_TRUE(file && dir);
+    EXPECT_EQ("default.tyb", *file);
+    EXPECT_EQ(folder.string() + "/", *dir);
+    EXPECT_EQ(path("default.tyb"), editor().getBankFileName()) << "the field keeps the whole path";
+
+    fs::current_path("/");
+    std::unique_ptr<Tyx> second(new Tyx(host));
+    EXPECT_EQ("my default", nameOf(*second->getProgramRecord(0)));
+    EXPECT_EQ(0.77f, second->getParameter(kFbck)) << "program 0 of the default bank is applied";
+
+    editor().clearDefaultBank(nullptr);
+    EXPECT_EQ("", *store.string(kProductKey, kDefaultBankFileValue));
+    EXPECT_EQ("my default", nameOf(program(0))) << "the running instance keeps its programs";
+    std::unique_ptr<Tyx> third(new Tyx(host));
+    EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+TEST_F(FilesTest, MissingOrWrongDefaultBank)
+{
+    saveBankAs("gone.tyb");
+    dialog.answer(path("gone.tyb"));
+    editor().selectDefaultBank(nullptr);
+    fs::remove(folder / "gone.tyb");
+    fs::current_path("/");
+    std::unique_ptr<Tyx> second(new Tyx(host));
+    EXPECT_EQ("*init", nameOf(*second->getProgramRecord(0)));
+    EXPECT_TRUE(messages.shown.empty());
+    auto* secondEditor = static_cast<CPresetSystemEditor*>(second->getEditor());
+    EXPECT_EQ(folder.string() + "/", secondEditor->getLastDirectory()) << "dialogs open in the former folder";
+
+    dialog.answer(path("p.tyx"));
+    editor().savePreset(nullptr);
+    dialog.answer(path("p.tyx"));
+    editor().selectDefaultBank(nullptr);
+    EXPECT_EQ("p.tyx", *store.string(kProductKey, kDefaultBankFileValue));
+    EXPECT_EQ("Error...|Not a bank file!;", messageTexts());
+    std::unique_ptr<Tyx> third(new Tyx(host));
+    EXPECT_EQ("Error...|Not a bank file!;Error...|Not a bank file!;", messageTexts());
+    EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
+}
+
+TEST_F(FilesTest, NoProductKeyMeansFactoryBankAndTheWorkingDirectory)
+{
+    EXPECT_EQ(nullptr, store.find(kProductKey, kDefaultBankFileValue));
+    EXPECT_EQ("*init", nameOf(program(0)));
+    char cwd[CPresetSystemEditor::kPathSize];
+    directory.get(cwd, sizeof cwd);
+    EXPECT_STREQ(cwd, editor().getLastDirectory());
+    store.failCreate = true;
+    saveBankAs("x.tyb");
+    dialog.answer(path("x.tyb"));
+    editor().selectDefaultBank(nullptr);
+    editor().clearDefaultBank(nullptr);
+    EXPECT_EQ(nullptr, store.find(kProductKey, kDefaultBankFileValue)) << "an unwritable store changes nothing";
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
