@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -442,4 +443,26 @@ TEST_F(FilesTest, NoProductKeyMeansFactoryBankAndTheWorkingDirectory)
     editor().clearDefaultBank(nullptr);
     EXPECT_EQ(nullptr, store.find(kProductKey, kDefaultBankFileValue)) << "an unwritable store changes nothing";
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+// The repository ships the factory bank as presets/factory.tyb, written by
+// saveBank itself. TYX_REGENERATE_FACTORY_BANK=1 writes it anew.
+TEST_F(FilesTest, ShippedFactoryBankMatchesTheFactoryPrograms)
+{
+    const fs::path shipped = fs::path(TYX_SOURCE_DIR) / "presets" / "factory.tyb";
+    saveBankAs("factory.tyb");
+    const Bytes written = readFile(folder / "factory.tyb");
+    ASSERT_EQ(1637u, written.size());
+    if (std::getenv("TYX_REGENERATE_FACTORY_BANK")) {
+        fs::create_directories(shipped.parent_path());
+        writeFile(shipped, written);
+    }
+    EXPECT_EQ(written, readFile(shipped)) << "regenerate with TYX_REGENERATE_FACTORY_BANK=1";
+    BankRecords bank;
+    ASSERT_EQ(nullptr, decodeBank(written.data(), written.size(), bank));
+    for (int i = 0; i < kNumPrograms; ++i) {
+        EXPECT_STREQ(kFactoryPrograms[i].name, bank.programs[i].name);
+        for (int j = 0; j < kNumSoundParameters; ++j)
+            EXPECT_EQ(kFactoryPrograms[i].values[j], bank.programs[i].values[j]) << i << "/" << j;
+    }
 }
