@@ -32,9 +32,10 @@ public:
     // otherwise not sound as they do in a live host.
     void warmUp(double seconds);
 
-    // One block at the current transport position, which then advances by
-    // frames while the transport plays. inputs: one pointer per plug-in input, read only; outputs: one
-    // per plug-in output. No allocation: the audio path of the host.
+    // One block of at most blockSize() frames at the current transport
+    // position, which then advances by frames while the transport plays.
+    // inputs: one pointer per plug-in input, read only; outputs: one per
+    // plug-in output. No allocation: the audio path of the host.
     void processBlock(const float* const* inputs, float* const* outputs, int frames);
 
     int blockSize() const { return blockSize_; }
