@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     pattern += "/tyx-settings-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) std::abort();
     gFolder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gFolder, ignored);
+    });
     return 0;
 }
 

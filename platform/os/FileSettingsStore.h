@@ -25,7 +25,7 @@ namespace tyx::os {
 class FileSettingsStore : public SettingsStore {
 public:
     // The file named by the environment, looked up at each use.
-    constexpr FileSettingsStore() = default;
+    FileSettingsStore() = default;
     // An explicit file (tests, tools).
     explicit FileSettingsStore(std::string filePath) : explicitPath(std::move(filePath)) {}
 

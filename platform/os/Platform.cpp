@@ -10,29 +10,38 @@ namespace tyx::os {
 
 namespace {
 
-// The real services, constant-initialised: nothing runs at load time, and
-// each does its work only when used.
-constinit FileSettingsStore gSettings;
-constinit ZenityFileDialog gFileDialog;
-constinit DesktopMessageBox gMessageBox;
-constinit PosixCurrentDirectory gCurrentDirectory;
-constinit SteadyTicks gTicks;
+// The real services. Built on first use, so nothing runs at load time; and
+// each does its work (files, child processes) only when used.
+struct RealServices {
+    FileSettingsStore settings;
+    ZenityFileDialog fileDialog;
+    DesktopMessageBox messageBox;
+    PosixCurrentDirectory currentDirectory;
+    SteadyTicks ticks;
+};
 
-constinit Services gServices{&gSettings, &gFileDialog, &gMessageBox, &gCurrentDirectory, &gTicks};
+Services& current()
+{
+    static RealServices real;
+    static Services services{&real.settings, &real.fileDialog, &real.messageBox, &real.currentDirectory,
+                             &real.ticks};
+    return services;
+}
 
 } // namespace
 
-Services& platform() { return gServices; }
+Services& platform() { return current(); }
 
-ScopedPlatform::ScopedPlatform(const Services& replacement) : previous(gServices)
+ScopedPlatform::ScopedPlatform(const Services& replacement) : previous(current())
 {
-    if (replacement.settings) gServices.settings = replacement.settings;
-    if (replacement.fileDialog) gServices.fileDialog = replacement.fileDialog;
-    if (replacement.messageBox) gServices.messageBox = replacement.messageBox;
-    if (replacement.currentDirectory) gServices.currentDirectory = replacement.currentDirectory;
-    if (replacement.ticks) gServices.ticks = replacement.ticks;
+    Services& services = current();
+    if (replacement.settings) services.settings = replacement.settings;
+    if (replacement.fileDialog) services.fileDialog = replacement.fileDialog;
+    if (replacement.messageBox) services.messageBox = replacement.messageBox;
+    if (replacement.currentDirectory) services.currentDirectory = replacement.currentDirectory;
+    if (replacement.ticks) services.ticks = replacement.ticks;
 }
 
-ScopedPlatform::~ScopedPlatform() { gServices = previous; }
+ScopedPlatform::~ScopedPlatform() { current() = previous; }
 
 } // namespace tyx::os
