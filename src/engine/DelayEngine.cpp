@@ -1,5 +1,6 @@
 #include "DelayEngine.h"
 
+#include "CatmullRom.h"
 #include "NoteValues.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
@@ -33,22 +34,26 @@ constexpr float kResumeThreshold = 30000.0f; // Hz, when a rate change picks it
 
 bool isOn(float v) { return stepIndex(v, 2) == 1; }
 
+// Whether m * depth cannot change manualRatio + m * depth, so that S is
+// manualRatio * doubler whatever the oscillator and envelope do. Bound: the
+// oscillator value is at most 0.5 in magnitude; the envelope term
+// (u^0.3 - 0.5) * envWeight at most max(0.5, u) (u^0.3 <= max(1, u), and
+// powf rounds to a float no larger than that bound, which is a float); so
+// |m| <= 1 + u. manualRatio is at least 0.5 (parameters are 0..1), where the
+// spacing of floats below is 2^-25: a sum term under half of it, 2^-26, leaves
+// manualRatio unchanged in round-to-nearest. The test value
+// fl(|depth| * fl(1 + u)) < 2^-27 bounds the true |m * depth| by
+// 2^-27 * (1 + 2^-21) (three roundings), well under 2^-26. This holds the
+// settled smoothed depth at Depth 0 (about 1e-10, the denormal offset).
+inline bool modulationInaudible(float smoothedDepth, float level03)
+{
+    return fabsf(smoothedDepth) * (1.0f + level03) < 0x1p-27f;
+}
+
 // Takes a raised hand-over flag down; true if it was raised.
 bool consume(std::atomic<bool>& flag)
 {
     return flag.load(std::memory_order_relaxed) && flag.exchange(false, std::memory_order_acquire);
-}
-
-// Catmull-Rom spline through p1 (t = 0) and p2 (t = 1).
-inline Stereo spline(Stereo p0, Stereo p1, Stereo p2, Stereo p3, float t)
-{
-    Stereo tt = Stereo::both(t);
-    Stereo t2 = Stereo::both(t * t);
-    Stereo t3 = Stereo::both(t * t * t);
-    Stereo c1 = p2 - p0;
-    Stereo c2 = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
-    Stereo c3 = p3 - 3.0f * p2 + 3.0f * p1 - p0;
-    return 0.5f * (2.0f * p1 + c1 * tt + c2 * t2 + c3 * t3);
 }
 
 } // namespace
@@ -64,6 +69,17 @@ struct DelayEngine::BlockParameters {
     float delayMs;
 };
 
+// One block's buffers, parameters and first-sample requests.
+struct DelayEngine::Block {
+    const float* inL;
+    const float* inR;
+    float* outL;
+    float* outR;
+    int frames;
+    BlockParameters p;
+    bool delayChanged, peakReset, tickAck;
+};
+
 DelayEngine::DelayEngine()
 {
     for (auto& p : parameters_)
@@ -75,7 +91,7 @@ DelayEngine::DelayEngine()
     rate_ = RateCoefficients::forRate(44100);
     line_.assign(2 * (size_t)rate_.bufferLength, 0.0f);
     recomputeOscillator();
-    applyDelayLength();
+    applyDelayLength(loop_, rate_, delayMs_.load(std::memory_order_relaxed));
     // The band-limit corner proper is set by the first Dlyx2 value (program
     // selection); until then the filter runs at the 14000 Hz corner, so it is
     // defined from the first sample.
@@ -264,36 +280,36 @@ float DelayEngine::getTempo() const { return tempo_.load(std::memory_order_relax
 
 // Moves the read position to trail the write position by the integer part
 // of the delay in cells (never a whole buffer, so read and write stay apart).
-void DelayEngine::applyDelayLength()
+void DelayEngine::applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs)
 {
-    delayLength_ = rate_.fs * delayMs_.load(std::memory_order_relaxed) / 1000.0f;
-    int cells = (int)delayLength_;
-    if (cells > rate_.bufferLength - 1)
-        cells = rate_.bufferLength - 1;
-    readPosition_ = writePosition_ - cells;
-    if (readPosition_ < 0)
-        readPosition_ += rate_.bufferLength;
+    s.delayLength = rate.fs * delayMs / 1000.0f;
+    int cells = (int)s.delayLength; // delayMs is 0..3200: at most 3.2 s of cells
+    if (cells > rate.bufferLength - 1)
+        cells = rate.bufferLength - 1;
+    s.readPosition = s.writePosition - cells;
+    if (s.readPosition < 0)
+        s.readPosition += rate.bufferLength;
 }
 
 void DelayEngine::clearEngine()
 {
     std::fill(line_.begin(), line_.end(), 0.0f);
     std::fill(std::begin(levelRing_), std::end(levelRing_), 0.0f);
-    levelSum_ = Stereo();
-    for (auto& h : inputHistory_)
+    LoopState& s = loop_;
+    s.levelSum = Stereo();
+    for (auto& h : s.inputHistory)
         h = Stereo();
-    for (auto& r : readHistory_)
+    for (auto& r : s.readHistory)
         r = Stereo();
-    bandFirst_ = BandLimitFilter::Section();
-    bandSecond_ = BandLimitFilter::Section();
-    hiCutState_ = Stereo();
-    feedback_ = Stereo();
-    oscPhase_ = 0.0f;
-    oscValue_ = 0.0f;
-    envelopeTerm_ = 0.0f;
-    tickPhase_ = 0.0f;
-    peakLevel_ = 0.0f;
-    tickFlag_ = false;
+    s.output = CatmullRom();
+    s.bandFirst = BandLimitFilter::Section();
+    s.bandSecond = BandLimitFilter::Section();
+    s.hiCutState = Stereo();
+    s.feedback = Stereo();
+    s.oscPhase = 0.0f;
+    s.tickPhase = 0.0f;
+    s.peakLevel = 0.0f;
+    s.tickFlag = false;
     tickAckRequest_.store(false, std::memory_order_relaxed);
     shownPeak_.store(0.0f, std::memory_order_relaxed);
     shownPhase_.store(0.0f, std::memory_order_relaxed);
@@ -303,14 +319,15 @@ void DelayEngine::clearEngine()
 void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    smoothedInputGain_ = inputGain_.load(relaxed);
-    smoothedOutputGain_ = outputGain_.load(relaxed);
-    smoothedMix_ = parameters_[kMix].load(relaxed);
-    smoothedFeedback_ = parameters_[kFbck].load(relaxed);
-    smoothedDepth_ = parameters_[kDepth].load(relaxed);
-    serveHoldRequest(); // a pending RptInf change, so the restart below wins
-    holdGain_ = kHoldStartGain;
-    applyDelayLength();
+    LoopState& s = loop_;
+    s.smoothedInputGain = inputGain_.load(relaxed);
+    s.smoothedOutputGain = outputGain_.load(relaxed);
+    s.smoothedMix = parameters_[kMix].load(relaxed);
+    s.smoothedFeedback = parameters_[kFbck].load(relaxed);
+    s.smoothedDepth = parameters_[kDepth].load(relaxed);
+    serveHoldRequest(); // a pending RptInf change first, so the restart below wins
+    s.holdGain = kHoldStartGain;
+    applyDelayLength(s, rate_, delayMs_.load(relaxed));
     delayChanged_.store(false, std::memory_order_relaxed);
     clearEngine();
 }
@@ -330,11 +347,11 @@ void DelayEngine::adoptRate(int rate)
 {
     rate_ = RateCoefficients::forRate(rate);
     line_.assign(2 * (size_t)rate_.bufferLength, 0.0f);
-    writePosition_ = 0;
-    applyDelayLength();
+    loop_.writePosition = 0;
+    applyDelayLength(loop_, rate_, delayMs_.load(std::memory_order_relaxed));
     delayChanged_.store(false, std::memory_order_relaxed);
     recomputeOscillator();
-    ringPosition_ = 0;
+    loop_.ringPosition = 0;
     setBandLimitForDoubler(doubled_.load(std::memory_order_relaxed), kResumeThreshold);
 }
 
@@ -369,8 +386,8 @@ void DelayEngine::serveHoldRequest()
     int request = holdRequest_.exchange(-1, std::memory_order_acquire);
     if (request < 0)
         return;
-    holdActive_ = request == 1;
-    holdGain_ = kHoldStartGain;
+    loop_.holdActive = request == 1;
+    loop_.holdGain = kHoldStartGain;
 }
 
 void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
@@ -390,17 +407,17 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
     else
         songPosition_ = TempoClock::advance(songPosition_, frames, tempo, rate_.fs);
     float ms = delayMs_.load(relaxed);
-    const int carried = periodPosition_; // where the count expected this block to start
+    LoopState& s = loop_;
+    const int carried = s.periodPosition; // where the count expected this block to start
     periodLength_ = TempoClock::periodLength(ms, rate_.fs);
-    periodPosition_ = TempoClock::periodPosition(songPosition_, ms, tempo, rate_.fs, periodLength_);
+    s.periodPosition = TempoClock::periodPosition(songPosition_, ms, tempo, rate_.fs, periodLength_);
     // The count only sees a boundary inside a block. When a boundary falls
     // on the block start (blocks aligned with the period, or a position that
     // rounds to just before it) the new position lies far behind the carried
     // one: that is the boundary, and a waiting hold starts here.
-    if (periodPosition_ < carried - periodLength_ / 2 && !holdActive_
-        && repeatInfinite_.load(relaxed)) {
-        holdActive_ = true;
-        holdGain_ = kHoldStartGain;
+    if (s.periodPosition < carried - periodLength_ / 2 && !s.holdActive && repeatInfinite_.load(relaxed)) {
+        s.holdActive = true;
+        s.holdGain = kHoldStartGain;
     }
 }
 
@@ -428,6 +445,211 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
     return p;
 }
 
+template <bool kPower, bool kMono, bool kHiCut> void DelayEngine::runSamples(Block& b)
+{
+    const BlockParameters& p = b.p;
+    const float* const inL = b.inL;
+    const float* const inRight = b.inR;
+    float* const outL = b.outL;
+    float* const outR = b.outR;
+    const int frames = b.frames;
+    bool delayChanged = b.delayChanged;
+    bool peakReset = b.peakReset;
+    bool tickAck = b.tickAck;
+
+    const RateCoefficients& rc = rate_;
+    const BandLimitFilter::Coefficients band = bandCoefficients_;
+    const float a = rc.smoothCoef;
+    const float oneMinusA = 1.0f - a;
+    const float e = rc.envCoef;
+    const float oneMinusE = 1.0f - e;
+    const float hc = rc.hiCutCoef;
+    const float oneMinusHc = 1.0f - hc;
+    const float holdRamp = rc.holdRamp;
+    const int window = rc.levelWindow;
+    const Stereo windowCount = Stereo::both((float)window);
+    const int bufferLength = rc.bufferLength;
+    const int window20 = rc.window20;
+    const int periodLength = periodLength_;
+    float* const line = line_.data();
+    float* const ring = levelRing_;
+
+    LoopState s = loop_;
+    for (int i = 0; i < frames; ++i) {
+        // Both input samples are read before any output is written: hosts
+        // process in place, and may even pass crossed buffers.
+        const Stereo in = Stereo::pair(inL[i], inRight[i]);
+
+        s.denormalOffset = -s.denormalOffset;
+        const float d = s.denormalOffset;
+        const Stereo x = Stereo::both(s.smoothedInputGain) * finiteLimited(in, kInputLimit) + Stereo::both(d);
+        const Stereo bandOut = BandLimitFilter::process(band, s.bandFirst, s.bandSecond, x);
+        const Stereo lineIn = bandOut + s.feedback;
+
+        // Soft limiter on the mean magnitude of the last `window` samples.
+        const Stereo m = abs(lineIn);
+        float* cell = &ring[2 * s.ringPosition];
+        s.levelSum = s.levelSum + m - Stereo::load(cell);
+        m.store(cell);
+        if (++s.ringPosition >= window)
+            s.ringPosition = 0;
+        const Stereo avg = s.levelSum / windowCount;
+        const Stereo g = selectAbove(avg, Stereo::both(2.0f), Stereo::both(1.0f) / avg,
+                                     Stereo::both(1.0f) - 0.25f * avg);
+        const Stereo limited = lineIn * g;
+
+        if (peakReset) {
+            peakReset = false;
+            s.peakLevel = 0.0f;
+        }
+        const float level = m.sum();
+        if (level > s.peakLevel)
+            s.peakLevel = level;
+        const float envelopeIn = 0.5f * (g * m).sum();
+        const float u = e * s.envelope + oneMinusE * envelopeIn;
+        s.envelope = flush(u);
+        const float level03 = u > 0.0f ? u : 0.0f; // the power's base (never negative, so never NaN)
+
+        s.inputHistory[0] = s.inputHistory[1];
+        s.inputHistory[1] = s.inputHistory[2];
+        s.inputHistory[2] = s.inputHistory[3];
+        s.inputHistory[3] = limited;
+
+        s.smoothedInputGain = a * s.smoothedInputGain + oneMinusA * p.inputGain + d;
+        s.smoothedOutputGain = a * s.smoothedOutputGain + oneMinusA * p.outputGain + d;
+        s.smoothedMix = a * s.smoothedMix + oneMinusA * p.mix + d;
+        s.smoothedFeedback = a * s.smoothedFeedback + oneMinusA * p.feedback;
+        if (fabsf(s.smoothedFeedback) < kFeedbackFloor)
+            s.smoothedFeedback = 0.0f;
+        s.smoothedDepth = a * s.smoothedDepth + oneMinusA * p.depth + d;
+        float w = s.smoothedMix * s.smoothedOutputGain;
+        w = (w + kWetRounding) - kWetRounding;
+        const float dryGain = s.smoothedOutputGain - w;
+        const float wetGain = w * p.dlyInvSign;
+
+        // Oscillator and clock factor: S = (m * depth + manualRatio) * doubler
+        // with m = oscillator value + envelope term.
+        const float oscPhase = s.oscPhase;
+        s.oscPhase = s.oscPhase + p.oscIncrement;
+        if (s.oscPhase >= kPi)
+            s.oscPhase = s.oscPhase - kTwoPi;
+        float clockSpeed;
+        if (modulationInaudible(s.smoothedDepth, level03)) {
+            clockSpeed = p.manualRatio * p.doublerFactor;
+        } else {
+            // A weight of exactly 0 makes its term +-0, and m then equals the
+            // other term (or is a zero, whose sign cannot reach S): skip it.
+            float oscValue = 0.0f;
+            if (p.oscWeight != 0.0f)
+                oscValue = (p.squareWave ? (oscPhase <= 0.0f ? 1.0f : -1.0f) : -sinf(oscPhase)) * p.oscWeight;
+            float envelopeTerm = 0.0f;
+            if (p.envWeight != 0.0f)
+                envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
+            const float modulation = oscValue + envelopeTerm;
+            clockSpeed = (modulation * s.smoothedDepth + p.manualRatio) * p.doublerFactor;
+        }
+        if (!(clockSpeed >= kMinClockSpeed))
+            clockSpeed = kMinClockSpeed;
+        s.clockSpeed = clockSpeed;
+        const float step = 1.0f / clockSpeed;
+
+        // Delay-clock ticks within this sample.
+        float ta = (1.0f - s.tickPhase) * step / s.clockStep;
+        float phi = 1.0f - ta + step;
+        bool ticked = false;
+        while (phi >= 1.0f) {
+            phi = phi - 1.0f;
+            const float z = ta / step;
+            const CatmullRom input(s.inputHistory[0], s.inputHistory[1], s.inputHistory[2], s.inputHistory[3]);
+            const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
+            float* writeCell = &line[2 * s.writePosition];
+            const float* readCell = &line[2 * s.readPosition];
+            const Stereo c = Stereo::load(readCell);
+            Stereo written;
+            if (s.holdGain == 1.0f) {
+                // (1 - g) is +0 and g * x is x: only the zero's sign remains
+                // of the other term. The gain stays at its limit of 1.
+                written = s.holdActive ? Stereo() * v + c : Stereo() * c + v;
+            } else {
+                const Stereo hg = Stereo::both(s.holdGain);
+                const Stereo rest = Stereo::both(1.0f - s.holdGain);
+                written = s.holdActive ? rest * v + hg * c : rest * c + hg * v;
+                s.holdGain = s.holdGain * holdRamp;
+                if (s.holdGain > 1.0f)
+                    s.holdGain = 1.0f;
+            }
+            written.store(writeCell);
+            s.readHistory[0] = s.readHistory[1];
+            s.readHistory[1] = s.readHistory[2];
+            s.readHistory[2] = s.readHistory[3];
+            s.readHistory[3] = Stereo::load(readCell); // after the write: the cells may coincide
+            if (++s.readPosition >= bufferLength)
+                s.readPosition = 0;
+            if (++s.writePosition >= bufferLength)
+                s.writePosition = 0;
+            ta = ta + 1.0f;
+            ticked = true;
+        }
+        s.tickPhase = phi;
+        s.clockStep = step;
+        if (ticked)
+            s.output = CatmullRom(s.readHistory[0], s.readHistory[1], s.readHistory[2], s.readHistory[3]);
+
+        Stereo out;
+        if (s.delayLength < 3.0f && !s.holdActive)
+            out = limited;
+        else
+            out = phi == 0.0f ? s.output.atZero() : s.output.at(phi);
+
+        if (delayChanged) {
+            delayChanged = false;
+            applyDelayLength(s, rc, p.delayMs);
+        }
+
+        const Stereo y = kHiCut ? oneMinusHc * out + hc * s.hiCutState : out;
+        s.hiCutState = flush(y);
+        s.feedback = s.holdActive ? s.hiCutState
+                                  : s.hiCutState * Stereo::both(s.smoothedFeedback) * Stereo::both(p.fbInvSign);
+
+        if constexpr (kPower) {
+            const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
+            if constexpr (kMono) {
+                outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
+            } else {
+                outL[i] = mixed.left();
+                outR[i] = mixed.right();
+            }
+        } else {
+            const Stereo pass = finiteOrZero(in);
+            if constexpr (kMono) {
+                outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
+            } else {
+                outL[i] = pass.left();
+                outR[i] = pass.right();
+            }
+        }
+
+        // Period position, tick flag, and the hold's start on a boundary.
+        ++s.periodPosition;
+        const bool near = s.periodPosition < window20 || s.periodPosition > periodLength - window20;
+        if (s.periodPosition > periodLength) {
+            s.periodPosition = 0;
+            if (!s.holdActive && p.repeatInfinite) {
+                s.holdActive = true;
+                s.holdGain = kHoldStartGain;
+            }
+        }
+        if (tickAck) {
+            tickAck = false;
+            s.tickFlag = false;
+        }
+        if (near)
+            s.tickFlag = true;
+    }
+
+    loop_ = s;
+}
+
 void DelayEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames,
                           const BlockFacts& facts)
 {
@@ -439,9 +661,9 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     serveHoldRequest();
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rate_.levelWindow;
-    levelSum_ = Stereo();
+    loop_.levelSum = Stereo();
     for (int k = 0; k < window; ++k)
-        levelSum_ = levelSum_ + Stereo::load(&levelRing_[2 * k]);
+        loop_.levelSum = loop_.levelSum + Stereo::load(&levelRing_[2 * k]);
     beginClockBlock(facts, frames);
 
     // Requests raised before this block are served at its first sample;
@@ -449,173 +671,37 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     bool delayChanged = frames > 0 && consume(delayChanged_);
     bool peakReset = frames > 0 && consume(peakResetRequest_);
     bool tickAck = frames > 0 && consume(tickAckRequest_);
+    // Parameters are read once per block: a value that another thread writes
+    // while the block runs takes effect at the next block.
     const BlockParameters p = readBlockParameters();
     bandLimit_.adopt(bandCoefficients_, bandGeneration_);
 
-    const RateCoefficients& rc = rate_;
-    const float a = rc.smoothCoef;
-    const float oneMinusA = 1.0f - a;
-    const float e = rc.envCoef;
-    const float oneMinusE = 1.0f - e;
-    const float hc = rc.hiCutCoef;
-    const float oneMinusHc = 1.0f - hc;
-    const Stereo windowCount = Stereo::both((float)window);
-    const int bufferLength = rc.bufferLength;
-    float* line = line_.data();
-    float phase = oscPhase_;
-    float clockSpeed = clockSpeed_.load(std::memory_order_relaxed);
-
-    for (int i = 0; i < frames; ++i) {
-        // Both input samples are read before any output is written: hosts
-        // process in place, and may even pass crossed buffers.
-        const Stereo in = Stereo::pair(inL[i], inRight[i]);
-
-        denormalOffset_ = -denormalOffset_;
-        const float d = denormalOffset_;
-        const Stereo x = Stereo::both(smoothedInputGain_) * finiteLimited(in, kInputLimit) + Stereo::both(d);
-        const Stereo band = BandLimitFilter::process(bandCoefficients_, bandFirst_, bandSecond_, x);
-        const Stereo lineIn = band + feedback_;
-
-        // Soft limiter on the mean magnitude of the last `window` samples.
-        const Stereo m = abs(lineIn);
-        float* cell = &levelRing_[2 * ringPosition_];
-        levelSum_ = levelSum_ + m - Stereo::load(cell);
-        m.store(cell);
-        if (++ringPosition_ >= window)
-            ringPosition_ = 0;
-        const Stereo avg = levelSum_ / windowCount;
-        const Stereo g = selectAbove(avg, Stereo::both(2.0f), Stereo::both(1.0f) / avg,
-                                     Stereo::both(1.0f) - 0.25f * avg);
-        const Stereo limited = lineIn * g;
-
-        if (peakReset) {
-            peakReset = false;
-            peakLevel_ = 0.0f;
-        }
-        const float level = m.sum();
-        if (level > peakLevel_)
-            peakLevel_ = level;
-        const float envelopeIn = 0.5f * (g * m).sum();
-        const float u = e * envelope_ + oneMinusE * envelopeIn;
-        envelope_ = flush(u);
-        envelopeTerm_ = (powf(u > 0.0f ? u : 0.0f, 0.3f) - 0.5f) * p.envWeight;
-
-        inputHistory_[0] = inputHistory_[1];
-        inputHistory_[1] = inputHistory_[2];
-        inputHistory_[2] = inputHistory_[3];
-        inputHistory_[3] = limited;
-
-        smoothedInputGain_ = a * smoothedInputGain_ + oneMinusA * p.inputGain + d;
-        smoothedOutputGain_ = a * smoothedOutputGain_ + oneMinusA * p.outputGain + d;
-        smoothedMix_ = a * smoothedMix_ + oneMinusA * p.mix + d;
-        smoothedFeedback_ = a * smoothedFeedback_ + oneMinusA * p.feedback;
-        if (fabsf(smoothedFeedback_) < kFeedbackFloor)
-            smoothedFeedback_ = 0.0f;
-        smoothedDepth_ = a * smoothedDepth_ + oneMinusA * p.depth + d;
-        float w = smoothedMix_ * smoothedOutputGain_;
-        w = (w + kWetRounding) - kWetRounding;
-        const float dryGain = smoothedOutputGain_ - w;
-        const float wetGain = w * p.dlyInvSign;
-
-        // Oscillator and clock factor.
-        const float raw = p.squareWave ? (phase <= 0.0f ? 1.0f : -1.0f) : -sinf(phase);
-        phase = phase + p.oscIncrement;
-        if (phase >= kPi)
-            phase = phase - kTwoPi;
-        oscValue_ = raw * p.oscWeight;
-        const float modulation = oscValue_ + envelopeTerm_;
-        clockSpeed = (modulation * smoothedDepth_ + p.manualRatio) * p.doublerFactor;
-        if (!(clockSpeed >= kMinClockSpeed))
-            clockSpeed = kMinClockSpeed;
-        const float step = 1.0f / clockSpeed;
-
-        // Delay-clock ticks within this sample.
-        float ta = (1.0f - tickPhase_) * step / clockStep_;
-        float phi = 1.0f - ta + step;
-        while (phi >= 1.0f) {
-            phi = phi - 1.0f;
-            const float z = ta / step;
-            const Stereo v = spline(inputHistory_[0], inputHistory_[1], inputHistory_[2], inputHistory_[3], z);
-            float* writeCell = &line[2 * writePosition_];
-            const float* readCell = &line[2 * readPosition_];
-            const Stereo c = Stereo::load(readCell);
-            const Stereo hg = Stereo::both(holdGain_);
-            const Stereo rest = Stereo::both(1.0f - holdGain_);
-            const Stereo written = holdActive_ ? rest * v + hg * c : rest * c + hg * v;
-            written.store(writeCell);
-            holdGain_ = holdGain_ * rc.holdRamp;
-            if (holdGain_ > 1.0f)
-                holdGain_ = 1.0f;
-            readHistory_[0] = readHistory_[1];
-            readHistory_[1] = readHistory_[2];
-            readHistory_[2] = readHistory_[3];
-            readHistory_[3] = Stereo::load(readCell);
-            if (++readPosition_ >= bufferLength)
-                readPosition_ = 0;
-            if (++writePosition_ >= bufferLength)
-                writePosition_ = 0;
-            ta = ta + 1.0f;
-        }
-        tickPhase_ = phi;
-        clockStep_ = step;
-
-        Stereo out = spline(readHistory_[0], readHistory_[1], readHistory_[2], readHistory_[3], phi);
-        if (delayLength_ < 3.0f && !holdActive_)
-            out = limited;
-
-        if (delayChanged) {
-            delayChanged = false;
-            applyDelayLength();
-        }
-
-        const Stereo y = p.hiCut ? oneMinusHc * out + hc * hiCutState_ : out;
-        hiCutState_ = flush(y);
-        feedback_ = holdActive_ ? hiCutState_ : hiCutState_ * Stereo::both(smoothedFeedback_) * Stereo::both(p.fbInvSign);
-
-        if (p.power) {
-            const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
-            if (mono) {
-                outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
-            } else {
-                outL[i] = mixed.left();
-                outR[i] = mixed.right();
-            }
-        } else {
-            const Stereo pass = finiteOrZero(in);
-            if (mono) {
-                outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
-            } else {
-                outL[i] = pass.left();
-                outR[i] = pass.right();
-            }
-        }
-
-        // Period position, tick flag, and the hold's start on a boundary.
-        ++periodPosition_;
-        const bool near = periodPosition_ < rc.window20 || periodPosition_ > periodLength_ - rc.window20;
-        if (periodPosition_ > periodLength_) {
-            periodPosition_ = 0;
-            if (!holdActive_ && p.repeatInfinite) {
-                holdActive_ = true;
-                holdGain_ = kHoldStartGain;
-            }
-        }
-        if (tickAck) {
-            tickAck = false;
-            tickFlag_ = false;
-        }
-        if (near)
-            tickFlag_ = true;
+    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, tickAck};
+    // The switches that stay for the whole block select a loop without
+    // their branches.
+    const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
+    switch (variant) {
+    case 0: runSamples<false, false, false>(b); break;
+    case 1: runSamples<false, false, true>(b); break;
+    case 2: runSamples<false, true, false>(b); break;
+    case 3: runSamples<false, true, true>(b); break;
+    case 4: runSamples<true, false, false>(b); break;
+    case 5: runSamples<true, false, true>(b); break;
+    case 6: runSamples<true, true, false>(b); break;
+    default: runSamples<true, true, true>(b); break;
     }
 
-    if (periodPosition_ + 1 < rc.window20 || periodPosition_ + 1 > periodLength_ - rc.window20)
-        tickFlag_ = true;
-    oscPhase_ = phase;
+    LoopState& s = loop_;
+    const int window20 = rate_.window20;
+    const int periodLength = periodLength_;
+
+    if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20)
+        s.tickFlag = true;
     if (frames > 0)
-        clockSpeed_.store(clockSpeed, std::memory_order_relaxed);
-    shownPhase_.store(phase, std::memory_order_relaxed);
-    shownPeak_.store(peakLevel_, std::memory_order_relaxed);
-    shownTick_.store(tickFlag_, std::memory_order_relaxed);
+        clockSpeed_.store(s.clockSpeed, std::memory_order_relaxed);
+    shownPhase_.store(s.oscPhase, std::memory_order_relaxed);
+    shownPeak_.store(s.peakLevel, std::memory_order_relaxed);
+    shownTick_.store(s.tickFlag, std::memory_order_relaxed);
 }
 
 } // namespace tyx

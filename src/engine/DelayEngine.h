@@ -12,6 +12,7 @@
 #pragma once
 
 #include "BandLimitFilter.h"
+#include "CatmullRom.h"
 #include "ParameterIndex.h"
 #include "RateCoefficients.h"
 #include "Stereo.h"
@@ -77,20 +78,21 @@ public:
     int bufferLength() const;
     int levelWindow() const;
 
-    // Read-only inspection, for tests and the editor's displays.
-    float smoothedFeedback() const { return smoothedFeedback_; } // after the last processed sample
+    // Read-only inspection for tests. The first and the last read the loop's
+    // state: call them on the audio thread or while processing is stopped.
+    float smoothedFeedback() const { return loop_.smoothedFeedback; } // after the last processed sample
     float clockSpeed() const { return clockSpeed_.load(std::memory_order_relaxed); }
     float manualRatio() const { return manualRatio_.load(std::memory_order_relaxed); }
-    bool holdActive() const { return holdActive_; } // as of the last processed block
+    bool holdActive() const { return loop_.holdActive; } // after the last processed block
 
 private:
     struct BlockParameters;
+    struct Block;
 
     void setBandLimitForDoubler(bool doubled, float thresholdHz);
     void updateClockDelay();
     void setDelayFromMs(float ms);
     void recomputeOscillator();
-    void applyDelayLength();
     void clearEngine();
     void adoptRate(int rate);
     void serveHoldRequest();
@@ -130,36 +132,46 @@ private:
 
     // --- Audio-thread state. The constructor, suspend and resume also write
     // it, while processing is stopped. ---
+    // The loop's own state. process copies it into a local for the block, so
+    // the compiler can keep it in registers (the output arrays could alias
+    // members, which would force a store of every member on every sample).
+    struct LoopState {
+        int writePosition = 0, readPosition = 0;
+        float delayLength = 0.0f;           // cells
+        float tickPhase = 0.0f;             // fraction of a tick since the last tick
+        float clockStep = 1.0f;             // the previous sample's 1/S
+        Stereo inputHistory[4];             // x[t-3] .. x[t], limited line input
+        Stereo readHistory[4];              // r0 (oldest) .. r3
+        CatmullRom output;                  // the spline through the read history
+        Stereo levelSum;
+        int ringPosition = 0;
+        Stereo feedback;
+        float peakLevel = 0.0f;
+        bool holdActive = false;
+        float holdGain = 1.0f;
+        BandLimitFilter::Section bandFirst, bandSecond;
+        Stereo hiCutState;
+        float envelope = 0.0f;              // flushed
+        float oscPhase = 0.0f;              // radians, -pi..pi
+        float smoothedInputGain = 1.0f, smoothedOutputGain = 1.0f, smoothedMix = 0.5f;
+        float smoothedFeedback = 0.0f, smoothedDepth = 0.0f;
+        float denormalOffset = 1e-10f;      // sign flips every sample
+        float clockSpeed = 1.0f;            // the last sample's S
+        int periodPosition = 0;             // samples
+        bool tickFlag = false;
+    };
+
+    static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
+    template <bool kPower, bool kMono, bool kHiCut> void runSamples(Block& block);
+
     RateCoefficients rate_;                 // also read by setParameter (fs for Rate, Dlyx2)
     std::vector<float> line_;               // the delay line: bufferLength cells of (left, right)
-    int writePosition_ = 0, readPosition_ = 0;
-    float delayLength_ = 0.0f;              // cells
-    float tickPhase_ = 0.0f;                // fraction of a tick since the last tick
-    float clockStep_ = 1.0f;                // the previous sample's 1/S
-    Stereo inputHistory_[4];                // x[t-3] .. x[t], limited line input
-    Stereo readHistory_[4];                 // r0 (oldest) .. r3
     float levelRing_[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
-    Stereo levelSum_;
-    int ringPosition_ = 0;
-    Stereo feedback_;
-    float peakLevel_ = 0.0f;
-    bool holdActive_ = false;
-    float holdGain_ = 1.0f;
+    LoopState loop_;
     BandLimitFilter::Coefficients bandCoefficients_; // the set in use
     unsigned bandGeneration_ = 0;                    // generation of that set
-    BandLimitFilter::Section bandFirst_, bandSecond_;
-    Stereo hiCutState_;
-    float envelope_ = 0.0f;
-    float envelopeTerm_ = 0.0f;
-    float oscPhase_ = 0.0f;                 // radians, -pi..pi
-    float oscValue_ = 0.0f;
-    float smoothedInputGain_ = 1.0f, smoothedOutputGain_ = 1.0f, smoothedMix_ = 0.5f;
-    float smoothedFeedback_ = 0.0f, smoothedDepth_ = 0.0f;
-    float denormalOffset_ = 1e-10f;         // sign flips every sample
     float songPosition_ = 0.0f;             // quarter notes
     int periodLength_ = 0;                  // samples, this block
-    int periodPosition_ = 0;                // samples
-    bool tickFlag_ = false;
 };
 
 } // namespace tyx

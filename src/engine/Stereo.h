@@ -65,6 +65,12 @@ inline Stereo finiteOrZero(Stereo a)
     return Stereo(_mm_and_ps(finite, a.v));
 }
 
+// Both lanes differ from zero (a NaN counts as non-zero).
+inline bool bothNonZero(Stereo a)
+{
+    return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3;
+}
+
 inline Stereo flush(Stereo a)
 {
     __m128d offset = _mm_set1_pd(kFlushOffset);
@@ -119,6 +125,8 @@ inline Stereo finiteOrZero(Stereo a)
 {
     return Stereo(std::fabs(a.l) < __builtin_inff() ? a.l : 0.0f, std::fabs(a.r) < __builtin_inff() ? a.r : 0.0f);
 }
+
+inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
 

@@ -1,0 +1,28 @@
+#!/bin/bash
+# Instructions per stereo frame of the engine, per case, under callgrind:
+# (Ir of an N-second run - Ir of a 0-second run) / frames.
+#     bench/count_instructions.sh build-engine/bench/engine_frames [seconds] [blockSize] [case...]
+set -eu
+frames_bin=$1
+seconds=${2:-2}
+block=${3:-512}
+shift $(( $# < 3 ? $# : 3 ))
+cases=${*:-$("$frames_bin" 2>&1 | sed -n 's/^cases: *//p')}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+count() { # case seconds -> Ir
+    valgrind --tool=callgrind --callgrind-out-file="$work/$1.$2.out" "$frames_bin" "$1" "$2" "$block" \
+        > "$work/$1.$2.txt" 2> /dev/null
+    callgrind_annotate "$work/$1.$2.out" 2> /dev/null | sed -n 's/^ *\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' | tr -d ,
+}
+for c in $cases; do
+    (
+        base=$(count "$c" 0)
+        total=$(count "$c" "$seconds")
+        frames=$(sed -n 's/.* frames \([0-9]*\) .*/\1/p' "$work/$c.$seconds.txt")
+        echo "$c $(( (total - base) / frames ))" > "$work/$c.result"
+    ) &
+    while [ "$(jobs -r | wc -l)" -ge 8 ]; do sleep 0.2; done
+done
+wait
+for c in $cases; do cat "$work/$c.result"; done

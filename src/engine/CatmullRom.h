@@ -1,0 +1,41 @@
+// The Catmull-Rom spline through four equally spaced points of both
+// channels, between p1 (t = 0) and p2 (t = 1):
+//     0.5 * (2 p1 + (p2 - p0) t + (2 p0 - 5 p1 + 4 p2 - p3) t^2 + (p3 - 3 p2 + 3 p1 - p0) t^3)
+// evaluated in exactly that order. The coefficients are kept, so a spline
+// whose points change less often than it is evaluated (the delay output at
+// clock factors above 1) is set up once per change.
+#pragma once
+
+#include "Stereo.h"
+
+namespace tyx {
+
+class CatmullRom {
+public:
+    CatmullRom() = default;
+    CatmullRom(Stereo p0, Stereo p1, Stereo p2, Stereo p3)
+        : p1_(p1), twiceP1_(2.0f * p1), c1_(p2 - p0), c2_(2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+          c3_(p3 - 3.0f * p2 + 3.0f * p1 - p0), p1NonZero_(bothNonZero(p1))
+    {
+    }
+
+    Stereo at(float t) const
+    {
+        return 0.5f * (twiceP1_ + c1_ * Stereo::both(t) + c2_ * Stereo::both(t * t) + c3_ * Stereo::both(t * t * t));
+    }
+
+    // At t = 1 every power of t is 1, and x * 1 is x exactly.
+    Stereo atOne() const { return 0.5f * (twiceP1_ + c1_ + c2_ + c3_); }
+
+    // At t = 0 each term c * t is a zero; adding a zero to a non-zero 2 p1
+    // leaves it unchanged, and 0.5 * (2 p1) is p1 exactly (the coefficients
+    // are finite: the line holds limited values). A zero p1 takes the full
+    // formula, where the zeros' signs matter.
+    Stereo atZero() const { return p1NonZero_ ? p1_ : at(0.0f); }
+
+private:
+    Stereo p1_, twiceP1_, c1_, c2_, c3_;
+    bool p1NonZero_ = false;
+};
+
+} // namespace tyx
