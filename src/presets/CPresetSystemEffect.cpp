@@ -292,8 +292,10 @@ VstInt32 CPresetSystemEffect::processEvents(VstEvents* events)
         return 0;
     if (!events)
         return 1;
+    // The host's list is longer than the two entries its type declares.
+    VstEvent* const* entries = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = entries[i];
         if (!event || event->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);

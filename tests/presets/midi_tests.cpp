@@ -37,8 +37,9 @@ public:
         storage.resize(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
         list = reinterpret_cast<VstEvents*>(storage.data());
         list->numEvents = (VstInt32)midi.size();
+        VstEvent** entries = list->events; // as long as the host makes it, not two
         for (size_t i = 0; i < midi.size(); ++i)
-            list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+            entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     }
     VstEvents* events() { return list; }
 

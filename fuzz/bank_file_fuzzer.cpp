@@ -1,0 +1,15 @@
+// libFuzzer target: arbitrary bytes through the bank file loader's decoding (see PresetFileInput.h).
+#include "PresetFileInput.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string problem = tyx::fuzz::exerciseBankFile(data, size);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "bank file: %s\n", problem.c_str());
+        std::abort();
+    }
+    return 0;
+}
