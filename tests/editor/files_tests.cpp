@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -338,15 +339,31 @@ TEST_F(FilesTest, DialogRequests)
 
 TEST_F(FilesTest, ReadOnlyFilesAreNotLoaded)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     saveBankAs("ro.tyb");
     chmod((folder / "ro.tyb").c_str(), 0444);
     program(0).setName("unchanged");
-    dialog.answer(path("ro.tyb"));
-    editor().loadBank(nullptr);
-    EXPECT_EQ("unchanged", nameOf(program(0)));
-    EXPECT_TRUE(messages.shown.empty());
+    auto attempt = [&] {
+        dialog.answer(path("ro.tyb"));
+        editor().loadBank(nullptr);
+        return nameOf(program(0)) == "unchanged" && messages.shown.empty();
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(attempt());
+        return;
+    }
+    // Root may write any file, so the attempt runs as an ordinary user.
+    chmod(folder.c_str(), 0777);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(3);
+        _exit(attempt() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the read-only bank was loaded or a message shown; 3: no ordinary user";
 }
 
 TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
