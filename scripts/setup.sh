@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   binutils                           # nm/readelf for the export check
+  clang libclang-rt-14-dev           # libFuzzer targets
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: a release build with warnings as
 # errors (unit, ABI and tool tests, export check), the same suites under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the two-thread stress
-# test under ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
+# test under ThreadSanitizer, and a bounded run of every fuzz target
+# (TYX_FUZZ_SECONDS each, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -29,3 +30,6 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=thread
       -DTYX_BUILD_RENDER=OFF -DTYX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j"$jobs" --target stress_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan -L stress --output-on-failure
+
+step "fuzz targets, ${TYX_FUZZ_SECONDS:-60} s each"
+scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"
