@@ -28,9 +28,11 @@ constexpr bool isController(int c)
     return c >= 0 && c < kNumControllers;
 }
 
+// "param000" .. "param017"; name holds kValueNameSize bytes.
+constexpr size_t kValueNameSize = 32;
 void midiValueName(int parameter, char* name)
 {
-    std::snprintf(name, 16, "param%03d", parameter);
+    std::snprintf(name, kValueNameSize, "param%03d", parameter);
 }
 
 template <typename T> std::unique_ptr<std::atomic<int32_t>[]> makeTable(T count)
@@ -362,7 +364,7 @@ void CPresetSystemEffect::loadMidiSettingsFromRegistry()
         return;
     }
     for (int p = 0; p < kNumSoundParameters; ++p) {
-        char name[16];
+        char name[kValueNameSize];
         midiValueName(p, name);
         uint32_t controller = 0;
         if (key->readDword(name, controller) && controller < (uint32_t)kNumControllers)
@@ -385,7 +387,7 @@ void CPresetSystemEffect::storeMidiSettingsInRegistry()
         return;
     }
     for (int p = 0; p < kNumSoundParameters; ++p) {
-        char name[16];
+        char name[kValueNameSize];
         midiValueName(p, name);
         if (!key->writeDword(name, (uint32_t)getParameterController(p))) {
             services.messageBox->showError(kErrorCaption, "Could not create registry value for storing MIDI settings!");

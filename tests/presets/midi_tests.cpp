@@ -56,9 +56,8 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 
 std::string param(int p)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "param%03d", p);
-    return name;
+    std::string digits = std::to_string(p);
+    return "param" + std::string(3 - digits.size(), '0') + digits;
 }
 
 struct MidiTest : ::testing::Test {
