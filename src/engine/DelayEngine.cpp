@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tyx {
 
@@ -45,6 +46,25 @@ bool isOn(float v) { return stepIndex(v, 2) == 1; }
 // fl(|depth| * fl(1 + u)) < 2^-27 bounds the true |m * depth| by
 // 2^-27 * (1 + 2^-21) (three roundings), well under 2^-26. This holds the
 // settled smoothed depth at Depth 0 (about 1e-10, the denormal offset).
+// The read position that trails `write` by the integer part of `cells`
+// (never a whole buffer, so read and write stay apart).
+inline int trailingPosition(int write, float cells, int bufferLength)
+{
+    int n = (int)cells; // at most 3.2 s of cells: the delay is 0..3200 ms
+    if (n > bufferLength - 1)
+        n = bufferLength - 1;
+    int read = write - n;
+    return read < 0 ? read + bufferLength : read;
+}
+
+constexpr int kChunk = 128; // frames of oscillator values computed ahead
+
+// The oscillator before its weight: the square has the sign of -sin.
+float rawOscillator(bool square, float phase)
+{
+    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -sinf(phase);
+}
+
 inline bool modulationInaudible(float smoothedDepth, float level03)
 {
     return fabsf(smoothedDepth) * (1.0f + level03) < 0x1p-27f;
@@ -55,6 +75,39 @@ bool consume(std::atomic<bool>& flag)
 {
     return flag.load(std::memory_order_relaxed) && flag.exchange(false, std::memory_order_acquire);
 }
+
+// The per-sample one-pole smoothers (30 Hz) of the gains, mix, feedback and
+// depth. `step` holds (1 - a) * target for each; d is the sample's
+// alternating offset, which the feedback smoother goes without.
+struct Smoothed {
+    float inputGain, outputGain, mix, feedback, depth;
+
+    void advance(float a, const Smoothed& step, float d)
+    {
+        inputGain = a * inputGain + step.inputGain + d;
+        outputGain = a * outputGain + step.outputGain + d;
+        mix = a * mix + step.mix + d;
+        feedback = a * feedback + step.feedback;
+        if (fabsf(feedback) < kFeedbackFloor)
+            feedback = 0.0f;
+        depth = a * depth + step.depth + d;
+    }
+
+    bool sameBits(const Smoothed& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+// What one sample takes from the smoothers: the input gain left by the
+// previous sample, then the updated values as the loop uses them.
+struct SampleGains {
+    float d, inputGain, dryGain, wetGain, feedback, depth;
+
+    static SampleGains of(float d, float inputGainBefore, const Smoothed& now, float dlyInvSign)
+    {
+        float w = now.mix * now.outputGain;
+        w = (w + kWetRounding) - kWetRounding;
+        return SampleGains{d, inputGainBefore, now.outputGain - w, w * dlyInvSign, now.feedback, now.depth};
+    }
+};
 
 } // namespace
 
@@ -283,12 +336,7 @@ float DelayEngine::getTempo() const { return tempo_.load(std::memory_order_relax
 void DelayEngine::applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs)
 {
     s.delayLength = rate.fs * delayMs / 1000.0f;
-    int cells = (int)s.delayLength; // delayMs is 0..3200: at most 3.2 s of cells
-    if (cells > rate.bufferLength - 1)
-        cells = rate.bufferLength - 1;
-    s.readPosition = s.writePosition - cells;
-    if (s.readPosition < 0)
-        s.readPosition += rate.bufferLength;
+    s.readPosition = trailingPosition(s.writePosition, s.delayLength, rate.bufferLength);
 }
 
 void DelayEngine::clearEngine()
@@ -445,7 +493,7 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
     return p;
 }
 
-template <bool kPower, bool kMono, bool kHiCut> void DelayEngine::runSamples(Block& b)
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool DelayEngine::runSamples(Block& b)
 {
     const BlockParameters& p = b.p;
     const float* const inL = b.inL;
@@ -474,142 +522,214 @@ template <bool kPower, bool kMono, bool kHiCut> void DelayEngine::runSamples(Blo
     float* const line = line_.data();
     float* const ring = levelRing_;
 
-    LoopState s = loop_;
-    for (int i = 0; i < frames; ++i) {
+    LoopState& state = loop_;
+    auto writePosition = state.writePosition;
+    auto readPosition = state.readPosition;
+    auto delayLength = state.delayLength;
+    auto tickPhase = state.tickPhase;
+    auto clockStep = state.clockStep;
+    auto levelSum = state.levelSum;
+    auto ringPosition = state.ringPosition;
+    auto feedback = state.feedback;
+    auto peakLevel = state.peakLevel;
+    auto holdActive = state.holdActive;
+    auto holdGain = state.holdGain;
+    auto bandFirst = state.bandFirst;
+    auto bandSecond = state.bandSecond;
+    auto hiCutState = state.hiCutState;
+    auto envelope = state.envelope;
+    auto oscPhase = state.oscPhase;
+    auto smoothedInputGain = state.smoothedInputGain;
+    auto smoothedOutputGain = state.smoothedOutputGain;
+    auto smoothedMix = state.smoothedMix;
+    auto smoothedFeedback = state.smoothedFeedback;
+    auto smoothedDepth = state.smoothedDepth;
+    auto denormalOffset = state.denormalOffset;
+    auto clockSpeed = state.clockSpeed;
+    auto periodPosition = state.periodPosition;
+    auto tickFlag = state.tickFlag;
+    auto output = state.output;
+    Stereo h0 = state.inputHistory[0], r0 = state.readHistory[0];
+    Stereo h1 = state.inputHistory[1], r1 = state.readHistory[1];
+    Stereo h2 = state.inputHistory[2], r2 = state.readHistory[2];
+    Stereo h3 = state.inputHistory[3], r3 = state.readHistory[3];
+    // Settled smoothers repeat with period two (the offset alternates): when
+    // two samples bring them back to the same bits, every even and every odd
+    // sample of the block takes the same gains, computed here once.
+    Smoothed smooth{smoothedInputGain, smoothedOutputGain, smoothedMix, smoothedFeedback, smoothedDepth};
+    const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
+                              oneMinusA * p.feedback, oneMinusA * p.depth};
+    SampleGains settled[2];
+    {
+        Smoothed first = smooth;
+        first.advance(a, smoothStep, -denormalOffset);
+        Smoothed second = first;
+        second.advance(a, smoothStep, denormalOffset);
+        settled[0] = SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign);
+        settled[1] = SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign);
+        if (kSettled && !second.sameBits(smooth))
+            return false;
+        if (kSettled && (frames & 1) != 0) {
+            smooth = first; // the state after an odd number of samples
+            denormalOffset = -denormalOffset;
+        }
+    }
+
+    // The oscillator runs ahead of the loop in chunks: its phase depends on
+    // nothing else, and its sine (a library call, which would force the
+    // loop's registers to memory) is taken there when it will be heard.
+    const bool sinePrecomputed = !kQuiet && p.oscWeight != 0.0f && !p.squareWave;
+    float phases[kChunk];
+    float raw[kChunk];
+    for (int chunk = 0; chunk < frames; chunk += kChunk) {
+    const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
+    for (int j = 0; j < chunkFrames; ++j) {
+        phases[j] = oscPhase;
+        oscPhase = oscPhase + p.oscIncrement;
+        if (oscPhase >= kPi)
+            oscPhase = oscPhase - kTwoPi;
+    }
+    if (sinePrecomputed)
+        for (int j = 0; j < chunkFrames; ++j)
+            raw[j] = -sinf(phases[j]);
+    for (int j = 0; j < chunkFrames; ++j) {
+        const int i = chunk + j;
         // Both input samples are read before any output is written: hosts
         // process in place, and may even pass crossed buffers.
         const Stereo in = Stereo::pair(inL[i], inRight[i]);
 
-        s.denormalOffset = -s.denormalOffset;
-        const float d = s.denormalOffset;
-        const Stereo x = Stereo::both(s.smoothedInputGain) * finiteLimited(in, kInputLimit) + Stereo::both(d);
-        const Stereo bandOut = BandLimitFilter::process(band, s.bandFirst, s.bandSecond, x);
-        const Stereo lineIn = bandOut + s.feedback;
+        SampleGains gains;
+        if constexpr (kSettled) {
+            gains = settled[i & 1];
+        } else {
+            denormalOffset = -denormalOffset;
+            gains.d = denormalOffset;
+            gains.inputGain = smooth.inputGain;
+        }
+        const float d = gains.d;
+        const Stereo x = Stereo::both(gains.inputGain) * finiteLimited<kInputLimit>(in) + Stereo::both(d);
+        const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
+        const Stereo lineIn = bandOut + feedback;
 
         // Soft limiter on the mean magnitude of the last `window` samples.
         const Stereo m = abs(lineIn);
-        float* cell = &ring[2 * s.ringPosition];
-        s.levelSum = s.levelSum + m - Stereo::load(cell);
+        float* cell = &ring[2 * ringPosition];
+        levelSum = levelSum + m - Stereo::load(cell);
         m.store(cell);
-        if (++s.ringPosition >= window)
-            s.ringPosition = 0;
-        const Stereo avg = s.levelSum / windowCount;
-        const Stereo g = selectAbove(avg, Stereo::both(2.0f), Stereo::both(1.0f) / avg,
-                                     Stereo::both(1.0f) - 0.25f * avg);
+        if (++ringPosition >= window)
+            ringPosition = 0;
+        const Stereo avg = levelSum / windowCount;
+        const Stereo one = Stereo::constant<1.0f>();
+        const Stereo g = selectAbove(avg, Stereo::constant<2.0f>(), one / avg,
+                                     one - Stereo::constant<0.25f>() * avg);
         const Stereo limited = lineIn * g;
 
         if (peakReset) {
             peakReset = false;
-            s.peakLevel = 0.0f;
+            peakLevel = 0.0f;
         }
         const float level = m.sum();
-        if (level > s.peakLevel)
-            s.peakLevel = level;
+        if (level > peakLevel)
+            peakLevel = level;
         const float envelopeIn = 0.5f * (g * m).sum();
-        const float u = e * s.envelope + oneMinusE * envelopeIn;
-        s.envelope = flush(u);
+        const float u = e * envelope + oneMinusE * envelopeIn;
+        envelope = flush(u);
         const float level03 = u > 0.0f ? u : 0.0f; // the power's base (never negative, so never NaN)
 
-        s.inputHistory[0] = s.inputHistory[1];
-        s.inputHistory[1] = s.inputHistory[2];
-        s.inputHistory[2] = s.inputHistory[3];
-        s.inputHistory[3] = limited;
+        h0 = h1;
+        h1 = h2;
+        h2 = h3;
+        h3 = limited;
 
-        s.smoothedInputGain = a * s.smoothedInputGain + oneMinusA * p.inputGain + d;
-        s.smoothedOutputGain = a * s.smoothedOutputGain + oneMinusA * p.outputGain + d;
-        s.smoothedMix = a * s.smoothedMix + oneMinusA * p.mix + d;
-        s.smoothedFeedback = a * s.smoothedFeedback + oneMinusA * p.feedback;
-        if (fabsf(s.smoothedFeedback) < kFeedbackFloor)
-            s.smoothedFeedback = 0.0f;
-        s.smoothedDepth = a * s.smoothedDepth + oneMinusA * p.depth + d;
-        float w = s.smoothedMix * s.smoothedOutputGain;
-        w = (w + kWetRounding) - kWetRounding;
-        const float dryGain = s.smoothedOutputGain - w;
-        const float wetGain = w * p.dlyInvSign;
+        if constexpr (!kSettled) {
+            const float before = gains.inputGain;
+            smooth.advance(a, smoothStep, d);
+            gains = SampleGains::of(d, before, smooth, p.dlyInvSign);
+        }
+        const float dryGain = gains.dryGain;
+        const float wetGain = gains.wetGain;
 
-        // Oscillator and clock factor: S = (m * depth + manualRatio) * doubler
-        // with m = oscillator value + envelope term.
-        const float oscPhase = s.oscPhase;
-        s.oscPhase = s.oscPhase + p.oscIncrement;
-        if (s.oscPhase >= kPi)
-            s.oscPhase = s.oscPhase - kTwoPi;
-        float clockSpeed;
-        if (modulationInaudible(s.smoothedDepth, level03)) {
-            clockSpeed = p.manualRatio * p.doublerFactor;
+        // Clock factor: S = (m * depth + manualRatio) * doubler with
+        // m = oscillator value + envelope term.
+        float speed;
+        const bool inaudible = modulationInaudible(gains.depth, level03);
+        if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
+            speed = p.manualRatio * p.doublerFactor;
         } else {
             // A weight of exactly 0 makes its term +-0, and m then equals the
             // other term (or is a zero, whose sign cannot reach S): skip it.
             float oscValue = 0.0f;
             if (p.oscWeight != 0.0f)
-                oscValue = (p.squareWave ? (oscPhase <= 0.0f ? 1.0f : -1.0f) : -sinf(oscPhase)) * p.oscWeight;
+                oscValue = (sinePrecomputed ? raw[j] : rawOscillator(p.squareWave, phases[j])) * p.oscWeight;
             float envelopeTerm = 0.0f;
             if (p.envWeight != 0.0f)
                 envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
             const float modulation = oscValue + envelopeTerm;
-            clockSpeed = (modulation * s.smoothedDepth + p.manualRatio) * p.doublerFactor;
+            speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
         }
-        if (!(clockSpeed >= kMinClockSpeed))
-            clockSpeed = kMinClockSpeed;
-        s.clockSpeed = clockSpeed;
-        const float step = 1.0f / clockSpeed;
+        if (!(speed >= kMinClockSpeed))
+            speed = kMinClockSpeed;
+        clockSpeed = speed;
+        const float step = 1.0f / speed;
 
         // Delay-clock ticks within this sample.
-        float ta = (1.0f - s.tickPhase) * step / s.clockStep;
+        float ta = (1.0f - tickPhase) * step / clockStep;
         float phi = 1.0f - ta + step;
         bool ticked = false;
         while (phi >= 1.0f) {
             phi = phi - 1.0f;
             const float z = ta / step;
-            const CatmullRom input(s.inputHistory[0], s.inputHistory[1], s.inputHistory[2], s.inputHistory[3]);
+            const CatmullRom input(h0, h1, h2, h3);
             const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
-            float* writeCell = &line[2 * s.writePosition];
-            const float* readCell = &line[2 * s.readPosition];
+            float* writeCell = &line[2 * writePosition];
+            const float* readCell = &line[2 * readPosition];
             const Stereo c = Stereo::load(readCell);
             Stereo written;
-            if (s.holdGain == 1.0f) {
+            if (holdGain == 1.0f) {
                 // (1 - g) is +0 and g * x is x: only the zero's sign remains
                 // of the other term. The gain stays at its limit of 1.
-                written = s.holdActive ? Stereo() * v + c : Stereo() * c + v;
+                written = holdActive ? Stereo() * v + c : Stereo() * c + v;
             } else {
-                const Stereo hg = Stereo::both(s.holdGain);
-                const Stereo rest = Stereo::both(1.0f - s.holdGain);
-                written = s.holdActive ? rest * v + hg * c : rest * c + hg * v;
-                s.holdGain = s.holdGain * holdRamp;
-                if (s.holdGain > 1.0f)
-                    s.holdGain = 1.0f;
+                const Stereo hg = Stereo::both(holdGain);
+                const Stereo rest = Stereo::both(1.0f - holdGain);
+                written = holdActive ? rest * v + hg * c : rest * c + hg * v;
+                holdGain = holdGain * holdRamp;
+                if (holdGain > 1.0f)
+                    holdGain = 1.0f;
             }
             written.store(writeCell);
-            s.readHistory[0] = s.readHistory[1];
-            s.readHistory[1] = s.readHistory[2];
-            s.readHistory[2] = s.readHistory[3];
-            s.readHistory[3] = Stereo::load(readCell); // after the write: the cells may coincide
-            if (++s.readPosition >= bufferLength)
-                s.readPosition = 0;
-            if (++s.writePosition >= bufferLength)
-                s.writePosition = 0;
+            r0 = r1;
+            r1 = r2;
+            r2 = r3;
+            r3 = Stereo::load(readCell); // after the write: the cells may coincide
+            if (++readPosition >= bufferLength)
+                readPosition = 0;
+            if (++writePosition >= bufferLength)
+                writePosition = 0;
             ta = ta + 1.0f;
             ticked = true;
         }
-        s.tickPhase = phi;
-        s.clockStep = step;
+        tickPhase = phi;
+        clockStep = step;
         if (ticked)
-            s.output = CatmullRom(s.readHistory[0], s.readHistory[1], s.readHistory[2], s.readHistory[3]);
+            output = CatmullRom(r0, r1, r2, r3);
 
         Stereo out;
-        if (s.delayLength < 3.0f && !s.holdActive)
+        if (delayLength < 3.0f && !holdActive)
             out = limited;
         else
-            out = phi == 0.0f ? s.output.atZero() : s.output.at(phi);
+            out = phi == 0.0f ? output.atZero() : output.at(phi);
 
         if (delayChanged) {
             delayChanged = false;
-            applyDelayLength(s, rc, p.delayMs);
+            delayLength = rc.fs * p.delayMs / 1000.0f;
+            readPosition = trailingPosition(writePosition, delayLength, bufferLength);
         }
 
-        const Stereo y = kHiCut ? oneMinusHc * out + hc * s.hiCutState : out;
-        s.hiCutState = flush(y);
-        s.feedback = s.holdActive ? s.hiCutState
-                                  : s.hiCutState * Stereo::both(s.smoothedFeedback) * Stereo::both(p.fbInvSign);
+        const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
+        hiCutState = flush(y);
+        feedback = holdActive ? hiCutState
+                                  : hiCutState * Stereo::both(gains.feedback) * Stereo::both(p.fbInvSign);
 
         if constexpr (kPower) {
             const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
@@ -630,24 +750,81 @@ template <bool kPower, bool kMono, bool kHiCut> void DelayEngine::runSamples(Blo
         }
 
         // Period position, tick flag, and the hold's start on a boundary.
-        ++s.periodPosition;
-        const bool near = s.periodPosition < window20 || s.periodPosition > periodLength - window20;
-        if (s.periodPosition > periodLength) {
-            s.periodPosition = 0;
-            if (!s.holdActive && p.repeatInfinite) {
-                s.holdActive = true;
-                s.holdGain = kHoldStartGain;
+        ++periodPosition;
+        const bool near = periodPosition < window20 || periodPosition > periodLength - window20;
+        if (periodPosition > periodLength) {
+            periodPosition = 0;
+            if (!holdActive && p.repeatInfinite) {
+                holdActive = true;
+                holdGain = kHoldStartGain;
             }
         }
         if (tickAck) {
             tickAck = false;
-            s.tickFlag = false;
+            tickFlag = false;
         }
         if (near)
-            s.tickFlag = true;
+            tickFlag = true;
     }
+    }
+    state.writePosition = writePosition;
+    state.readPosition = readPosition;
+    state.delayLength = delayLength;
+    state.tickPhase = tickPhase;
+    state.clockStep = clockStep;
+    state.levelSum = levelSum;
+    state.ringPosition = ringPosition;
+    state.feedback = feedback;
+    state.peakLevel = peakLevel;
+    state.holdActive = holdActive;
+    state.holdGain = holdGain;
+    state.bandFirst = bandFirst;
+    state.bandSecond = bandSecond;
+    state.hiCutState = hiCutState;
+    state.envelope = envelope;
+    state.oscPhase = oscPhase;
+    state.smoothedInputGain = smooth.inputGain;
+    state.smoothedOutputGain = smooth.outputGain;
+    state.smoothedMix = smooth.mix;
+    state.smoothedFeedback = smooth.feedback;
+    state.smoothedDepth = smooth.depth;
+    state.denormalOffset = denormalOffset;
+    state.clockSpeed = clockSpeed;
+    state.periodPosition = periodPosition;
+    state.tickFlag = tickFlag;
+    state.output = output;
+    state.inputHistory[0] = h0;
+    state.readHistory[0] = r0;
+    state.inputHistory[1] = h1;
+    state.readHistory[1] = r1;
+    state.inputHistory[2] = h2;
+    state.readHistory[2] = r2;
+    state.inputHistory[3] = h3;
+    state.readHistory[3] = r3;
+    return true;
+}
 
-    loop_ = s;
+// The settled-gains loop when the smoothers have settled, else the general one.
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::run(Block& b)
+{
+    if (!runSamples<kPower, kMono, kHiCut, kQuiet, true>(b))
+        runSamples<kPower, kMono, kHiCut, kQuiet, false>(b);
+}
+
+// The switches that stay for the whole block select a loop without their
+// branches; Depth 0 selects one laid out for the unmodulated clock.
+template <bool kQuietFlag> void DelayEngine::runVariant(int variant, Block& b)
+{
+    switch (variant) {
+    case 0: run<false, false, false, kQuietFlag>(b); break;
+    case 1: run<false, false, true, kQuietFlag>(b); break;
+    case 2: run<false, true, false, kQuietFlag>(b); break;
+    case 3: run<false, true, true, kQuietFlag>(b); break;
+    case 4: run<true, false, false, kQuietFlag>(b); break;
+    case 5: run<true, false, true, kQuietFlag>(b); break;
+    case 6: run<true, true, false, kQuietFlag>(b); break;
+    default: run<true, true, true, kQuietFlag>(b); break;
+    }
 }
 
 void DelayEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames,
@@ -677,19 +854,11 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     bandLimit_.adopt(bandCoefficients_, bandGeneration_);
 
     Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, tickAck};
-    // The switches that stay for the whole block select a loop without
-    // their branches.
     const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
-    switch (variant) {
-    case 0: runSamples<false, false, false>(b); break;
-    case 1: runSamples<false, false, true>(b); break;
-    case 2: runSamples<false, true, false>(b); break;
-    case 3: runSamples<false, true, true>(b); break;
-    case 4: runSamples<true, false, false>(b); break;
-    case 5: runSamples<true, false, true>(b); break;
-    case 6: runSamples<true, true, false>(b); break;
-    default: runSamples<true, true, true>(b); break;
-    }
+    if (p.depth == 0.0f)
+        runVariant<true>(variant, b);
+    else
+        runVariant<false>(variant, b);
 
     LoopState& s = loop_;
     const int window20 = rate_.window20;

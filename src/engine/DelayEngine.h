@@ -162,7 +162,9 @@ private:
     };
 
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
-    template <bool kPower, bool kMono, bool kHiCut> void runSamples(Block& block);
+    template <bool kQuiet> void runVariant(int variant, Block& block);
+    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
+    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool runSamples(Block& block);
 
     RateCoefficients rate_;                 // also read by setParameter (fs for Rate, Dlyx2)
     std::vector<float> line_;               // the delay line: bufferLength cells of (left, right)

@@ -19,12 +19,19 @@ namespace tyx {
 
 #if TYX_STEREO_SSE2
 
+// Four copies of a constant, aligned for a 16-byte load that the compiler
+// can fold into the instruction using it.
+template <float V> struct Splat {
+    alignas(16) static constexpr float values[4] = {V, V, V, V};
+};
+
 struct Stereo {
     __m128 v;
 
     Stereo() : v(_mm_setzero_ps()) {}
     explicit Stereo(__m128 x) : v(x) {}
     static Stereo both(float x) { return Stereo(_mm_set1_ps(x)); }
+    template <float V> static Stereo constant() { return Stereo(_mm_load_ps(Splat<V>::values)); }
     static Stereo pair(float left, float right) { return Stereo(_mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right))); }
     // Two adjacent floats, left first (the interleaved delay line and level rings).
     static Stereo load(const float* p) { return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
@@ -41,7 +48,7 @@ inline Stereo operator*(Stereo a, Stereo b) { return Stereo(_mm_mul_ps(a.v, b.v)
 inline Stereo operator/(Stereo a, Stereo b) { return Stereo(_mm_div_ps(a.v, b.v)); }
 inline Stereo operator*(float a, Stereo b) { return Stereo::both(a) * b; }
 
-inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_load_ps(Splat<-0.0f>::values), a.v)); }
 
 // Per lane: a > b ? ifAbove : otherwise.
 inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
@@ -51,11 +58,11 @@ inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
 }
 
 // Per lane: NaN and infinities become 0; finite values are limited to +-limit.
-inline Stereo finiteLimited(Stereo a, float limit)
+template <float kLimit> inline Stereo finiteLimited(Stereo a)
 {
-    __m128 finite = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v), _mm_set1_ps(__builtin_inff()));
-    __m128 x = _mm_and_ps(finite, a.v);
-    return Stereo(_mm_max_ps(_mm_min_ps(x, _mm_set1_ps(limit)), _mm_set1_ps(-limit)));
+    __m128 magnitude = _mm_andnot_ps(_mm_load_ps(Splat<-0.0f>::values), a.v);
+    __m128 x = _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_load_ps(Splat<__builtin_inff()>::values)), a.v);
+    return Stereo(_mm_max_ps(_mm_min_ps(x, _mm_load_ps(Splat<kLimit>::values)), _mm_load_ps(Splat<-kLimit>::values)));
 }
 
 // Per lane: NaN and infinities become 0, finite values pass bit for bit.
@@ -71,9 +78,11 @@ inline bool bothNonZero(Stereo a)
     return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3;
 }
 
+alignas(16) constexpr double kFlushOffsets[2] = {kFlushOffset, kFlushOffset};
+
 inline Stereo flush(Stereo a)
 {
-    __m128d offset = _mm_set1_pd(kFlushOffset);
+    __m128d offset = _mm_load_pd(kFlushOffsets);
     __m128 lifted = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(a.v), offset));
     return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
 }
@@ -83,6 +92,7 @@ inline Stereo flush(Stereo a)
 struct Stereo {
     float l = 0.0f;
     float r = 0.0f;
+    template <float V> static Stereo constant() { return Stereo(V, V); }
 
     Stereo() = default;
     Stereo(float left, float right) : l(left), r(right) {}
@@ -116,9 +126,9 @@ inline float finiteLimitedLane(float x, float limit)
     return x > limit ? limit : (x < -limit ? -limit : x);
 }
 
-inline Stereo finiteLimited(Stereo a, float limit)
+template <float kLimit> inline Stereo finiteLimited(Stereo a)
 {
-    return Stereo(finiteLimitedLane(a.l, limit), finiteLimitedLane(a.r, limit));
+    return Stereo(finiteLimitedLane(a.l, kLimit), finiteLimitedLane(a.r, kLimit));
 }
 
 inline Stereo finiteOrZero(Stereo a)
