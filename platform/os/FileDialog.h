@@ -17,6 +17,7 @@ struct FileDialogRequest {
     std::string initialFileName;  // the name offered
     bool overwritePrompt = false; // save: ask before replacing a file
     bool mustExist = false;       // open: only an existing file can be chosen
+    bool explorerStyle = false;   // Windows: the Explorer-style dialog (bank loading)
     void* parentWindow = nullptr; // owner, when the platform has one
 };
 

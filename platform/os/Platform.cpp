@@ -1,10 +1,18 @@
 #include "Platform.h"
 
+#ifdef _WIN32
+#include "Win32CurrentDirectory.h"
+#include "Win32FileDialog.h"
+#include "Win32MessageBox.h"
+#include "Win32Registry.h"
+#include "Win32Ticks.h"
+#else
 #include "DesktopMessageBox.h"
 #include "FileSettingsStore.h"
 #include "PosixCurrentDirectory.h"
 #include "SteadyTicks.h"
 #include "ZenityFileDialog.h"
+#endif
 
 namespace tyx::os {
 
@@ -12,6 +20,15 @@ namespace {
 
 // The real services. Built on first use, so nothing runs at load time; and
 // each does its work (files, child processes) only when used.
+#ifdef _WIN32
+struct RealServices {
+    Win32Registry settings;
+    Win32FileDialog fileDialog;
+    Win32MessageBox messageBox;
+    Win32CurrentDirectory currentDirectory;
+    Win32Ticks ticks;
+};
+#else
 struct RealServices {
     FileSettingsStore settings;
     ZenityFileDialog fileDialog;
@@ -19,6 +36,7 @@ struct RealServices {
     PosixCurrentDirectory currentDirectory;
     SteadyTicks ticks;
 };
+#endif
 
 Services& current()
 {

@@ -1,20 +1,16 @@
 #include "CPresetSystemEditor.h"
 
+#include "AtomicFile.h"
 #include "CPresetSystemEffect.h"
 #include "Platform.h"
 #include "SettingsKeys.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tyx {
 
 namespace {
-
-constexpr char kSeparator = '/';
 
 struct DialogSpec {
     os::FileDialogRequest::Mode mode;
@@ -102,13 +98,14 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
     request.initialFileName = fileNameField;
     request.overwritePrompt = spec.mode == os::FileDialogRequest::Mode::Save;
     request.mustExist = spec.mode == os::FileDialogRequest::Mode::Open;
+    request.explorerStyle = operation == Operation::LoadBank || operation == Operation::SelectDefaultBank;
     request.parentWindow = parent;
 
     os::Services& services = os::platform();
     std::optional<std::string> chosen = services.fileDialog->choose(request);
     if (!chosen || chosen->size() >= (size_t)kPathSize)
         return std::nullopt; // cancelled, or a path longer than the fields hold
-    const size_t cut = chosen->rfind(kSeparator);
+    const size_t cut = chosen->rfind(os::kPathSeparator);
     if (cut == std::string::npos || cut + 1 >= chosen->size())
         return std::nullopt; // no directory or no file name
     const std::string directory = chosen->substr(0, cut + 1);
@@ -137,35 +134,8 @@ bool CPresetSystemEditor::readChosen(const std::string& name, uint8_t* data, siz
 // failed save never destroys the file that was there.
 void CPresetSystemEditor::writeChosen(const std::string& name, const uint8_t* data, size_t size, const char* failure)
 {
-    struct stat existing;
-    const bool exists = ::stat(name.c_str(), &existing) == 0;
-    if (exists && ::access(name.c_str(), W_OK) != 0) {
-        showError(failure); // a read-only file stays as it is
-        return;
-    }
-    std::string temporary = name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        showError(failure);
-        return;
-    }
-    mode_t mode = 0644;
-    if (exists)
-        mode = existing.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        ok = n > 0;
-        if (ok)
-            done += (size_t)n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        showError(failure);
-    }
+    if (!os::replaceFileContents(name.c_str(), data, size))
+        showError(failure); // a read-only file, or one that could not be replaced, stays as it was
 }
 
 void CPresetSystemEditor::applyBank(const BankRecords& bank, bool toProgramList)

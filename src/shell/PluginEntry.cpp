@@ -24,6 +24,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 }
 
 // The same function under the name older hosts look up. C++ does not allow a
-// function called main with this signature, so the symbol is an alias.
+// function called main with this signature, so the symbol is an alias (on
+// Windows, made by the .def file).
+#ifndef _WIN32
 extern "C" __attribute__((visibility("default"), alias("VSTPluginMain"))) AEffect*
 vstPluginMainAlias(audioMasterCallback audioMaster) __asm__("main");
+#endif

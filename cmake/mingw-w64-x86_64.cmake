@@ -1,0 +1,27 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 toolchain.
+# The posix thread model: the win32 one lacks std::thread and std::mutex in
+# this GCC.
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TYX_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TYX_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TYX_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TYX_MINGW_PREFIX}-windres)
+set(CMAKE_AR ${TYX_MINGW_PREFIX}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${TYX_MINGW_PREFIX}-ranlib CACHE FILEPATH "")
+set(CMAKE_STRIP ${TYX_MINGW_PREFIX}-strip CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TYX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every binary carries its own C++ runtime, libgcc and winpthreads, so that it
+# needs nothing but Windows' own DLLs. (-static-libgcc -static-libstdc++ alone
+# would still import libwinpthread-1.dll.)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,26 @@
+// Open and save dialogs on Windows: GetOpenFileNameA and GetSaveFileNameA,
+// owned by the window the request names. The filter list holds the kind's
+// entry ("Tyx Banks", "*.tyb") and then "All Files" ("*.*"), with the kind's
+// entry selected.
+#pragma once
+
+#include "FileDialog.h"
+
+#include <string>
+
+namespace tyx::os {
+
+class Win32FileDialog : public FileDialog {
+public:
+    static constexpr size_t kFileNameSize = 260; // MAX_PATH: 259 characters and the terminator
+
+    std::optional<std::string> choose(const FileDialogRequest& request) override;
+
+    // What choose() hands the dialog, for the tests.
+    // The double-NUL-terminated filter list: "Tyx Banks\0*.tyb\0All Files\0*.*\0".
+    static std::string filterFor(const FileDialogRequest& request);
+    // The OFN_ flags.
+    static unsigned long flagsFor(const FileDialogRequest& request);
+};
+
+} // namespace tyx::os
