@@ -38,6 +38,13 @@ std::string Effect::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) const
     return buffer;
 }
 
+VstIntPtr Effect::canDo(const std::string& capability) const
+{
+    std::vector<char> text(capability.begin(), capability.end()); // the interface passes it as writable
+    text.push_back('\0');
+    return dispatch(effCanDo, 0, 0, text.data());
+}
+
 void Effect::setParameter(int index, float value) const
 {
     if (effect_->setParameter)

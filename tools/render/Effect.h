@@ -36,6 +36,9 @@ public:
     std::string vendor() const { return text(effGetVendorString); }
     std::string product() const { return text(effGetProductString); }
 
+    // effCanDo: 1 yes, -1 no, 0 the plug-in does not know.
+    VstIntPtr canDo(const std::string& capability) const;
+
     float parameter(int index) const { return effect_->getParameter ? effect_->getParameter(effect_, index) : 0.0f; }
     void setParameter(int index, float value) const;
 

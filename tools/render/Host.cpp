@@ -18,6 +18,18 @@ bool Host::load(const std::string& path, std::string& error)
     return true;
 }
 
+bool Host::restore(const std::vector<float>& values, std::string& error)
+{
+    if ((size_t)effect_->parameterCount() < values.size()) {
+        error = "the plug-in '" + effect_->effectName() + "' has " + std::to_string(effect_->parameterCount()) +
+                " parameters; a Tyx70 program sets " + std::to_string(values.size());
+        return false;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        effect_->setParameter((int)i, values[i]);
+    return true;
+}
+
 bool Host::apply(const std::vector<ParameterAssignment>& assignments, std::string& error)
 {
     std::vector<int> indices;

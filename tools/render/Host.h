@@ -21,6 +21,9 @@ public:
 
     // Loads path, checks the effect and opens it.
     bool load(const std::string& path, std::string& error);
+    // Sets parameters 0, 1, ... to values in index order, as a host restores
+    // a project; refused, changing nothing, if the plug-in has fewer.
+    bool restore(const std::vector<float>& values, std::string& error);
     // Resolves every name first, so a bad name changes nothing.
     bool apply(const std::vector<ParameterAssignment>& assignments, std::string& error);
     // effSetSampleRate, effSetBlockSize, effMainsChanged(1); needs replacing processing.

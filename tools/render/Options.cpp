@@ -15,7 +15,7 @@ constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
 const char* const kValueOptions[] = {"--plugin", "--set",   "--block",         "--tempo",     "--tail",
                                      "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input",
-                                     "--warmup"};
+                                     "--warmup", "--preset",    "--bank",          "--program",   "--cc"};
 
 bool takesValue(const std::string& name)
 {
@@ -73,6 +73,47 @@ bool parseSeconds(const std::string& option, const std::string& text, double& se
         error = option + " needs a number of seconds from 0 to " + std::to_string((long)kMaxSeconds) + ", got '" +
                 text + "'";
         return false;
+    }
+    return true;
+}
+
+// SECONDS:CONTROLLER:VALUE with an optional :CHANNEL.
+bool parseControlChange(const std::string& text, ControlChange& change, std::string& error)
+{
+    std::vector<std::string> fields(1);
+    for (char c : text)
+        if (c == ':')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    if (fields.size() < 3 || fields.size() > 4) {
+        error = "--cc needs SECONDS:CONTROLLER:VALUE or SECONDS:CONTROLLER:VALUE:CHANNEL, got '" + text + "'";
+        return false;
+    }
+    if (fields.size() == 3)
+        fields.push_back("1"); // the first channel
+    const std::string prefix = "--cc " + text + ": ";
+    if (!parseNumber(fields[0], change.seconds) || change.seconds < 0.0 || change.seconds > kMaxSeconds) {
+        error = prefix + "the time needs seconds from 0 to " + std::to_string((long)kMaxSeconds) + ", got '" +
+                fields[0] + "'";
+        return false;
+    }
+    struct {
+        const char* what;
+        const std::string& field;
+        long lowest, highest;
+        int& result;
+    } numbers[] = {{"controller", fields[1], 0, 127, change.controller},
+                   {"value", fields[2], 0, 127, change.value},
+                   {"channel", fields[3], 1, 16, change.channel}};
+    for (const auto& number : numbers) {
+        long parsed = 0;
+        if (!parseInteger(number.field, parsed) || parsed < number.lowest || parsed > number.highest) {
+            error = prefix + "the " + number.what + " needs a whole number from " + std::to_string(number.lowest) +
+                    " to " + std::to_string(number.highest) + ", got '" + number.field + "'";
+            return false;
+        }
+        number.result = (int)parsed;
     }
     return true;
 }
@@ -135,6 +176,21 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
             error = "--format needs float, pcm16 or pcm24, got '" + value + "'";
             return false;
         }
+    } else if (name == "--preset") {
+        preset = value;
+    } else if (name == "--bank") {
+        bank = value;
+    } else if (name == "--program") {
+        if (value.empty()) {
+            error = "--program needs an index or a name";
+            return false;
+        }
+        program = value;
+    } else if (name == "--cc") {
+        ControlChange change;
+        if (!parseControlChange(value, change, error))
+            return false;
+        controlChanges.push_back(change);
     } else if (name == "--demo-input") {
         mode = Mode::DemoInput;
         output = value;
@@ -171,6 +227,26 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
         input = files[0];
         output = files[1];
         return true;
+    }
+    return true;
+}
+
+bool Options::checkProgramChoice(std::string& error) const
+{
+    if (mode == Mode::Help || mode == Mode::DemoInput)
+        return true;
+    if (!preset.empty() && !bank.empty()) {
+        error = "choose one of --preset and --bank";
+        return false;
+    }
+    if (!program.empty() && bank.empty()) {
+        error = preset.empty() ? "--program chooses from a bank: give one with --bank FILE.tyb"
+                               : "--program chooses from a bank; a --preset holds one program";
+        return false;
+    }
+    if (!bank.empty() && program.empty() && (mode == Mode::Render || mode == Mode::Bench)) {
+        error = "--bank needs --program N|NAME (--bank FILE --list shows the names)";
+        return false;
     }
     return true;
 }
@@ -238,7 +314,7 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
         mode = Mode::List;
     else if (bench)
         mode = Mode::Bench;
-    return checkFiles(files, error);
+    return checkFiles(files, error) && checkProgramChoice(error);
 }
 
 const char* Options::usage()
@@ -255,6 +331,14 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --plugin PATH        the plug-in binary (default: Tyx70.so beside this program)
   --set NAME=VALUE     set a parameter by the name the plug-in reports, VALUE
                        normalised 0..1; repeatable; "#N=VALUE" sets index N
+  --preset FILE.tyx    set the 18 sound parameters from a Tyx70 preset file,
+                       as a host restores a project (before any --set)
+  --bank FILE.tyb      the same from program N of a Tyx70 bank file: an index
+  --program N|NAME     0..16 or a name (exact, else ignoring case); with
+                       --list, the bank's program names are listed too
+  --cc S:CC:V[:CH]     send MIDI control change CC (0..127) with value V
+                       (0..127) on channel CH (1..16, default 1) at S seconds,
+                       before the block that holds that time; repeatable
   --block N            frames per processReplacing call (default 512)
   --tempo BPM          tempo the host reports (default 120, 4/4, playing)
   --tail SECONDS       silence appended to the input (default 4)
@@ -269,7 +353,7 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --progress           show the progress bar even when stderr is no terminal
   -q, --quiet          no progress bar and no summary
   --list               list the plug-in's names, parameters and programs
-                       (after any --set) and exit
+                       (after any --preset, --bank and --set) and exit
   --bench              time processReplacing: ns per frame and the multiple of
                        real time, over INPUT or the synthesised demo signal
   --bench-seconds S    seconds of audio to time, repeating the input (default 10)

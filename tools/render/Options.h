@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioFile.h"
+#include "ControlChange.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     std::string plugin; // empty: Tyx70.so beside the executable
     std::string plot;
     std::vector<ParameterAssignment> assignments;
+    std::string preset;  // a .tyx file whose program is set before any --set
+    std::string bank;    // a .tyb file, and the program in it: an index or a name
+    std::string program;
+    std::vector<ControlChange> controlChanges; // in command-line order
     int blockSize = 512;
     double tempo = 120.0;      // beats per minute
     double tailSeconds = 4.0;  // silence appended: the longest delay (3.2 s) and its echo's decay
@@ -45,4 +50,5 @@ public:
 private:
     bool parseOption(const std::string& name, const std::string& value, std::string& error);
     bool checkFiles(const std::vector<std::string>& files, std::string& error);
+    bool checkProgramChoice(std::string& error) const;
 };

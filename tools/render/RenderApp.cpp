@@ -43,6 +43,10 @@ int RenderApp::main(int argc, const char* const* argv)
 
 int RenderApp::run()
 {
+    std::string error;
+    const bool needsProgram = options_.mode != Options::Mode::Help && options_.mode != Options::Mode::DemoInput;
+    if (needsProgram && !readProgram(error))
+        return fail(error);
     switch (options_.mode) {
     case Options::Mode::Help:
         std::fputs(Options::usage(), stdout);
@@ -75,22 +79,83 @@ int RenderApp::writeDemoInput() const
     return 0;
 }
 
-bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) const
+// The file is read, and the program chosen, before the plug-in is loaded:
+// a bad file or name stops the run before anything is written.
+bool RenderApp::readProgram(std::string& error)
+{
+    ProgramFile file;
+    if (!options_.preset.empty()) {
+        if (!file.read(options_.preset, ProgramFile::Kind::Preset, error))
+            return false;
+        programValues_.assign(file.programs()[0].values.begin(), file.programs()[0].values.end());
+        return true;
+    }
+    if (options_.bank.empty())
+        return true;
+    if (!bankFile_.read(options_.bank, ProgramFile::Kind::Bank, error))
+        return false;
+    if (options_.program.empty())
+        return true; // --list only: the names are shown
+    const int index = bankFile_.find(options_.program, error);
+    if (index < 0)
+        return false;
+    const auto& values = bankFile_.programs()[(size_t)index].values;
+    programValues_.assign(values.begin(), values.end());
+    return true;
+}
+
+// effOpen, then the program's values, then every --set: a host restoring a
+// project and then applying the user's changes, all before resume.
+bool RenderApp::prepareHost(Host& host, std::string& error) const
 {
     const std::string path = options_.plugin.empty() ? PluginLoader::defaultPluginPath() : options_.plugin;
-    return host.load(path, error) && host.apply(options_.assignments, error) &&
-           host.start(sampleRate, options_.blockSize, options_.tempo, error);
+    return host.load(path, error) && host.restore(programValues_, error) && host.apply(options_.assignments, error);
+}
+
+bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) const
+{
+    return prepareHost(host, error) && host.start(sampleRate, options_.blockSize, options_.tempo, error);
+}
+
+// frames: how long the run processes, for the warning about changes it never reaches.
+void RenderApp::scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const
+{
+    if (options_.controlChanges.empty())
+        return;
+    if (host.effect().canDo("receiveVstMidiEvent") <= 0)
+        warn("the plug-in does not say it receives MIDI (effCanDo \"receiveVstMidiEvent\"); "
+             "the control changes are sent anyway");
+    renderer.scheduleControlChanges(options_.controlChanges);
+    if (const size_t late = renderer.controlSchedule().countFrom(frames)) {
+        char end[32];
+        std::snprintf(end, sizeof end, "%.3f s", (double)frames / host.callback().sampleRate());
+        warn(std::to_string(late) + (late == 1 ? " control change falls" : " control changes fall") +
+             " at or after the end (" + end + ") and " + (late == 1 ? "is" : "are") + " not sent");
+    }
 }
 
 int RenderApp::list()
 {
     Host host;
     std::string error;
-    const std::string path = options_.plugin.empty() ? PluginLoader::defaultPluginPath() : options_.plugin;
-    if (!host.load(path, error) || !host.apply(options_.assignments, error))
+    if (!prepareHost(host, error))
         return fail(error);
     EffectListing::print(host.effect(), stdout);
+    if (!options_.bank.empty())
+        printBank();
     return 0;
+}
+
+void RenderApp::printBank() const
+{
+    const auto& programs = bankFile_.programs();
+    std::printf("bank '%s': %zu programs\n", options_.bank.c_str(), programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) {
+        std::string name = programs[i].name;
+        for (char& c : name)
+            c = c >= 32 && c < 127 ? c : '?'; // the file's bytes reach a terminal
+        std::printf("  %5zu  %s\n", i, name.c_str());
+    }
 }
 
 bool RenderApp::benchSource(AudioBuffer& source, std::string& error) const
@@ -119,6 +184,7 @@ int RenderApp::bench()
     renderer.warmUp(options_.warmUpSeconds);
     const AudioBuffer source = renderer.feedFor(file, 0);
     const size_t frames = (size_t)std::llround(options_.benchSeconds * file.sampleRate);
+    scheduleControlChanges(host, renderer, frames);
     const Benchmark::Result result = Benchmark::run(renderer, source, frames);
     std::printf("bench: %s, block %d, %zu frames (%.2f s at %.0f Hz, %d in/%d out): ",
                 host.effect().effectName().c_str(), options_.blockSize, result.frames,
@@ -153,6 +219,7 @@ int RenderApp::render()
     renderer.warmUp(options_.warmUpSeconds);
     const size_t tailFrames = (size_t)std::llround(options_.tailSeconds * input.sampleRate);
     const AudioBuffer feed = renderer.feedFor(input, tailFrames);
+    scheduleControlChanges(host, renderer, feed.frames());
     ProgressBar progress(feed.frames(), !options_.quiet && (options_.progress || isatty(STDERR_FILENO)));
     AudioBuffer output = renderer.render(feed, &progress);
     progress.finish();

@@ -4,10 +4,12 @@
 
 #include "AudioBuffer.h"
 #include "Options.h"
+#include "ProgramFile.h"
 
 #include <string>
 
 class Host;
+class Renderer;
 
 class RenderApp {
 public:
@@ -29,9 +31,15 @@ private:
     int bench();
     int render();
 
+    bool readProgram(std::string& error);
+    bool prepareHost(Host& host, std::string& error) const;
     bool startHost(Host& host, double sampleRate, std::string& error) const;
+    void scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const;
+    void printBank() const;
     bool benchSource(AudioBuffer& source, std::string& error) const;
     void report(const AudioBuffer& feed, const AudioBuffer& output) const;
 
     const Options& options_;
+    ProgramFile bankFile_;             // --bank, for --list
+    std::vector<float> programValues_; // the program of --preset or --bank, empty without one
 };

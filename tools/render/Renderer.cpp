@@ -53,9 +53,17 @@ void Renderer::processBlock(const float* const* inputs, float* const* outputs, i
     for (size_t o = 0; o < outputPointers_.size(); ++o)
         outputPointers_[o] = outputs[o];
     host_.beginBlock(position_);
+    if (playing_)
+        if (VstEvents* events = controls_.eventsFor((size_t)position_, frames))
+            effect_.dispatch(effProcessEvents, 0, 0, events);
     effect_.process(inputPointers_.data(), outputPointers_.data(), frames);
     if (playing_)
         position_ += frames;
+}
+
+void Renderer::scheduleControlChanges(const std::vector<ControlChange>& changes)
+{
+    controls_ = ControlSchedule(changes, host_.sampleRate());
 }
 
 void Renderer::warmUp(double seconds)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioBuffer.h"
+#include "ControlSchedule.h"
 #include "Effect.h"
 #include "HostCallback.h"
 
@@ -32,8 +33,14 @@ public:
     // otherwise not sound as they do in a live host.
     void warmUp(double seconds);
 
+    // Control changes to send while the transport plays, at their times
+    // measured from transport position 0 (at the host's sample rate).
+    void scheduleControlChanges(const std::vector<ControlChange>& changes);
+    const ControlSchedule& controlSchedule() const { return controls_; }
+
     // One block of at most blockSize() frames at the current transport
     // position, which then advances by frames while the transport plays.
+    // The control changes due within the block go first, in one list.
     // inputs: one pointer per plug-in input, read only; outputs: one per
     // plug-in output. No allocation: the audio path of the host.
     void processBlock(const float* const* inputs, float* const* outputs, int frames);
@@ -49,6 +56,7 @@ private:
     int blockSize_;
     double position_ = 0.0; // frames since the start of the transport
     bool playing_ = true;
+    ControlSchedule controls_;
     // The plug-in gets its own copy of each input block: some plug-ins use
     // their input buffers as scratch space.
     std::vector<std::vector<float>> inputBlock_;
