@@ -46,6 +46,40 @@ bool isOn(float v) { return stepIndex(v, 2) == 1; }
 // fl(|depth| * fl(1 + u)) < 2^-27 bounds the true |m * depth| by
 // 2^-27 * (1 + 2^-21) (three roundings), well under 2^-26. This holds the
 // settled smoothed depth at Depth 0 (about 1e-10, the denormal offset).
+// The period count over one block, in closed form. Each sample adds one to
+// the position; a position above P is a boundary (the count restarts at 0,
+// and a waiting hold starts); a position within window20 of either end of
+// the period lights the tick flag. Between boundaries the position only
+// grows, so the block lit the flag if it crossed a boundary, began inside
+// the first window, or ended inside the last one.
+struct PeriodCount {
+    int holdStartsAt = -1;  // sample at whose end the hold starts, or -1
+    int finalPosition = 0;
+    bool anyNear = false;
+
+    static PeriodCount of(int position, int period, int window20, int frames, bool holdWaiting)
+    {
+        PeriodCount c;
+        if (frames <= 0) {
+            c.finalPosition = position;
+            return c;
+        }
+        const long long first = (long long)period - position; // sample of the first boundary (if >= 0)
+        const long long wrapAt = first > 0 ? first : 0;
+        const long long last = (long long)position + frames; // the last position without a boundary
+        if (wrapAt < frames) {
+            c.anyNear = true; // a boundary position (P + 1) is always near
+            if (holdWaiting)
+                c.holdStartsAt = (int)wrapAt;
+            c.finalPosition = (int)(((long long)frames - 1 - wrapAt) % ((long long)period + 1));
+        } else {
+            c.finalPosition = (int)last;
+            c.anyNear = position + 1 < window20 || last > (long long)period - window20;
+        }
+        return c;
+    }
+};
+
 // The read position that trails `write` by the integer part of `cells`
 // (never a whole buffer, so read and write stay apart).
 inline int trailingPosition(int write, float cells, int bufferLength)
@@ -503,7 +537,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     const int frames = b.frames;
     bool delayChanged = b.delayChanged;
     bool peakReset = b.peakReset;
-    bool tickAck = b.tickAck;
+    const bool tickAck = b.tickAck;
 
     const RateCoefficients& rc = rate_;
     const BandLimitFilter::Coefficients band = bandCoefficients_;
@@ -553,6 +587,9 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     Stereo h1 = state.inputHistory[1], r1 = state.readHistory[1];
     Stereo h2 = state.inputHistory[2], r2 = state.readHistory[2];
     Stereo h3 = state.inputHistory[3], r3 = state.readHistory[3];
+    const PeriodCount clock =
+        PeriodCount::of(periodPosition, periodLength, window20, frames, p.repeatInfinite && !holdActive);
+
     // Settled smoothers repeat with period two (the offset alternates): when
     // two samples bring them back to the same bits, every even and every odd
     // sample of the block takes the same gains, computed here once.
@@ -749,24 +786,15 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             }
         }
 
-        // Period position, tick flag, and the hold's start on a boundary.
-        ++periodPosition;
-        const bool near = periodPosition < window20 || periodPosition > periodLength - window20;
-        if (periodPosition > periodLength) {
-            periodPosition = 0;
-            if (!holdActive && p.repeatInfinite) {
-                holdActive = true;
-                holdGain = kHoldStartGain;
-            }
+        // A waiting hold starts at the first period boundary (see below).
+        if (i == clock.holdStartsAt) {
+            holdActive = true;
+            holdGain = kHoldStartGain;
         }
-        if (tickAck) {
-            tickAck = false;
-            tickFlag = false;
-        }
-        if (near)
-            tickFlag = true;
     }
     }
+    periodPosition = clock.finalPosition;
+    tickFlag = (tickAck ? false : tickFlag) || clock.anyNear;
     state.writePosition = writePosition;
     state.readPosition = readPosition;
     state.delayLength = delayLength;
