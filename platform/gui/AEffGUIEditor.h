@@ -1,12 +1,37 @@
-// The base of a bitmap editor: a fixed window rectangle and the effect it
-// edits. The toolkit's frame, drawing and window backends build on this.
+// The base of a bitmap editor: a fixed window rectangle, the frame that
+// fills it, the window backend that shows it, and the services the
+// controls use while they run their blocking mouse loops (doIdleStuff,
+// beginEdit/endEdit to the host, getTicks).
+//
+// The knob mode (kCircularMode 0, kRelativCircularMode 1, kLinearMode 2)
+// is one process-wide value shared by every editor of the process, as hosts
+// expect: effSetEditKnobMode sets it for all knobs at once. It is the only
+// mutable state of the toolkit outside its objects; an atomic, since hosts
+// may create editors on more than one thread.
 #pragma once
 
 #include "AEffEditor.h"
+#include "CKeyCode.h"
+#include "WindowBackend.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CFrame;
+
+inline constexpr int32_t kCircularMode = 0;
+inline constexpr int32_t kRelativCircularMode = 1;
+inline constexpr int32_t kLinearMode = 2;
 
 class AEffGUIEditor : public AEffEditor {
 public:
-    explicit AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
+    // How often a mouse loop runs the editor's idle instead of sleeping.
+    static constexpr uint32_t kIdleInterval = 20; // ms
+    static constexpr uint32_t kLoopSleep = 4;     // ms
+
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
 
     bool getRect(ERect** r) override
     {
@@ -14,6 +39,46 @@ public:
         return true;
     }
 
+    // True only with a backend that can show a window now.
+    bool canOpen() const override;
+    // Stores the parent window; the derived editor builds the frame.
+    bool open(void* parentWindow) override;
+    // Destroys the frame if the derived editor has not.
+    void close() override;
+    // The frame's idle: events, then redraw of what changed.
+    void idle() override;
+
+    virtual bool onKeyDown(CKeyCode& key);
+    virtual bool onKeyUp(CKeyCode& key);
+    virtual bool onWheel(float distance);
+
+    bool setKnobMode(VstInt32 mode) override;
+    static int32_t getKnobMode();
+
+    // A gesture on parameter `index` starts or ends (the host's begin/end edit).
+    virtual void beginEdit(VstInt32 index);
+    virtual void endEdit(VstInt32 index);
+
+    // One round of a blocking mouse loop: usually sleeps kLoopSleep ms; at
+    // least every kIdleInterval ms runs idle() instead, so the display keeps
+    // moving and the host stays alive.
+    virtual void doIdleStuff();
+
+    // Milliseconds since some start (the platform's Ticks service).
+    uint32_t getTicks() const;
+
+    CFrame* getFrame() const { return frame; }
+
+    // The backend that the frame opens its window with; the editor owns it.
+    void setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> backend);
+    tyx::gui::WindowBackend* getWindowBackend() const { return backend.get(); }
+
 protected:
     ERect rect{0, 0, 0, 0};
+    CFrame* frame = nullptr;
+
+private:
+    std::unique_ptr<tyx::gui::WindowBackend> backend;
+    uint32_t lastIdleStuff = 0;
+    static std::atomic<int32_t> knobMode;
 };
