@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -170,22 +171,42 @@ TEST(RenderTool, PlotIsAPngOfTheRequestedSize)
 
 struct ErrorCase {
     const char* label;
-    std::vector<std::string> args; // IN, OUT, TEXT and DIR stand for paths in the scratch folder
+    // IN, OUT, TEXT, DIR and the program files BANK, PRESET, SHORT (a bank
+    // cut short) and NAN (a bank holding NaN) stand for paths in the scratch folder
+    std::vector<std::string> args;
     const char* message;
 };
 
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
+// The files an error case may name, written into scratch.
+std::map<std::string, std::string> errorCaseFiles(const ScratchDir& scratch)
+{
+    std::map<std::string, std::string> paths = {
+        {"IN", writeInput(scratch, patternSignal(44100.0, 2, 1000))}, {"OUT", scratch.path("out.wav")},
+        {"TEXT", scratch.path("notes.txt")}, {"DIR", scratch.path("folder.tyb")}, {"BANK", scratch.path("bank.tyb")},
+        {"PRESET", scratch.path("preset.tyx")}, {"SHORT", scratch.path("short.tyb")}, {"NAN", scratch.path("nan.tyb")}};
+    std::ofstream(paths["TEXT"]) << "not audio, not a plug-in\n";
+    std::filesystem::create_directory(paths["DIR"]);
+    std::vector<ProgramRecord> programs = samplePrograms(17);
+    const std::string bank = programFileBytes("07xT", ProgramFile::kBankKind, programs);
+    writeFile(paths["BANK"], bank);
+    writeFile(paths["SHORT"], bank.substr(0, bank.size() - 1));
+    writeFile(paths["PRESET"], programFileBytes("07xT", ProgramFile::kPresetKind, {programs[0]}));
+    programs[16].values[17] = std::nanf("");
+    writeFile(paths["NAN"], programFileBytes("07xT", ProgramFile::kBankKind, programs));
+    return paths;
+}
+
 TEST_P(ErrorTest, ExitsNonZeroWithOneLineAndNoOutput)
 {
     const ErrorCase& c = GetParam();
     ScratchDir scratch;
-    const std::string input = writeInput(scratch, patternSignal(44100.0, 2, 1000));
-    const std::string text = scratch.path("notes.txt"), output = scratch.path("out.wav");
-    std::ofstream(text) << "not audio, not a plug-in\n";
+    const auto files = errorCaseFiles(scratch);
+    const std::string output = files.at("OUT");
     std::vector<std::string> args;
     for (const auto& arg : c.args)
-        args.push_back(arg == "IN" ? input : arg == "OUT" ? output : arg == "TEXT" ? text : arg);
+        args.push_back(files.count(arg) ? files.at(arg) : arg);
     const ToolRun run = runRender(args, scratch);
     ASSERT_TRUE(run.exited) << "crashed";
     EXPECT_NE(run.status, 0);
@@ -195,6 +216,7 @@ TEST_P(ErrorTest, ExitsNonZeroWithOneLineAndNoOutput)
 }
 
 const std::string kStereo = FIXTURE_STEREO;
+const std::string kWide = FIXTURE_WIDE;
 
 INSTANTIATE_TEST_SUITE_P(
     RenderTool, ErrorTest,
@@ -231,8 +253,106 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoReplacing", {"--plugin", BROKEN_NO_REPLACING, "IN", "OUT"}, "does not offer processReplacing"},
         ErrorCase{"AbsurdChannels", {"--plugin", BROKEN_HUGE_IO, "IN", "OUT"}, "inputs"},
         ErrorCase{"ListOfNonPlugin", {"--plugin", BROKEN_BAD_MAGIC, "--list"}, "'VstP' magic"},
-        ErrorCase{"BenchOfNonPlugin", {"--plugin", BROKEN_NO_ENTRY, "--bench"}, "neither VSTPluginMain nor main"}),
+        ErrorCase{"BenchOfNonPlugin", {"--plugin", BROKEN_NO_ENTRY, "--bench"}, "neither VSTPluginMain nor main"},
+        // Program files: refused before the plug-in is loaded.
+        ErrorCase{"PresetMissing", {"--plugin", kWide, "--preset", "/nonexistent/p.tyx", "IN", "OUT"},
+                  "cannot read preset '/nonexistent/p.tyx': No such file or directory"},
+        ErrorCase{"PresetIsAFolder", {"--plugin", kWide, "--preset", "DIR", "IN", "OUT"}, "cannot read preset"},
+        ErrorCase{"PresetIsText", {"--plugin", kWide, "--preset", "TEXT", "IN", "OUT"},
+                  "is not a Tyx70 preset file: it starts with 'not ', not '07xT'"},
+        ErrorCase{"BankGivenAsPreset", {"--plugin", kWide, "--preset", "BANK", "IN", "OUT"},
+                  "is a bank file, not a preset"},
+        ErrorCase{"PresetGivenAsBank", {"--plugin", kWide, "--bank", "PRESET", "--program", "0", "IN", "OUT"},
+                  "is a preset file, not a bank"},
+        ErrorCase{"BankCutShort", {"--plugin", kWide, "--bank", "SHORT", "--program", "0", "IN", "OUT"},
+                  "cut short: 1636 bytes, but a bank file is 1637 bytes"},
+        ErrorCase{"BankWithNaN", {"--plugin", kWide, "--bank", "NAN", "--program", "0", "IN", "OUT"},
+                  "program 16 \"Program 16\", parameter 17 holds NaN"},
+        ErrorCase{"BankWithNaNListed", {"--plugin", kWide, "--bank", "NAN", "--list"}, "holds NaN"},
+        ErrorCase{"ProgramOutOfRange", {"--plugin", kWide, "--bank", "BANK", "--program", "17", "IN", "OUT"},
+                  "program 17 is outside 0..16"},
+        ErrorCase{"ProgramUnknown", {"--plugin", kWide, "--bank", "BANK", "--program", "Nope", "IN", "OUT"},
+                  "no program named 'Nope'"},
+        ErrorCase{"ProgramEmpty", {"--plugin", kWide, "--bank", "BANK", "--program=", "IN", "OUT"},
+                  "--program needs an index or a name"},
+        ErrorCase{"ProgramWithoutBank", {"--plugin", kWide, "--program", "3", "IN", "OUT"}, "give one with --bank"},
+        ErrorCase{"ProgramWithPreset", {"--plugin", kWide, "--preset", "PRESET", "--program", "3", "IN", "OUT"},
+                  "a --preset holds one program"},
+        ErrorCase{"BankWithoutProgram", {"--plugin", kWide, "--bank", "BANK", "IN", "OUT"}, "--bank needs --program"},
+        ErrorCase{"BenchBankWithoutProgram", {"--plugin", kWide, "--bank", "BANK", "--bench"}, "--bank needs --program"},
+        ErrorCase{"PresetAndBank", {"--plugin", kWide, "--preset", "PRESET", "--bank", "BANK", "--program", "0", "IN",
+                                    "OUT"},
+                  "choose one of --preset and --bank"},
+        ErrorCase{"PluginWithTooFewParameters", {"--plugin", kStereo, "--preset", "PRESET", "IN", "OUT"},
+                  "has 6 parameters; a Tyx70 program sets 18"},
+        // Control changes.
+        ErrorCase{"CcTwoFields", {"--plugin", kWide, "--cc", "1:7", "IN", "OUT"}, "--cc needs SECONDS:CONTROLLER:VALUE"},
+        ErrorCase{"CcFiveFields", {"--plugin", kWide, "--cc", "1:7:0:1:1", "IN", "OUT"}, "--cc needs SECONDS"},
+        ErrorCase{"CcTimeNotANumber", {"--plugin", kWide, "--cc", "soon:7:0", "IN", "OUT"}, "the time needs seconds"},
+        ErrorCase{"CcTimeNegative", {"--plugin", kWide, "--cc", "-0.5:7:0", "IN", "OUT"}, "the time needs seconds"},
+        ErrorCase{"CcTimeInfinite", {"--plugin", kWide, "--cc", "inf:7:0", "IN", "OUT"}, "the time needs seconds"},
+        ErrorCase{"CcTimeNaN", {"--plugin", kWide, "--cc", "nan:7:0", "IN", "OUT"}, "the time needs seconds"},
+        ErrorCase{"CcTimeEmpty", {"--plugin", kWide, "--cc", ":7:0", "IN", "OUT"}, "the time needs seconds"},
+        ErrorCase{"CcControllerTooHigh", {"--plugin", kWide, "--cc", "1:128:0", "IN", "OUT"},
+                  "--cc 1:128:0: the controller needs a whole number from 0 to 127, got '128'"},
+        ErrorCase{"CcControllerNegative", {"--plugin", kWide, "--cc", "1:-1:0", "IN", "OUT"}, "the controller needs"},
+        ErrorCase{"CcControllerEmpty", {"--plugin", kWide, "--cc", "1::0", "IN", "OUT"}, "the controller needs"},
+        ErrorCase{"CcValueTooHigh", {"--plugin", kWide, "--cc", "1:7:128", "IN", "OUT"},
+                  "the value needs a whole number from 0 to 127, got '128'"},
+        ErrorCase{"CcValueFraction", {"--plugin", kWide, "--cc", "1:7:1.5", "IN", "OUT"}, "the value needs"},
+        ErrorCase{"CcChannelZero", {"--plugin", kWide, "--cc", "1:7:0:0", "IN", "OUT"},
+                  "the channel needs a whole number from 1 to 16, got '0'"},
+        ErrorCase{"CcChannelTooHigh", {"--plugin", kWide, "--cc", "1:7:0:17", "IN", "OUT"}, "the channel needs"},
+        ErrorCase{"CcChannelEmpty", {"--plugin", kWide, "--cc", "1:7:0:", "IN", "OUT"}, "the channel needs"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.label); });
+
+TEST(RenderTool, ListWithABankShowsItsProgramsAndTheChosenValues)
+{
+    ScratchDir scratch;
+    const auto files = errorCaseFiles(scratch);
+    const ToolRun names = runRender({"--plugin", kWide, "--bank", files.at("BANK"), "--list"}, scratch);
+    ASSERT_EQ(names.status, 0) << names.err;
+    EXPECT_NE(names.out.find("bank '" + files.at("BANK") + "': 17 programs"), std::string::npos) << names.out;
+    EXPECT_NE(names.out.find("     16  Program 16\n"), std::string::npos) << names.out;
+    EXPECT_NE(names.out.find("Extra 7          \"\"       0.000000"), std::string::npos) << names.out;
+
+    // Program 2's value of parameter 7 is (2 * 18 + 7 + 1) / 1024 = 0.04296875.
+    const ToolRun chosen = runRender({"--plugin", kWide, "--bank", files.at("BANK"), "--program", "2", "--list"}, scratch);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("Extra 7          \"\"       0.042969"), std::string::npos) << chosen.out;
+}
+
+TEST(RenderTool, ControlChangeWarnings)
+{
+    ScratchDir scratch;
+    const std::string input = writeInput(scratch, patternSignal(8000.0, 2, 200)), output = scratch.path("out.wav");
+    const struct {
+        std::string plugin;
+        std::vector<std::string> changes;
+        const char* warning; // nullptr: no warning
+    } cases[] = {
+        {kStereo, {"--cc", "0:7:1"}, "warning: the plug-in does not say it receives MIDI"},
+        {kWide, {"--cc", "0:7:1"}, nullptr},
+        {kWide, {"--cc", "0.029875:7:1"}, nullptr}, // frame 239: the last of the render
+        {kWide, {"--cc", "0.03125:7:1", "--cc", "0:7:1"},
+         "warning: 1 control change falls at or after the end (0.030 s) and is not sent"},
+        {kWide, {"--cc", "1:7:1", "--cc", "2:7:1"}, "warning: 2 control changes fall"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--plugin", c.plugin, "--quiet", "--tail", "0.005"};
+        args.insert(args.end(), c.changes.begin(), c.changes.end());
+        args.insert(args.end(), {input, output});
+        const ToolRun run = runRender(args, scratch);
+        ASSERT_EQ(run.status, 0) << run.err; // a warning, never a refusal: the changes are sent anyway
+        if (c.warning) {
+            EXPECT_EQ(countLines(run.err), 1) << run.err;
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_EQ(readAudio(output).frames(), 240u);
+    }
+}
 
 TEST(RenderTool, OlderEntryNameMainIsAccepted)
 {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,40 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string programFileBytes(const std::string& identifier, unsigned char kind,
+                             const std::vector<ProgramRecord>& programs)
+{
+    std::string bytes = identifier.substr(0, 4);
+    bytes += (char)kind;
+    for (const ProgramRecord& program : programs) {
+        std::string name = program.name.substr(0, ProgramFile::kNameBytes);
+        name.resize(ProgramFile::kNameBytes, '\0');
+        bytes += name;
+        for (float value : program.values) {
+            const uint32_t bits = std::bit_cast<uint32_t>(value);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += (char)((bits >> shift) & 0xff);
+        }
+    }
+    return bytes;
+}
+
+std::vector<ProgramRecord> samplePrograms(int count)
+{
+    std::vector<ProgramRecord> programs((size_t)count);
+    for (int i = 0; i < count; ++i) {
+        programs[(size_t)i].name = "Program " + std::to_string(i);
+        for (int p = 0; p < ProgramRecord::kValueCount; ++p)
+            programs[(size_t)i].values[(size_t)p] = (float)(i * ProgramRecord::kValueCount + p + 1) / 1024.0f;
+    }
+    return programs;
 }
 
 int countLines(const std::string& text)

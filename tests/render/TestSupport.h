@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioBuffer.h"
+#include "ProgramFile.h"
 
 #include <filesystem>
 #include <string>
@@ -39,4 +40,15 @@ ToolRun runRender(const std::vector<std::string>& args, const ScratchDir& scratc
 AudioBuffer patternSignal(double sampleRate, size_t channels, size_t frames);
 
 std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// The bytes of a Tyx70 program file: identifier (4 bytes), kind, then one
+// record per program: the name's first 24 bytes NUL-padded (a name may carry
+// a NUL and bytes after it), then its 18 values, little-endian.
+std::string programFileBytes(const std::string& identifier, unsigned char kind,
+                             const std::vector<ProgramRecord>& programs);
+// count programs named "Program <i>" with values distinct per program and
+// parameter, all exactly representable and below 0.3 (the fixture's
+// switches stay off).
+std::vector<ProgramRecord> samplePrograms(int count);
 int countLines(const std::string& text);

@@ -21,17 +21,57 @@ double energyBetween(const AudioBuffer& signal, double from, double to)
     return energy;
 }
 
-TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
+// 1 s: 50 ms of a pattern at 0.1 s, then silence.
+AudioBuffer burst()
 {
-    ScratchDir scratch;
-    AudioBuffer burst(kRate, 2, (size_t)kRate); // 1 s: 50 ms of a pattern at 0.1 s, then silence
+    AudioBuffer signal(kRate, 2, (size_t)kRate);
     const AudioBuffer pattern = patternSignal(kRate, 2, (size_t)(0.05 * kRate));
     for (size_t c = 0; c < 2; ++c)
         std::copy(pattern.channels[c].begin(), pattern.channels[c].end(),
-                  burst.channels[c].begin() + (long)(0.1 * kRate));
+                  signal.channels[c].begin() + (long)(0.1 * kRate));
+    return signal;
+}
+
+std::string writeBurst(const ScratchDir& scratch)
+{
     std::string error;
-    const std::string input = scratch.path("burst.wav"), output = scratch.path("out.wav");
-    ASSERT_TRUE(AudioFile::save(input, burst, AudioFile::SampleFormat::Float, error)) << error;
+    const std::string input = scratch.path("burst.wav");
+    EXPECT_TRUE(AudioFile::save(input, burst(), AudioFile::SampleFormat::Float, error)) << error;
+    return input;
+}
+
+// Renders the burst through Tyx70 with args and the default 4 s tail.
+AudioBuffer renderBurst(const ScratchDir& scratch, const std::vector<std::string>& args)
+{
+    const std::string output = scratch.path("out.wav");
+    std::vector<std::string> all = {"--quiet"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {writeBurst(scratch), output});
+    const ToolRun run = runRender(all, scratch);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // Tyx70 says it receives MIDI: no warning
+    AudioBuffer rendered;
+    std::string error;
+    EXPECT_TRUE(AudioFile::read(output, rendered, error)) << error;
+    EXPECT_EQ(rendered.frames(), (size_t)(5 * kRate));
+    return rendered;
+}
+
+size_t differingSamples(const AudioBuffer& a, const AudioBuffer& b)
+{
+    size_t differing = 0;
+    for (size_t c = 0; c < std::min(a.channelCount(), b.channelCount()); ++c)
+        for (size_t n = 0; n < std::min(a.frames(), b.frames()); ++n)
+            differing += a.channels[c][n] != b.channels[c][n];
+    return differing;
+}
+
+TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
+{
+    ScratchDir scratch;
+    std::string error;
+    const std::string input = writeBurst(scratch), output = scratch.path("out.wav");
 
     ASSERT_TRUE(std::filesystem::exists(TYX70_PLUGIN)) << TYX70_PLUGIN << " is missing: build the Tyx70 target";
     // No --plugin: the default is Tyx70.so in the executable's folder.
@@ -58,6 +98,40 @@ TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_NE(list.out.find("parameters: 36"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("Dly<>Clk"), std::string::npos) << list.out;
+}
+
+// Any factory program from the bank the repository ships; a preset holding
+// the same record sounds exactly the same.
+TEST(Tyx70Render, FactoryProgramsFromTheShippedBank)
+{
+    ScratchDir scratch;
+    const AudioBuffer init = renderBurst(scratch, {"--bank", FACTORY_BANK, "--program", "0"});
+    const AudioBuffer wow = renderBurst(scratch, {"--bank", FACTORY_BANK, "--program", "wow tape"});
+    EXPECT_GT(differingSamples(init, wow), (size_t)kRate) << "wow tape sounds like *init";
+    EXPECT_EQ(differingSamples(init, renderBurst(scratch, {})), 0u) << "program 0 is the start-up sound";
+
+    const std::string bank = readFile(FACTORY_BANK);
+    ASSERT_EQ(bank.size(), 1637u);
+    const std::string preset = scratch.path("wow.tyx");
+    writeFile(preset, bank.substr(0, 4) + '!' + bank.substr(5 + 6 * 96, 96)); // record 6, "wow tape"
+    EXPECT_EQ(differingSamples(wow, renderBurst(scratch, {"--preset", preset})), 0u);
+}
+
+// Controller 109 drives Fbck: at 127 (1.0) the echo two seconds after the
+// burst comes round again two seconds later; without it the tail is silent.
+TEST(Tyx70Render, FeedbackByControlChangeMakesTheEchoesLast)
+{
+    ScratchDir scratch;
+    const AudioBuffer plain = renderBurst(scratch, {});
+    const AudioBuffer fed = renderBurst(scratch, {"--cc", "0:109:127"});
+    const double dry = energyBetween(plain, 0.09, 0.2);
+    EXPECT_GT(energyBetween(fed, 4.05, 4.3), 0.01 * dry);
+    EXPECT_LT(energyBetween(plain, 4.05, 5.0), 1e-6 * dry);
+    EXPECT_GT(energyBetween(fed, 4.05, 5.0), 1e4 * energyBetween(plain, 4.05, 5.0));
+
+    // Controller 106 drives nothing in the default map; channel 16 acts like channel 1.
+    EXPECT_EQ(differingSamples(plain, renderBurst(scratch, {"--cc", "0:106:127"})), 0u);
+    EXPECT_EQ(differingSamples(fed, renderBurst(scratch, {"--cc", "0:109:127:16"})), 0u);
 }
 
 } // namespace
