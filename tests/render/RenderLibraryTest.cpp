@@ -118,6 +118,8 @@ TEST(RenderLibrary, TransportAndCallbackAnswersReachThePlugin)
     EXPECT_NE(log.outputPin[2], 0);
     EXPECT_EQ(log.canDoTimeInfo, 1);
     EXPECT_EQ(log.canDoUnknown, 0);
+    EXPECT_EQ(log.canDoMidi, 1); // plug-ins such as Tyx70 accept MIDI only from hosts that send it
+    EXPECT_EQ(log.wantMidi, 1);
     EXPECT_EQ(log.hostSampleRate, 44100);
     EXPECT_EQ(log.hostBlockSize, 7);
 }

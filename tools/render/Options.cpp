@@ -333,9 +333,10 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
                        normalised 0..1; repeatable; "#N=VALUE" sets index N
   --preset FILE.tyx    set the 18 sound parameters from a Tyx70 preset file,
                        as a host restores a project (before any --set)
-  --bank FILE.tyb      the same from program N of a Tyx70 bank file: an index
-  --program N|NAME     0..16 or a name (exact, else ignoring case); with
+  --bank FILE.tyb      the same from one program of a Tyx70 bank file; with
                        --list, the bank's program names are listed too
+  --program N|NAME     the program of --bank: an index 0..16 or a name
+                       (exact, else ignoring case)
   --cc S:CC:V[:CH]     send MIDI control change CC (0..127) with value V
                        (0..127) on channel CH (1..16, default 1) at S seconds,
                        before the block that holds that time; repeatable
