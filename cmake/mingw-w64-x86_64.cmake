@@ -19,6 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# M_PI and friends, which strict C++ hides in MinGW's <math.h>.
+set(CMAKE_C_FLAGS_INIT "-D_USE_MATH_DEFINES")
+set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
+
 # Every binary carries its own C++ runtime, libgcc and winpthreads, so that it
 # needs nothing but Windows' own DLLs. (-static-libgcc -static-libstdc++ alone
 # would still import libwinpthread-1.dll.)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Drives the real Windows file dialog (and message box) of a bank load under
+# wine on the X display: starts windows_gui_probe, waits for the dialog
+# "Select bank to load...", types the file's path and Enter; for the
+# message-box scenario then waits for "Error..." and presses Enter on it.
+# The probe's exit status is the result. Skipped (77) without a display.
+#   gui_dialog_test.sh load-bank|message-box WINE_RUN PROBE
+set -euo pipefail
+scenario=${1:?} wine_run=${2:?} probe=${3:?}
+if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
+  echo "skipped: needs an X display (Xvfb) and xdotool"
+  exit 77
+fi
+
+folder=$(mktemp -d /tmp/tyx-gui-XXXXXX)
+probe_pid=
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+case $scenario in
+  load-bank) file=$folder/typed.tyb ;;
+  message-box) file=$folder/typed.tyx ;;
+  *) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+windows_path="Z:${file//\//\\}" # wine's drive Z: is the Unix root
+
+# A wineserver started without a display would keep the windows from showing.
+"$wine_run" --wait-server
+"$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
+probe_pid=$!
+
+# Waits for a top-level window titled $1 and types into it.
+type_into() {
+  local title=$1; shift
+  local window
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n1) || {
+    echo "FAIL: no window titled '$title' appeared"; cat "$folder/out"; exit 1; }
+  sleep 0.5 # let the dialog finish laying out its controls
+  xdotool windowfocus --sync "$window"
+  "$@"
+}
+type_into "Select bank to load..." sh -c "xdotool type --delay 15 '$windows_path' && xdotool key Return"
+if [ "$scenario" = message-box ]; then
+  type_into "Error..." xdotool key Return
+fi
+
+status=0
+timeout 60 tail --pid="$probe_pid" -f /dev/null || true
+wait "$probe_pid" || status=$?
+probe_pid=
+cat "$folder/out"
+exit $status
