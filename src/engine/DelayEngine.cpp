@@ -134,12 +134,19 @@ struct Smoothed {
 // previous sample, then the updated values as the loop uses them.
 struct SampleGains {
     float d, inputGain, dryGain, wetGain, feedback, depth;
+    // Envelope levels below this leave the modulation inaudible: from the
+    // bound of modulationInaudible, |m * depth| <= (1 + u) |depth|, which
+    // stays below 2^-26 for u < 2^-27 / |depth| - 1 (the two roundings here
+    // add less than 2^-22 relative). Infinite at depth 0; negative, so never
+    // met, for depths from 2^-27 up.
+    float quietLevel;
 
     static SampleGains of(float d, float inputGainBefore, const Smoothed& now, float dlyInvSign)
     {
         float w = now.mix * now.outputGain;
         w = (w + kWetRounding) - kWetRounding;
-        return SampleGains{d, inputGainBefore, now.outputGain - w, w * dlyInvSign, now.feedback, now.depth};
+        return SampleGains{d,           inputGainBefore, now.outputGain - w, w * dlyInvSign, now.feedback,
+                           now.depth, 0x1p-27f / fabsf(now.depth) - 1.0f};
     }
 };
 
@@ -620,6 +627,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     float raw[kChunk];
     for (int chunk = 0; chunk < frames; chunk += kChunk) {
     const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
+#pragma GCC unroll 4
     for (int j = 0; j < chunkFrames; ++j) {
         phases[j] = oscPhase;
         oscPhase = oscPhase + p.oscIncrement;
@@ -635,14 +643,13 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
         // process in place, and may even pass crossed buffers.
         const Stereo in = Stereo::pair(inL[i], inRight[i]);
 
-        SampleGains gains;
-        if constexpr (kSettled) {
-            gains = settled[i & 1];
-        } else {
+        SampleGains changing;
+        if constexpr (!kSettled) {
             denormalOffset = -denormalOffset;
-            gains.d = denormalOffset;
-            gains.inputGain = smooth.inputGain;
+            changing.d = denormalOffset;
+            changing.inputGain = smooth.inputGain;
         }
+        const SampleGains& gains = kSettled ? settled[i & 1] : changing;
         const float d = gains.d;
         const Stereo x = Stereo::both(gains.inputGain) * finiteLimited<kInputLimit>(in) + Stereo::both(d);
         const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
@@ -679,9 +686,9 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
         h3 = limited;
 
         if constexpr (!kSettled) {
-            const float before = gains.inputGain;
+            const float before = changing.inputGain;
             smooth.advance(a, smoothStep, d);
-            gains = SampleGains::of(d, before, smooth, p.dlyInvSign);
+            changing = SampleGains::of(d, before, smooth, p.dlyInvSign);
         }
         const float dryGain = gains.dryGain;
         const float wetGain = gains.wetGain;
@@ -689,7 +696,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
         // Clock factor: S = (m * depth + manualRatio) * doubler with
         // m = oscillator value + envelope term.
         float speed;
-        const bool inaudible = modulationInaudible(gains.depth, level03);
+        const bool inaudible = kSettled ? level03 < gains.quietLevel : modulationInaudible(gains.depth, level03);
         if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
             speed = p.manualRatio * p.doublerFactor;
         } else {
