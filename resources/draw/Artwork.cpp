@@ -1,0 +1,91 @@
+#include "Artwork.h"
+
+#include "ButtonPainter.h"
+#include "DisplayPainter.h"
+#include "FrontPanel.h"
+#include "KnobPainter.h"
+#include "Palette.h"
+#include "RearPanel.h"
+#include "StripIconPainter.h"
+
+Artwork::Artwork(const Fonts& fonts) : front_(FrontPanel(fonts).draw())
+{
+    bitmaps_.emplace(128, front_);
+    bitmaps_.emplace(129, RearPanel(fonts).draw());
+    for (const BitmapSpec& spec : kBitmaps) {
+        if (spec.id == 128 || spec.id == 129)
+            continue;
+        bitmaps_.emplace(spec.id, filmStrip(spec, [&](Canvas& frame, int index) { paintControl(spec, frame, index); }));
+    }
+}
+
+Canvas Artwork::filmStrip(const BitmapSpec& spec, const FramePainter& paint) const
+{
+    Canvas strip(spec.width, spec.height());
+    for (int index = 0; index < spec.frames; ++index) {
+        Canvas frame = front_.crop(spec.left, spec.top, spec.width, spec.frameHeight);
+        paint(frame, index);
+        strip.draw(frame, 0, index * spec.frameHeight);
+    }
+    return strip;
+}
+
+void Artwork::paintControl(const BitmapSpec& spec, Canvas& frame, int index) const
+{
+    const int w = spec.width;
+    const int h = spec.frameHeight;
+    const float step = static_cast<float>(index) / static_cast<float>(spec.frames - 1);
+    const ButtonLook look = index == 0 ? ButtonLook::normal : (index == 1 ? ButtonLook::hover : ButtonLook::pressed);
+    switch (spec.id) {
+    case 131: case 132: case 133: case 136: case 149: case 148: case 150: case 151:
+        KnobPainter::draw(frame, w * 0.5f, h * 0.5f, w * 0.5f - 5.0f, step);
+        break;
+    case 130: case 152:
+        ButtonPainter::square(frame, w, h, index == 1, spec.id == 152 ? palette::kLedGreen : palette::kLedRed);
+        break;
+    case 134: case 135: case 137: case 147:
+        ButtonPainter::latching(frame, w, h, index == 1, palette::kLedRed);
+        break;
+    case 138: case 139:
+        ButtonPainter::step(frame, w, h, index == 1, spec.id == 138);
+        break;
+    case 155:
+        ButtonPainter::slide(frame, w, h, index == 1);
+        break;
+    case 140: case 141: case 142: case 143:
+        DisplayPainter::digit(frame, w, h, index);
+        break;
+    case 144:
+        DisplayPainter::ledColumn(frame, w, h, index);
+        break;
+    case 145:
+        DisplayPainter::bypassLed(frame, w, h, index == 1);
+        break;
+    case 146:
+        DisplayPainter::meter(frame, w, h, index, spec.frames);
+        break;
+    case 153:
+        DisplayPainter::rateLed(frame, w, h, step);
+        break;
+    case 989: case 995:
+        StripIconPainter::diskette(frame, w, h, palette::kDiskBlue, DiskMark::key, look);
+        break;
+    case 991: case 993: case 998:
+        StripIconPainter::diskette(frame, w, h, palette::kDiskGreen, DiskMark::outward, look);
+        break;
+    case 992: case 994: case 999:
+        StripIconPainter::diskette(frame, w, h, palette::kDiskRed, DiskMark::inward, look);
+        break;
+    case 990:
+        StripIconPainter::cross(frame, w, h, look);
+        break;
+    case 996:
+        StripIconPainter::dot(frame, w, h, look);
+        break;
+    case 997:
+        StripIconPainter::stepper(frame, w, h, index);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,28 @@
+// Draws every bitmap of the editor. Each frame of a control's bitmap starts as
+// the piece of front panel behind the control, so all bitmaps are opaque.
+#pragma once
+
+#include "BitmapTable.h"
+#include "Canvas.h"
+#include "Fonts.h"
+
+#include <functional>
+#include <map>
+
+class Artwork {
+public:
+    explicit Artwork(const Fonts& fonts);
+
+    // Resource id -> picture, every id of the bitmap table.
+    const std::map<int, Canvas>& bitmaps() const { return bitmaps_; }
+    const Canvas& bitmap(int id) const { return bitmaps_.at(id); }
+
+private:
+    using FramePainter = std::function<void(Canvas& frame, int index)>;
+
+    Canvas filmStrip(const BitmapSpec& spec, const FramePainter& paint) const;
+    void paintControl(const BitmapSpec& spec, Canvas& frame, int index) const;
+
+    Canvas front_;
+    std::map<int, Canvas> bitmaps_;
+};

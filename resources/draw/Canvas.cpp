@@ -1,0 +1,103 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+Canvas::Canvas(int width, int height, const Colour& fill)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill.withAlpha(1.0f))
+{
+}
+
+Colour Canvas::pixel(int x, int y) const
+{
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void Canvas::setPixel(int x, int y, const Colour& colour)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.withAlpha(1.0f);
+}
+
+void Canvas::blend(int x, int y, const Colour& colour, float coverage)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    const float t = std::clamp(coverage * colour.a, 0.0f, 1.0f);
+    if (t <= 0.0f)
+        return;
+    Colour& target = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    target = target.mix(colour.withAlpha(1.0f), t);
+}
+
+void Canvas::fill(const Shape& shape, const Paint& paint)
+{
+    fillWith(shape, paint, 1.0f);
+}
+
+void Canvas::fillSoft(const Shape& shape, const Paint& paint, float blur)
+{
+    fillWith(shape, paint, std::max(blur, 1.0f));
+}
+
+// Coverage falls from 1 to 0 across `softness` pixels centred on the edge: one
+// pixel gives ordinary anti-aliasing, more gives a blurred edge.
+void Canvas::fillWith(const Shape& shape, const Paint& paint, float softness)
+{
+    const float margin = softness * 0.5f + 1.0f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(shape.left() - margin)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(shape.top() - margin)));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(shape.right() + margin)));
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(shape.bottom() + margin)));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const float px = x + 0.5f;
+            const float py = y + 0.5f;
+            const float coverage = std::clamp(0.5f - shape.distance(px, py) / softness, 0.0f, 1.0f);
+            if (coverage > 0.0f)
+                blend(x, y, paint.at(px, py), coverage);
+        }
+    }
+}
+
+Canvas Canvas::crop(int left, int top, int width, int height) const
+{
+    Canvas result(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            result.setPixel(x, y, pixel(std::clamp(left + x, 0, width_ - 1), std::clamp(top + y, 0, height_ - 1)));
+    return result;
+}
+
+void Canvas::draw(const Canvas& source, int left, int top)
+{
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            setPixel(left + x, top + y, source.pixel(x, y));
+}
+
+Canvas Canvas::enlarged(int factor) const
+{
+    Canvas result(width_ * factor, height_ * factor);
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixel(x, y, pixel(x / factor, y / factor));
+    return result;
+}
+
+std::vector<std::uint8_t> Canvas::toRgba8() const
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixels_.size() * 4);
+    const auto channel = [](float value) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    for (const Colour& c : pixels_) {
+        bytes.push_back(channel(c.r));
+        bytes.push_back(channel(c.g));
+        bytes.push_back(channel(c.b));
+        bytes.push_back(255);
+    }
+    return bytes;
+}

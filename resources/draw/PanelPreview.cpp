@@ -1,0 +1,38 @@
+#include "PanelPreview.h"
+
+#include "BitmapTable.h"
+#include "Palette.h"
+
+namespace {
+
+struct StartFrame {
+    int id;
+    int frame;
+};
+
+// Knobs at their default values, Power on (bypass LED dark), the display
+// showing a running delay of 300 ms, meters and LEDs dark.
+constexpr StartFrame kStartFrames[] = {
+    {131, 50}, {132, 50}, {133, 0},  {136, 50}, {149, 50}, {148, 0},  {151, 50}, {150, 0},
+    {130, 0},  {134, 0},  {135, 0},  {137, 0},  {147, 0},  {152, 1},  {155, 0},  {138, 0},
+    {139, 0},  {140, 10}, {141, 3},  {142, 0},  {143, 0},  {144, 0},  {145, 0},  {146, 0},
+    {153, 0},  {989, 0},  {990, 0},  {991, 0},  {992, 0},  {993, 0},  {994, 0},  {995, 0},
+    {996, 0},  {997, 0},  {998, 0},  {999, 0},
+};
+
+} // namespace
+
+Canvas PanelPreview::draw(const Artwork& artwork, const Fonts& fonts)
+{
+    Canvas panel = artwork.bitmap(128);
+    for (const StartFrame& start : kStartFrames) {
+        const BitmapSpec& spec = bitmapSpec(start.id);
+        const Canvas frame = artwork.bitmap(start.id).crop(0, start.frame * spec.frameHeight, spec.width,
+                                                           spec.frameHeight);
+        panel.draw(frame, spec.left, spec.top);
+    }
+    // What the two text fields print on their labels.
+    fonts.regular.draw(panel, "Plain Echo", (127 + 238) * 0.5f, 96.0f, 7.5f, palette::kLabelInk, Align::centre);
+    fonts.regular.draw(panel, "CC 7 Volume", (722 + 808) * 0.5f, 96.0f, 7.5f, palette::kLabelInk, Align::centre);
+    return panel;
+}
