@@ -63,6 +63,9 @@ public:
     // least every kIdleInterval ms runs idle() instead, so the display keeps
     // moving and the host stays alive.
     virtual void doIdleStuff();
+    // False once the backend said that no more input will come (its last
+    // pause); loops that wait for a click stop then.
+    bool isInputAlive() const { return inputAlive; }
 
     // Milliseconds since some start (the platform's Ticks service).
     uint32_t getTicks() const;
@@ -79,6 +82,7 @@ protected:
 
 private:
     std::unique_ptr<tyx::gui::WindowBackend> backend;
-    uint32_t lastIdleStuff = 0;
+    uint32_t lastIdleStuff = 0; // tick of the last idle run by doIdleStuff
+    bool inputAlive = true;
     static std::atomic<int32_t> knobMode;
 };

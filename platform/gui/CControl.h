@@ -51,6 +51,9 @@ public:
 protected:
     // Tells the listener, if there is one.
     void notifyListener();
+    // One round of a blocking mouse loop (the editor's doIdleStuff); false
+    // once no more input will come (the loop should stop waiting).
+    bool doIdleStuff();
 
     CControlListener* listener;
     int32_t tag;

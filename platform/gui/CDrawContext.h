@@ -60,6 +60,9 @@ public:
     // Text in the font colour, vertically centred in rect, cut to rect.
     void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
     int32_t getStringWidth(const char* utf8);
+    // Where drawString starts a text of `width` pixels, and its baseline.
+    static int32_t textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align);
+    int32_t textBaseline(const CRect& rect);
 
     // The part of the bitmap at `offset` into `destination`; see CBitmap.
     void drawBitmap(const CBitmap& bitmap, const CRect& destination, const CPoint& offset, BitmapMode mode,

@@ -93,8 +93,9 @@ public:
     void* getSystemWindow() const;
     void* getParentWindow() const { return parentWindow; }
     bool isWindowOpen() const;
-    // One round of a blocking mouse loop: the editor's doIdleStuff.
-    void doIdleStuff();
+    // One round of a blocking mouse loop: the editor's doIdleStuff. False
+    // once no more input will come (window gone, headless script used up).
+    bool doIdleStuff();
 
     const tyx::gui::RgbaSurface& getSurface() const { return surface; }
     tyx::gui::FontRenderer& getFontRenderer() { return fonts; }
@@ -115,6 +116,7 @@ private:
     CView* focusView = nullptr;
     tyx::gui::RgbaSurface surface;
     tyx::gui::FontRenderer fonts;
+    CRect pendingRedraw; // uncovered by views that came or went
     CRect pendingShow;   // drawn but not yet on screen
     bool dispatching = false;
 };

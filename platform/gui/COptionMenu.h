@@ -56,4 +56,5 @@ private:
     std::vector<std::string> entries;
     CBitmap* bgWhenClick;
     int32_t itemsPerColumn = 1024;
+    mutable int32_t columnWidth = 0; // pixels, set by popupRect
 };

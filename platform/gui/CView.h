@@ -76,6 +76,11 @@ public:
     virtual void attached(CFrame* parent) { frame = parent; }
 
 protected:
+    // Draws the background from `source` in the bitmap into the view's
+    // rectangle: colour-key transparent if the transparency flag is set,
+    // else opaque. Nothing without a background.
+    void drawBackgroundFrom(CDrawContext* context, const CPoint& source) const;
+
     CRect size;
     CRect mouseableArea;
     CBitmap* background = nullptr;

@@ -4,6 +4,7 @@
 // backend; bitmaps keep their pixels in one too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,102 @@
+#include "AEffGUIEditor.h"
+
+#include "AudioEffectX.h"
+#include "CDrawContext.h"
+#include "CFrame.h"
+#include "Platform.h"
+
+std::atomic<int32_t> AEffGUIEditor::knobMode{kCircularMode};
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
+
+AEffGUIEditor::~AEffGUIEditor()
+{
+    if (frame) {
+        frame->forget();
+        frame = nullptr;
+    }
+}
+
+bool AEffGUIEditor::canOpen() const { return backend && backend->canOpen(); }
+
+bool AEffGUIEditor::open(void* parentWindow)
+{
+    systemWindow = parentWindow;
+    inputAlive = true;
+    lastIdleStuff = getTicks();
+    return true;
+}
+
+void AEffGUIEditor::close()
+{
+    if (frame) {
+        frame->forget();
+        frame = nullptr;
+    }
+    systemWindow = nullptr;
+}
+
+void AEffGUIEditor::idle()
+{
+    if (frame) frame->idle();
+}
+
+bool AEffGUIEditor::onKeyDown(CKeyCode& key) { return frame && frame->onKeyDown(key) == kKeyHandled; }
+
+bool AEffGUIEditor::onKeyUp(CKeyCode& key) { return frame && frame->onKeyUp(key) == kKeyHandled; }
+
+bool AEffGUIEditor::onWheel(float distance)
+{
+    if (!frame) return false;
+    CDrawContext* context = frame->createDrawContext();
+    CPoint where;
+    context->getMouseLocation(where);
+    const bool used = frame->onWheel(context, where, distance);
+    context->forget();
+    return used;
+}
+
+bool AEffGUIEditor::setKnobMode(VstInt32 mode)
+{
+    knobMode.store(mode, std::memory_order_relaxed);
+    return true;
+}
+
+int32_t AEffGUIEditor::getKnobMode() { return knobMode.load(std::memory_order_relaxed); }
+
+void AEffGUIEditor::beginEdit(VstInt32 index)
+{
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) host->beginEdit(index);
+}
+
+void AEffGUIEditor::endEdit(VstInt32 index)
+{
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) host->endEdit(index);
+}
+
+void AEffGUIEditor::doIdleStuff()
+{
+    const uint32_t now = getTicks();
+    if (now - lastIdleStuff >= kIdleInterval) {
+        lastIdleStuff = now;
+        idle(); // the derived editor's idle: display, meters, redraw
+        if (backend) inputAlive = backend->pause(0);
+    } else if (backend) {
+        inputAlive = backend->pause(kLoopSleep);
+    }
+}
+
+uint32_t AEffGUIEditor::getTicks() const
+{
+    tyx::os::Ticks* ticks = tyx::os::platform().ticks;
+    return ticks ? ticks->milliseconds() : 0;
+}
+
+void AEffGUIEditor::setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> newBackend)
+{
+    if (frame) { // the frame's window belongs to the old backend
+        frame->forget();
+        frame = nullptr;
+    }
+    backend = std::move(newBackend);
+}

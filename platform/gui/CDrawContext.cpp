@@ -1,0 +1,172 @@
+#include "CDrawContext.h"
+
+#include "CBitmap.h"
+#include "FontRenderer.h"
+#include "WindowBackend.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Straight-alpha "over": the colour weighted by a (0..255), rounded.
+inline uint8_t mix(uint8_t source, uint8_t destination, uint32_t a)
+{
+    return static_cast<uint8_t>((source * a + destination * (255u - a) + 127u) / 255u);
+}
+
+inline void blendOver(uint8_t* d, const uint8_t* s, uint32_t a)
+{
+    if (a == 0) return;
+    if (a == 255) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+        return;
+    }
+    d[0] = mix(s[0], d[0], a);
+    d[1] = mix(s[1], d[1], a);
+    d[2] = mix(s[2], d[2], a);
+    d[3] = static_cast<uint8_t>(a + (d[3] * (255u - a) + 127u) / 255u);
+}
+
+} // namespace
+
+CDrawContext::CDrawContext(tyx::gui::RgbaSurface* surface, tyx::gui::FontRenderer* fonts,
+                           tyx::gui::WindowBackend* input, CFrame* frame)
+    : surface(surface), fonts(fonts), input(input), frame(frame)
+{
+    resetClipRect();
+}
+
+int32_t CDrawContext::getMouseButtons() { return input ? input->pointer().buttons : 0; }
+
+void CDrawContext::getMouseLocation(CPoint& where) { where = input ? input->pointer().where : CPoint(); }
+
+void CDrawContext::resetClipRect()
+{
+    clip = surface ? CRect(0, 0, surface->width(), surface->height()) : CRect();
+}
+
+void CDrawContext::setClipRect(const CRect& rect)
+{
+    resetClipRect();
+    clip = clip.intersection(rect);
+}
+
+void CDrawContext::blendPixel(int32_t x, int32_t y, const CColor& color)
+{
+    if (!clip.pointInside(CPoint(x, y))) return;
+    const uint8_t rgb[3] = {color.red, color.green, color.blue};
+    blendOver(surface->pixel(x, y), rgb, color.alpha);
+}
+
+void CDrawContext::fillRect(const CRect& rect)
+{
+    const CRect area = rect.intersection(clip);
+    const uint8_t rgb[3] = {fillColor.red, fillColor.green, fillColor.blue};
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x) blendOver(surface->pixel(x, y), rgb, fillColor.alpha);
+}
+
+void CDrawContext::drawRect(const CRect& rect)
+{
+    if (rect.isEmpty()) return;
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+        blendPixel(x, rect.top, frameColor);
+        if (rect.bottom - 1 != rect.top) blendPixel(x, rect.bottom - 1, frameColor);
+    }
+    for (int32_t y = rect.top + 1; y < rect.bottom - 1; ++y) {
+        blendPixel(rect.left, y, frameColor);
+        if (rect.right - 1 != rect.left) blendPixel(rect.right - 1, y, frameColor);
+    }
+}
+
+void CDrawContext::lineTo(const CPoint& to)
+{
+    // Bresenham; every pixel of the line once, both ends included.
+    int32_t x = pen.h, y = pen.v;
+    const int32_t dx = std::abs(to.h - x), dy = -std::abs(to.v - y);
+    const int32_t sx = x < to.h ? 1 : -1, sy = y < to.v ? 1 : -1;
+    int32_t error = dx + dy;
+    for (;;) {
+        blendPixel(x, y, frameColor);
+        if (x == to.h && y == to.v) break;
+        const int32_t twice = 2 * error;
+        if (twice >= dy) error += dy, x += sx;
+        if (twice <= dx) error += dx, y += sy;
+    }
+    pen = to;
+}
+
+int32_t CDrawContext::getStringWidth(const char* utf8) { return fonts ? fonts->stringWidth(font, utf8) : 0; }
+
+int32_t CDrawContext::textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align)
+{
+    constexpr int32_t kMargin = 2; // pixels between the text and a left or right edge
+    switch (align) {
+    case kLeftText: return rect.left + kMargin;
+    case kRightText: return rect.right - kMargin - width;
+    case kCenterText: break;
+    }
+    return rect.left + (rect.width() - width) / 2;
+}
+
+int32_t CDrawContext::textBaseline(const CRect& rect)
+{
+    if (!fonts) return rect.top;
+    const int32_t ascent = fonts->ascent(font), descent = fonts->descent(font);
+    return rect.top + (rect.height() - (ascent + descent)) / 2 + ascent;
+}
+
+void CDrawContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align)
+{
+    if (!fonts || !utf8 || !surface) return;
+    const CRect saved = clip;
+    clip = clip.intersection(rect);
+    int32_t penX = textLeft(rect, getStringWidth(utf8), align);
+    const int32_t baseline = textBaseline(rect);
+    while (*utf8) {
+        const auto* g = fonts->glyph(font, tyx::gui::nextCodepoint(utf8));
+        if (!g) continue;
+        for (int32_t gy = 0; gy < g->height; ++gy) {
+            const int32_t y = baseline + g->top + gy;
+            for (int32_t gx = 0; gx < g->width; ++gx) {
+                const uint32_t coverage = g->coverage[static_cast<size_t>(gy) * g->width + gx];
+                if (coverage == 0) continue;
+                const int32_t x = penX + g->left + gx;
+                if (!clip.pointInside(CPoint(x, y))) continue;
+                const uint8_t rgb[3] = {fontColor.red, fontColor.green, fontColor.blue};
+                blendOver(surface->pixel(x, y), rgb, (coverage * fontColor.alpha + 127u) / 255u);
+            }
+        }
+        penX += g->advance;
+    }
+    clip = saved;
+}
+
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, const CPoint& offset,
+                              BitmapMode mode, uint8_t alpha)
+{
+    if (!surface || !bitmap.isLoaded()) return;
+    const tyx::gui::RgbaSurface& source = bitmap.getPixels();
+    // The destination pixel (x, y) shows the source pixel (x - shift.h, y - shift.v).
+    const CPoint shift(destination.left - offset.h, destination.top - offset.v);
+    const CRect sourceInDestination = CRect(0, 0, source.width(), source.height()).offset(shift.h, shift.v);
+    const CRect area = destination.intersection(clip).intersection(sourceInDestination);
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        uint8_t* d = surface->pixel(area.left, y);
+        const uint8_t* s = source.pixel(area.left - shift.h, y - shift.v);
+        for (int32_t x = area.left; x < area.right; ++x, d += 4, s += 4) {
+            switch (mode) {
+            case BitmapMode::Opaque:
+                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+                break;
+            case BitmapMode::ColorKey:
+                if (s[0] == kColorKey.red && s[1] == kColorKey.green && s[2] == kColorKey.blue) break;
+                blendOver(d, s, s[3]);
+                break;
+            case BitmapMode::AlphaBlend:
+                blendOver(d, s, (s[3] * static_cast<uint32_t>(alpha) + 127u) / 255u);
+                break;
+            }
+        }
+    }
+}
