@@ -5,6 +5,8 @@
 #include "Palette.h"
 #include "Texture.h"
 
+#include <cmath>
+
 namespace {
 
 struct KnobPlace {
@@ -182,16 +184,24 @@ void FrontPanel::captions(Canvas& canvas) const
 
 void FrontPanel::logo(Canvas& canvas) const
 {
-    // Click area of the about screen: 806..867 x 15..39.
-    const float cx = 836.5f;
-    canvas.fill(Shape::roundRect(807.0f, 15.5f, 866.0f, 38.5f, 3.0f), Colour::rgb(0, 0, 0, 0.25f));
+    // Click area of the about screen: 806..867 x 15..39. The maker's mark (a
+    // sound wave through a ring) and the product name sit on a dark plate.
+    canvas.fill(Shape::roundRect(807.0f, 15.5f, 866.0f, 38.5f, 3.0f), Colour::rgb(0, 0, 0, 0.3f));
     canvas.fill(Shape::roundRect(807.0f, 15.5f, 866.0f, 38.5f, 3.0f)
                     .minus(Shape::roundRect(808.0f, 16.5f, 865.0f, 37.5f, 2.2f)),
                 Colour::rgb(255, 255, 255, 0.10f));
-    fonts_.bold.draw(canvas, "Tyx70", cx, 31.0f, 15.0f, Colour::rgb(240, 236, 224), Align::centre);
-    canvas.fill(Shape::rect(812.0f, 33.0f, 861.0f, 34.0f), palette::kAccent);
-    fonts_.bold.draw(canvas, "TYX AURALWORKS", cx, 11.5f, 5.5f, palette::kCaptionDim, Align::centre, 0.3f);
-    small(canvas, "stereo mod delay", cx, 46.0f, Align::centre);
+    const float mx = 817.0f;
+    const float my = 27.0f;
+    canvas.fill(Shape::ring(mx, my, 5.0f, 6.3f), palette::kAccent);
+    for (int i = 0; i < 8; ++i) {
+        const float x0 = mx - 4.0f + i;
+        const float x1 = x0 + 1.0f;
+        const float y0 = my - 2.4f * std::sin((x0 - mx) * 0.8f);
+        const float y1 = my - 2.4f * std::sin((x1 - mx) * 0.8f);
+        canvas.fill(Shape::line(x0, y0, x1, y1, 1.1f), palette::kCaption);
+    }
+    fonts_.bold.draw(canvas, "Tyx70", 825.5f, 32.0f, 13.0f, Colour::rgb(240, 236, 224));
+    fonts_.bold.draw(canvas, "AURALWORKS", 830.0f, 11.0f, 6.0f, palette::kCaptionDim, Align::centre, 0.4f);
 }
 
 void FrontPanel::labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const
@@ -209,7 +219,6 @@ void FrontPanel::strip(Canvas& canvas) const
     fonts_.bold.draw(canvas, "PRESET", 65.0f, baseline, 6.5f, ink, Align::right, 0.4f);
     fonts_.bold.draw(canvas, "BANK", 330.0f, baseline, 6.5f, ink, Align::right, 0.4f);
     fonts_.bold.draw(canvas, "MIDI", 640.0f, baseline, 6.5f, ink, Align::right, 0.4f);
-    fonts_.bold.draw(canvas, "LEARN", 852.0f, baseline - 0.5f, 5.0f, palette::kCaptionDim, Align::left, 0.2f);
 
     // Program name field and the controller display: paper labels that the
     // strip's text is printed on.

@@ -18,12 +18,14 @@ void LedPainter::round(Canvas& canvas, float cx, float cy, float radius, const C
     if (brightness > 0.0f) {
         const float glow = radius * 1.1f;
         const float blur = std::max(1.0f, std::min(radius * 2.2f, 2.0f * (glowReach - glow) - 2.0f));
-        canvas.fillSoft(Shape::circle(cx, cy, glow), hue.withAlpha(0.6f * brightness), blur);
+        canvas.fillSoft(Shape::circle(cx, cy, glow), hue.withAlpha(0.8f * brightness), blur);
     }
+    // A lit lens is white-hot in the middle and saturated at the rim.
     const Colour body = lens(hue, brightness);
-    const Colour centre = body.mix(Colour::rgb(255, 255, 235), 0.55f * brightness);
-    canvas.fill(Shape::circle(cx, cy, radius), Paint::radial(cx - radius * 0.2f, cy - radius * 0.25f, radius, centre,
-                                                             body.scaled(0.8f)));
+    const Colour centre = body.mix(Colour::rgb(255, 252, 230), 0.75f * brightness);
+    const Colour rim = body.scaled(0.8f + 0.2f * brightness);
+    canvas.fill(Shape::circle(cx, cy, radius),
+                Paint::radial(cx - radius * 0.1f, cy - radius * 0.15f, radius, centre, rim));
     // Reflection of the light from the top left.
     canvas.fillSoft(Shape::circle(cx - radius * 0.35f, cy - radius * 0.4f, radius * 0.32f),
                     Colour::rgb(255, 255, 255, 0.30f + 0.35f * brightness), radius * 0.5f);

@@ -8,5 +8,8 @@
 
 class PanelPreview {
 public:
+    // The window as it opens: knobs at their defaults, Power on, all else dark.
     static Canvas draw(const Artwork& artwork, const Fonts& fonts);
+    // The same panel while playing: knobs turned, buttons on, LEDs and meter lit.
+    static Canvas drawPlaying(const Artwork& artwork, const Fonts& fonts);
 };

@@ -17,10 +17,10 @@ float StripIconPainter::lightness(ButtonLook look)
 void StripIconPainter::pad(Canvas& canvas, float left, float top, float right, float bottom, ButtonLook look)
 {
     if (look == ButtonLook::hover) {
-        canvas.fill(Shape::roundRect(left, top, right, bottom, 2.5f), Colour::rgb(255, 255, 255, 0.10f));
+        canvas.fill(Shape::roundRect(left, top, right, bottom, 2.5f), Colour::rgb(255, 255, 255, 0.13f));
         canvas.fill(Shape::roundRect(left, top, right, bottom, 2.5f)
                         .minus(Shape::roundRect(left + 1.0f, top + 1.0f, right - 1.0f, bottom - 1.0f, 1.8f)),
-                    palette::kAccent.withAlpha(0.75f));
+                    Colour::rgb(255, 255, 255, 0.45f));
     } else if (look == ButtonLook::pressed) {
         canvas.fill(Shape::roundRect(left, top, right, bottom, 2.5f),
                     Paint::linear(0.0f, top, Colour::rgb(0, 0, 0, 0.75f), 0.0f, bottom, Colour::rgb(0, 0, 0, 0.35f)));

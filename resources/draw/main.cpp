@@ -1,5 +1,5 @@
 // tyx-draw-artwork: draws every bitmap of the Tyx70 editor and writes it as
-// <out>/<id>.png; with --docs also the panel preview and the contact sheet.
+// <out>/<id>.png; with --docs also the panel previews and the contact sheet.
 //
 //   tyx-draw-artwork --out resources/png [--docs docs/artwork] [--fonts DIR]
 
@@ -54,6 +54,7 @@ int main(int argc, char** argv)
             PngFile::write(out + "/" + std::to_string(id) + ".png", canvas);
         if (!docs.empty()) {
             PngFile::write(docs + "/panel.png", PanelPreview::draw(artwork, fonts));
+            PngFile::write(docs + "/panel-playing.png", PanelPreview::drawPlaying(artwork, fonts));
             PngFile::write(docs + "/contact-sheet.png", ContactSheet::draw(artwork, fonts));
         }
     } catch (const std::exception& error) {

@@ -316,7 +316,7 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
     EXPECT_EQ(drawn, committed);
     for (const std::string& name : drawn)
         EXPECT_TRUE(bytesOf(out / name) == bytesOf(kPngDir / name)) << name << " differs: run the artwork target";
-    for (const char* name : {"panel.png", "contact-sheet.png"})
+    for (const char* name : {"panel.png", "panel-playing.png", "contact-sheet.png"})
         EXPECT_TRUE(bytesOf(docs / name) == bytesOf(kDocsDir / name)) << name << " differs: run the artwork target";
     fs::remove_all(folder);
 }
