@@ -29,9 +29,11 @@ Canvas RearPanel::draw() const
     jack(canvas, 260.0f, 48.0f, "R");
     fonts_.regular.draw(canvas, "balanced \xC2\xB7 +4 dBu", 195.0f, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
     Texture::engraveVertical(canvas, 295.0f, 10.0f, 91.0f);
+    midiSocket(canvas, 330.0f, 48.0f);
+    Texture::engraveVertical(canvas, 365.0f, 10.0f, 91.0f);
 
     credits(canvas);
-    Texture::engraveVertical(canvas, 640.0f, 10.0f, 91.0f);
+    Texture::engraveVertical(canvas, 641.0f, 10.0f, 91.0f);
     serialPlate(canvas, 655.0f, 16.0f, 845.0f, 84.0f);
     return canvas;
 }
@@ -51,6 +53,23 @@ void RearPanel::jack(Canvas& canvas, float cx, float cy, const char* label) cons
                                                            cy + 7.0f, Colour::rgb(210, 212, 216)));
     canvas.fill(Shape::circle(cx, cy, 4.2f), Colour::rgb(6, 6, 7));
     fonts_.bold.draw(canvas, label, cx, cy + 23.0f, 7.0f, palette::kCaption, Align::centre);
+}
+
+void RearPanel::midiSocket(Canvas& canvas, float cx, float cy) const
+{
+    // Five-pin DIN socket: chrome ring, black insulator, pins on a half circle.
+    canvas.fillSoft(Shape::circle(cx + 1.0f, cy + 2.0f, 12.0f), palette::kShadow, 4.0f);
+    canvas.fill(Shape::circle(cx, cy, 12.0f), Paint::linear(cx - 12.0f, cy - 12.0f, Colour::rgb(200, 202, 206),
+                                                            cx + 12.0f, cy + 12.0f, Colour::rgb(74, 75, 79)));
+    canvas.fill(Shape::circle(cx, cy, 9.5f), Colour::rgb(12, 12, 13));
+    canvas.fill(Shape::rect(cx - 1.5f, cy + 7.0f, cx + 1.5f, cy + 10.0f), Colour::rgb(120, 122, 126));
+    for (int i = 0; i < 5; ++i) {
+        const float a = std::numbers::pi_v<float> * (1.0f + i * 0.25f);
+        canvas.fill(Shape::circle(cx + 5.5f * std::cos(a), cy + 5.5f * std::sin(a) + 1.0f, 1.1f),
+                    Colour::rgb(190, 180, 120));
+    }
+    fonts_.bold.draw(canvas, "MIDI IN", cx, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
+    fonts_.regular.draw(canvas, "learn \xC2\xB7 CC", cx, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
 }
 
 void RearPanel::mainsInlet(Canvas& canvas, float left, float top) const
@@ -93,7 +112,7 @@ void RearPanel::serialPlate(Canvas& canvas, float left, float top, float right, 
 
 void RearPanel::credits(Canvas& canvas) const
 {
-    const float cx = 467.0f;
+    const float cx = 502.0f;
     fonts_.bold.draw(canvas, "Tyx70", cx, 30.0f, 13.0f, Colour::rgb(240, 236, 224), Align::centre);
     canvas.fill(Shape::rect(cx - 24.0f, 34.0f, cx + 24.0f, 35.0f), palette::kAccent);
     const char* lines[] = {

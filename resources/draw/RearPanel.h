@@ -13,6 +13,7 @@ public:
 
 private:
     void jack(Canvas& canvas, float cx, float cy, const char* label) const;
+    void midiSocket(Canvas& canvas, float cx, float cy) const;
     void mainsInlet(Canvas& canvas, float left, float top) const;
     void serialPlate(Canvas& canvas, float left, float top, float right, float bottom) const;
     void credits(Canvas& canvas) const;
