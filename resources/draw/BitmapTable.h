@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 
 struct BitmapSpec {
     int id;
@@ -68,5 +69,5 @@ constexpr const BitmapSpec& bitmapSpec(int id)
     for (const BitmapSpec& spec : kBitmaps)
         if (spec.id == id)
             return spec;
-    throw "unknown bitmap id";
+    throw std::out_of_range("unknown bitmap id");
 }

@@ -1,6 +1,7 @@
 #include "FrontPanel.h"
 
 #include "BitmapTable.h"
+#include "DisplayPainter.h"
 #include "KnobPainter.h"
 #include "Palette.h"
 #include "Texture.h"
@@ -123,7 +124,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
     const char* labels[] = {"0", "\xE2\x88\x92" "6", "\xE2\x88\x92" "12", "\xE2\x88\x92" "18",
                             "\xE2\x88\x92" "24"};
     for (int i = 0; i < 5; ++i) {
-        const float y = meter.top + meter.frameHeight * (i + 0.5f) / 5.0f;
+        const float y = meter.top + DisplayPainter::meterLedY(meter.frameHeight, i);
         fonts_.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);
     }
     caption(canvas, "dB", meter.left + meter.width * 0.5f, 16.0f, 7.0f);
@@ -145,7 +146,7 @@ void FrontPanel::displayWindow(Canvas& canvas) const
     const BitmapSpec& column = bitmapSpec(144);
     const char* names[] = {"CLK", "INF", "4k"};
     for (int i = 0; i < 3; ++i) {
-        const float y = column.top + column.frameHeight * (i + 0.5f) / 3.0f;
+        const float y = column.top + DisplayPainter::columnLedY(column.frameHeight, i);
         fonts_.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
     }
     caption(canvas, "DELAY \xC2\xB7 TEMPO", (l + r) * 0.5f, 20.0f, 7.0f);

@@ -15,7 +15,6 @@ inline constexpr Colour kCaption = Colour::rgb(222, 219, 206);
 inline constexpr Colour kCaptionDim = Colour::rgb(150, 148, 140);
 inline constexpr Colour kAccent = Colour::rgb(232, 150, 48);
 inline constexpr Colour kShadow = Colour::rgb(0, 0, 0, 0.65f);
-inline constexpr Colour kHighlight = Colour::rgb(255, 255, 255, 0.35f);
 
 inline constexpr Colour kLabelPaper = Colour::rgb(215, 214, 204); // name field's back colour
 inline constexpr Colour kLabelInk = Colour::rgb(76, 76, 72);

@@ -91,12 +91,3 @@ Shape Shape::minus(const Shape& other) const
     return Shape(left_, top_, right_, bottom_,
                  [self, cut](float x, float y) { return std::max(self(x, y), -cut(x, y)); });
 }
-
-Shape Shape::within(const Shape& other) const
-{
-    Distance self = distance_;
-    Distance clip = other.distance_;
-    return Shape(std::max(left_, other.left_), std::max(top_, other.top_), std::min(right_, other.right_),
-                 std::min(bottom_, other.bottom_),
-                 [self, clip](float x, float y) { return std::max(self(x, y), clip(x, y)); });
-}

@@ -27,8 +27,6 @@ public:
 
     // Parts of this shape that lie outside other.
     Shape minus(const Shape& other) const;
-    // Parts of this shape that lie inside other.
-    Shape within(const Shape& other) const;
 
     float distance(float x, float y) const { return distance_(x, y); }
     float left() const { return left_; }
