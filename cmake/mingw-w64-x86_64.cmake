@@ -14,6 +14,15 @@ set(CMAKE_RANLIB ${TYX_MINGW_PREFIX}-ranlib CACHE FILEPATH "")
 set(CMAKE_STRIP ${TYX_MINGW_PREFIX}-strip CACHE FILEPATH "")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TYX_MINGW_PREFIX})
+# Header-only C libraries that are the same on every platform (stb) come from
+# the build machine's /usr/include, through a folder that holds only them, so
+# nothing else of /usr/include (glibc's headers) reaches the cross build.
+set(TYX_CROSS_SHARED_HEADERS ${CMAKE_BINARY_DIR}/cross-shared-headers)
+if(EXISTS /usr/include/stb AND NOT EXISTS ${TYX_CROSS_SHARED_HEADERS}/include/stb)
+  file(MAKE_DIRECTORY ${TYX_CROSS_SHARED_HEADERS}/include)
+  file(CREATE_LINK /usr/include/stb ${TYX_CROSS_SHARED_HEADERS}/include/stb SYMBOLIC)
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${TYX_CROSS_SHARED_HEADERS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -9,6 +9,8 @@ packages=(
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   binutils                           # nm/readelf for the export check
   clang libclang-rt-14-dev           # libFuzzer targets
+  g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
+  wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
 )
 
 missing=()

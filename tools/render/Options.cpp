@@ -361,7 +361,16 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --demo-input FILE    write the synthesised demo input (6 s, 44.1 kHz stereo)
   -h, --help           this text
 
-Output format from OUTPUT's extension: .wav, .flac, .aiff, .ogg.
-Exit status: 0 success, 1 failure, 2 bad command line.
+)"
+#ifdef _WIN32
+           R"(This Windows build has no libsndfile: it reads and writes WAV only (16- or
+24-bit PCM, 32-bit float; --format float by default), and its default plug-in
+is Tyx70.dll beside this program.
+)"
+#else
+           R"(Output format from OUTPUT's extension: .wav, .flac, .aiff, .ogg.
+)"
+#endif
+           R"(Exit status: 0 success, 1 failure, 2 bad command line.
 )";
 }

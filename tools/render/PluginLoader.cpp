@@ -1,9 +1,11 @@
 #include "PluginLoader.h"
 
+#ifndef _WIN32 // Windows: Win32PluginLoader.cpp loads with LoadLibraryA
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstring>
@@ -19,6 +21,7 @@ constexpr VstInt32 kMaxCount = 1 << 20;
 
 PluginLoader::~PluginLoader() { unload(); }
 
+#ifndef _WIN32
 void PluginLoader::unload()
 {
     if (handle_)
@@ -51,12 +54,13 @@ bool PluginLoader::definedHere(void* address) const
         return false;
     return std::strcmp(info.dli_fname, map->l_name) == 0;
 }
+#endif
 
 PluginLoader::EntryPoint PluginLoader::findEntryPoint(const std::string& path, std::string& error) const
 {
-    if (void* entry = dlsym(handle_, "VSTPluginMain"))
+    if (void* entry = symbol("VSTPluginMain"))
         return reinterpret_cast<EntryPoint>(entry);
-    void* entry = dlsym(handle_, "main");
+    void* entry = symbol("main");
     if (entry && definedHere(entry))
         return reinterpret_cast<EntryPoint>(entry);
     error = "'" + path + "' is not a VST 2.4 plug-in: it exports neither VSTPluginMain nor main";
@@ -93,6 +97,7 @@ bool PluginLoader::checkEffect(const AEffect* effect, const std::string& path, s
     return true;
 }
 
+#ifndef _WIN32
 AEffect* PluginLoader::load(const std::string& path, audioMasterCallback callback, std::string& error)
 {
     unload();
@@ -117,3 +122,4 @@ AEffect* PluginLoader::load(const std::string& path, audioMasterCallback callbac
     }
     return effect;
 }
+#endif

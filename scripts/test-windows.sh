@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up, cross-builds Tyx70.dll, tyx70-render.exe and the Windows test
+# suites with mingw-w64 (build/windows), checks the DLL's exports and
+# imports, and runs the tests under wine in a fresh prefix: first every
+# suite that needs no window, in parallel, then, on an Xvfb display, the
+# tests that drive the real file dialog and message box.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+build=build/windows
+
+step() { printf '\n== %s\n' "$*"; }
+
+scratch=$(mktemp -d /tmp/tyx70-windows-XXXXXX)
+prefix=$scratch/wineprefix
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# One display for the whole run, so that no wineserver of this prefix ever
+# starts without one. There is no window manager: wine's windows are unmanaged.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$scratch/display")
+
+step "Windows cross build (mingw-w64), wine prefix $prefix"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DTYX_WERROR=ON -DTYX_BUILD_BENCH=OFF -DTYX_WINEPREFIX="$prefix" >/dev/null
+cmake --build "$build" -j"$jobs"
+
+step "Tyx70.dll exports and imports"
+cmake/check-dll-exports.sh "$build/Tyx70.dll"
+
+# The golden checksums pin the output bits of glibc's single-precision maths;
+# MinGW's C runtime rounds some functions differently, so the Windows build
+# is held to the engine's other tests (reference engine, properties) instead.
+step "Windows tests under wine"
+ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui -E '^GoldenChecksum\.'
+
+step "Windows dialog and message-box tests under wine on Xvfb"
+ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui

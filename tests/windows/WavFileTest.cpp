@@ -1,0 +1,217 @@
+// The Windows render tool's own WAV reader and writer (no libsndfile there):
+// round trips of every sample format, clipping, the bytes of the header, and
+// files written by other programs (WAVE_FORMAT_EXTENSIBLE, extra chunks, a
+// cut-off data chunk).
+#include "AudioFile.h"
+#include "Win32Api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+void put(Bytes& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+void put(Bytes& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+uint32_t at32(const Bytes& bytes, size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+}
+
+struct WavFileTest : ::testing::Test {
+    fs::path folder;
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
+        folder = fs::path(temp) / ("tyx-wav-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string path(const char* name) const { return (folder / name).string(); }
+};
+
+AudioBuffer ramp(size_t channels, size_t frames, double rate)
+{
+    AudioBuffer buffer(rate, channels, frames);
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t i = 0; i < frames; ++i)
+            buffer.channels[c][i] = float(std::sin(0.01 * double(i) * double(c + 1))) * 0.9f;
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(WavFileTest, EveryFormatRoundTripsWithinItsResolution)
+{
+    struct Case {
+        AudioFile::SampleFormat format;
+        int bits;
+        uint16_t tag;
+        float tolerance; // half a step of the format
+    };
+    const Case cases[] = {
+        {AudioFile::SampleFormat::Default, 32, 3, 0.0f},
+        {AudioFile::SampleFormat::Float, 32, 3, 0.0f},
+        {AudioFile::SampleFormat::Pcm16, 16, 1, 0.5f / 32768.0f},
+        {AudioFile::SampleFormat::Pcm24, 24, 1, 0.5f / 8388608.0f},
+    };
+    for (const Case& c : cases)
+        for (size_t channels : {1u, 2u}) {
+            SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(channels) + " channels");
+            const AudioBuffer original = ramp(channels, 1001, 48000.0); // odd: a pad byte for 24-bit mono
+            std::string error;
+            ASSERT_TRUE(AudioFile::save(path("x.wav"), original, c.format, error)) << error;
+
+            const Bytes bytes = readFile(path("x.wav"));
+            const size_t dataBytes = 1001 * channels * size_t(c.bits / 8);
+            ASSERT_GE(bytes.size(), 44u);
+            EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
+            EXPECT_EQ(bytes.size() - 8, at32(bytes, 4)) << "RIFF size";
+            EXPECT_EQ(c.tag, bytes[20] | (bytes[21] << 8));
+            EXPECT_EQ(channels, size_t(bytes[22]));
+            EXPECT_EQ(48000u, at32(bytes, 24));
+            EXPECT_EQ(dataBytes, at32(bytes, bytes.size() - dataBytes - (dataBytes & 1) - 4)) << "data size";
+            EXPECT_EQ(0u, bytes.size() & 1) << "chunks end on even offsets";
+
+            AudioBuffer back;
+            ASSERT_TRUE(AudioFile::read(path("x.wav"), back, error)) << error;
+            EXPECT_EQ(48000.0, back.sampleRate);
+            ASSERT_EQ(channels, back.channelCount());
+            ASSERT_EQ(1001u, back.frames());
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = 0; i < 1001; ++i)
+                    ASSERT_NEAR(original.channels[ch][i], back.channels[ch][i], c.tolerance) << ch << "/" << i;
+        }
+}
+
+TEST_F(WavFileTest, PcmClipsAtFullScaleAndFloatKeepsOvers)
+{
+    AudioBuffer loud(44100.0, 1, 5);
+    loud.channels[0] = {1.5f, -1.5f, 1.0f, -1.0f, NAN};
+    std::string error;
+    ASSERT_TRUE(AudioFile::save(path("pcm.wav"), loud, AudioFile::SampleFormat::Pcm16, error)) << error;
+    const Bytes bytes = readFile(path("pcm.wav"));
+    const Bytes samples(bytes.end() - 10, bytes.end());
+    EXPECT_EQ(Bytes({0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00}), samples)
+        << "+32767, -32768, clipped; NaN as silence";
+
+    ASSERT_TRUE(AudioFile::save(path("float.wav"), loud, AudioFile::SampleFormat::Float, error)) << error;
+    AudioBuffer back;
+    ASSERT_TRUE(AudioFile::read(path("float.wav"), back, error)) << error;
+    EXPECT_EQ(1.5f, back.channels[0][0]);
+    EXPECT_EQ(-1.5f, back.channels[0][1]);
+}
+
+TEST_F(WavFileTest, ReadsExtensibleFilesWithOtherChunksAndACutOffEnd)
+{
+    // 24-bit stereo, WAVE_FORMAT_EXTENSIBLE, an odd-sized LIST chunk before
+    // the data, and a data chunk that claims more than the file holds.
+    Bytes wav;
+    put(wav, "RIFF");
+    put(wav, 0, 4);
+    put(wav, "WAVE");
+    put(wav, "fmt ");
+    put(wav, 40, 4);
+    put(wav, 0xFFFE, 2);
+    put(wav, 2, 2);
+    put(wav, 96000, 4);
+    put(wav, 96000 * 6, 4);
+    put(wav, 6, 2);
+    put(wav, 24, 2);
+    put(wav, 22, 2);           // extension size
+    put(wav, 24, 2);           // valid bits
+    put(wav, 3, 4);            // channel mask
+    put(wav, 1, 2);            // sub-format: PCM
+    wav.insert(wav.end(), 14, 0); // rest of the GUID
+    put(wav, "LIST");
+    put(wav, 3, 4);
+    put(wav, 0x616263, 3);
+    wav.push_back(0); // pad byte
+    put(wav, "data");
+    put(wav, 1000, 4);
+    put(wav, 0x400000, 3); // +0.5
+    put(wav, 0xC00000, 3); // -0.5
+    put(wav, 0x000001, 3);
+    put(wav, 0xFFFFFF, 3);
+    put(wav, 0x12, 2); // a partial frame at the end
+    writeFile(path("ext.wav"), wav);
+
+    AudioBuffer buffer;
+    std::string error;
+    ASSERT_TRUE(AudioFile::read(path("ext.wav"), buffer, error)) << error;
+    EXPECT_EQ(96000.0, buffer.sampleRate);
+    ASSERT_EQ(2u, buffer.channelCount());
+    ASSERT_EQ(2u, buffer.frames()) << "whole frames only";
+    EXPECT_EQ(0.5f, buffer.channels[0][0]);
+    EXPECT_EQ(-0.5f, buffer.channels[1][0]);
+    EXPECT_EQ(1.0f / 8388608.0f, buffer.channels[0][1]);
+    EXPECT_EQ(-1.0f / 8388608.0f, buffer.channels[1][1]);
+}
+
+TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)
+{
+    std::string error;
+    AudioBuffer buffer;
+    EXPECT_FALSE(AudioFile::read(path("missing.wav"), buffer, error));
+
+    writeFile(path("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_FALSE(AudioFile::read(path("text.wav"), buffer, error));
+    EXPECT_NE(std::string::npos, error.find("not a WAV file")) << error;
+
+    Bytes eightBit;
+    put(eightBit, "RIFF");
+    put(eightBit, 36, 4);
+    put(eightBit, "WAVE");
+    put(eightBit, "fmt ");
+    put(eightBit, 16, 4);
+    for (uint32_t v : {1u, 1u})
+        put(eightBit, v, 2);
+    put(eightBit, 8000, 4);
+    put(eightBit, 8000, 4);
+    put(eightBit, 1, 2);
+    put(eightBit, 8, 2);
+    put(eightBit, "data");
+    put(eightBit, 0, 4);
+    writeFile(path("u8.wav"), eightBit);
+    EXPECT_FALSE(AudioFile::read(path("u8.wav"), buffer, error));
+    EXPECT_NE(std::string::npos, error.find("unsupported")) << error;
+
+    const AudioBuffer some = ramp(2, 10, 44100.0);
+    EXPECT_FALSE(AudioFile::save(path("out.flac"), some, AudioFile::SampleFormat::Default, error));
+    EXPECT_NE(std::string::npos, error.find("only .wav")) << error;
+    EXPECT_FALSE(fs::exists(folder / "out.flac"));
+    EXPECT_FALSE(AudioFile::save(path("no such folder\\x.wav"), some, AudioFile::SampleFormat::Default, error));
+}
