@@ -169,8 +169,8 @@ void FrontPanel::captions(Canvas& canvas) const
     // Step buttons and mode switch of the delay section.
     const BitmapSpec& mode = bitmapSpec(155);
     caption(canvas, "MODE", mode.left + mode.width * 0.5f, 20.0f, 6.5f);
-    small(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, Align::right);
-    small(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, Align::left);
+    fonts_.bold.draw(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim, Align::right);
+    fonts_.bold.draw(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim);
     const float stepCentre = (centreX(138) + centreX(139)) * 0.5f;
     caption(canvas, "STEP", stepCentre, 69.0f, 6.5f);
     small(canvas, "\xE2\x88\x92", centreX(138), 69.0f, Align::centre);
