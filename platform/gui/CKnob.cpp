@@ -79,9 +79,10 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
     const CPoint corner(size.left, size.top);
     CPoint previous = where;
     CPoint now = where;
-    beginEdit();
     int32_t state = buttons;
-    do {
+    beginEdit();
+    // Each round: the position and state read after one pause belong together.
+    for (;;) {
         if (linear) {
             float step = (previous.v - now.v) * (maxValue - minValue) / kLinearTravel;
             if (state & kShift) step *= 0.1f;
@@ -92,10 +93,11 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         bounceValue();
         if (isDirty()) notifyListener();
         previous = now;
-        context->getMouseLocation(now);
         doIdleStuff();
         state = context->getMouseButtons();
-    } while (state & kLButton);
+        context->getMouseLocation(now);
+        if (!(state & kLButton)) break;
+    }
     endEdit();
 }
 
