@@ -1,0 +1,40 @@
+#include "TyxOnOffButton.h"
+
+#include "CBitmap.h"
+#include "CDrawContext.h"
+#include "Quantiser.h"
+
+namespace {
+constexpr int kSteps = 2; // off, on
+} // namespace
+
+TyxOnOffButton::TyxOnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
+    : COnOffButton(size, listener, tag, background)
+{
+}
+
+TyxOnOffButton::~TyxOnOffButton() = default;
+
+void TyxOnOffButton::draw(CDrawContext* context)
+{
+    if (background) {
+        const bool on = tyx::stepIndex(value, kSteps) == 1;
+        drawBackgroundFrom(context, CPoint(0, on ? background->getHeight() / 2 : 0));
+    }
+    setDirty(false);
+}
+
+void TyxOnOffButton::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
+{
+    (void)where, (void)buttons;
+    if (!mouseEnabled || !context) return;
+    if (!(context->getMouseButtons() & kLButton)) return;
+    beginEdit();
+    notifyListener(); // the value as it was
+    doIdleStuff();
+    const bool wasOff = tyx::stepIndex(value, kSteps) == 0;
+    value = tyx::stepValue(wasOff ? 1 : 0, kSteps);
+    notifyListener();
+    doIdleStuff();
+    endEdit();
+}
