@@ -5,10 +5,14 @@
 // isDirty is true while the value differs from the value last drawn or
 // the view was marked dirty; setDirty(false), which every draw ends with,
 // records the drawn value.
+//
+// Threads: the value may be set from the audio thread (a MIDI controller
+// moving a parameter); all the rest belongs to the user-interface thread.
 #pragma once
 
 #include "CControlListener.h"
 #include "CView.h"
+#include "RelaxedFloat.h"
 
 #include <cstdint>
 
@@ -57,7 +61,9 @@ protected:
 
     CControlListener* listener;
     int32_t tag;
-    float value = 0.0f;
+    // Written by the audio thread too (MIDI moves parameters, the editor
+    // moves their controls); everything else here is the UI thread's.
+    tyx::gui::RelaxedFloat value = 0.0f;
     float oldValue = 0.0f; // the value last drawn
     float minValue = 0.0f;
     float maxValue = 1.0f;
