@@ -7,7 +7,8 @@
 
 #include "Flush.h"
 
-#if defined(__SSE2__)
+// TYX_SCALAR_STEREO forces the plain path (to test it on x86-64).
+#if defined(__SSE2__) && !defined(TYX_SCALAR_STEREO)
 #include <emmintrin.h>
 #define TYX_STEREO_SSE2 1
 #else

@@ -13,9 +13,11 @@ constexpr float PI = 3.14159265358979f;
 constexpr float TWO_PI = 6.28318530717959f;
 constexpr float SQRT2 = 1.41421356237310f;
 
+// The float rounding in the middle goes through memory: an optimiser must
+// not fuse the conversions (g++ 12's vectoriser was seen to).
 float flushValue(float x)
 {
-    float t = (float)((double)x + 1e-18);
+    volatile float t = (float)((double)x + 1e-18);
     return (float)((double)t - 1e-18);
 }
 

@@ -106,5 +106,35 @@ TEST(ReferenceMatchHostile, MonoAndInPlace)
     EXPECT_EQ(firstDifference(a, b), -1);
 }
 
+
+// Through suspend (smoothers jump to their targets, the write gain restarts)
+// and resume between renders, in hi-cut and plain variants: the settled and
+// the silent paths of the loop.
+TEST(ReferenceMatchHostile, AcrossSuspendAndResume)
+{
+    const std::vector<float> input = testSignal(2 * 44100);
+    const std::vector<float> quiet(2 * 4410, 0.0f);
+    for (const char* name : {"feedback1", "factory0", "factory16", "factory11"}) {
+        const EngineCase* c = findCase(name);
+        ASSERT_NE(c, nullptr);
+        auto cycle = [&](auto& engine) {
+            applyProgram(engine, c->values);
+            engine.resume(44100.0f);
+            engine.suspend();
+            engine.resume(44100.0f);
+            render(engine, *c, quiet, {512});
+            engine.resume(44100.0f);
+            std::vector<float> out = render(engine, *c, input, {512, 31});
+            engine.suspend();
+            std::vector<float> more = render(engine, *c, input, {64});
+            out.insert(out.end(), more.begin(), more.end());
+            return out;
+        };
+        DelayEngine engine;
+        ReferenceEngine reference;
+        EXPECT_EQ(firstDifference(cycle(engine), cycle(reference)), -1) << name;
+    }
+}
+
 } // namespace
 } // namespace tyx::test
