@@ -80,10 +80,19 @@ void AEffGUIEditor::doIdleStuff()
     if (now - lastIdleStuff >= kIdleInterval) {
         lastIdleStuff = now;
         idle(); // the derived editor's idle: display, meters, redraw
+        idleHost();
         if (backend) inputAlive = backend->pause(0);
     } else if (backend) {
         inputAlive = backend->pause(kLoopSleep);
     }
+}
+
+void AEffGUIEditor::idleHost()
+{
+    // Lets a host that waits for its own window messages run them while a
+    // control holds the user-interface thread in its mouse loop.
+    if (!effect) return;
+    if (audioMasterCallback master = effect->getAudioMaster()) master(effect->getAeffect(), audioMasterIdle, 0, 0, nullptr, 0.0f);
 }
 
 uint32_t AEffGUIEditor::getTicks() const

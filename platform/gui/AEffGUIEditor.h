@@ -60,8 +60,9 @@ public:
     virtual void endEdit(VstInt32 index);
 
     // One round of a blocking mouse loop: usually sleeps kLoopSleep ms; at
-    // least every kIdleInterval ms runs idle() instead, so the display keeps
-    // moving and the host stays alive.
+    // least every kIdleInterval ms runs idle() instead and gives the host its
+    // idle call (audioMasterIdle), so the display keeps moving and the host
+    // stays alive.
     virtual void doIdleStuff();
     // False once the backend said that no more input will come (its last
     // pause); loops that wait for a click stop then.
@@ -81,6 +82,8 @@ protected:
     CFrame* frame = nullptr;
 
 private:
+    void idleHost();
+
     std::unique_ptr<tyx::gui::WindowBackend> backend;
     uint32_t lastIdleStuff = 0; // tick of the last idle run by doIdleStuff
     bool inputAlive = true;

@@ -293,6 +293,7 @@ TEST_F(GuiTest, DoIdleStuffSleepsFourMillisecondsAndRunsTheIdleEveryTwenty)
         EXPECT_LE(idleTimes[i] - idleTimes[i - 1], 30u);
     }
     EXPECT_EQ(headless->clock.now - start, 50u * AEffGUIEditor::kLoopSleep);
+    EXPECT_EQ(host.callsOf(audioMasterIdle).size(), 10u) << "the host idles with the editor";
 }
 
 TEST_F(GuiTest, KnobModeIsOneSettingForEveryEditor)
