@@ -4,7 +4,9 @@
 // the knob mode and the host's begin/end edit.
 #include "CAnimKnob.h"
 #include "CHorizontalSwitch.h"
+#include "CKickButton.h"
 #include "CKnob.h"
+#include "CRockerSwitch.h"
 #include "COnOffButton.h"
 #include "CSplashScreen.h"
 #include "GuiTestSupport.h"
@@ -252,6 +254,35 @@ TEST_F(SwitchTest, TheLoopLastsWhileTheStateStaysAsAtTheClick)
     // Shift pressed during the drag ends it: the later position is not taken.
     click(21, 25, kLButton, {{CPoint(21, 25), kLButton | kShift}, {CPoint(34, 25), kLButton | kShift}});
     EXPECT_EQ(sideways->getValue(), 0.0f);
+}
+
+TEST_F(GuiTest, ButtonsOfTheToolkitFollowThePressAndEndAtRest)
+{
+    listener.redraw = true;
+    auto* kick = new CKickButton(CRect(10, 10, 36, 36), &listener, 19, 26, nullptr);
+    auto* rocker = new CRockerSwitch(CRect(50, 10, 74, 21), &listener, 34, 11, nullptr);
+    auto* toggle = new COnOffButton(CRect(90, 10, 111, 36), &listener, 4, nullptr);
+    for (CView* view : {static_cast<CView*>(kick), static_cast<CView*>(rocker), static_cast<CView*>(toggle)})
+        frame->addView(view);
+
+    // Pressed, on its bottom-right corner (edges count as on it), inside,
+    // off it, released there: 1 at the press, 0 when leaving, 0 at the end.
+    click(20, 20, kLButton, {{CPoint(36, 36), kLButton}, {CPoint(20, 20), kLButton}, {CPoint(37, 20), kLButton},
+                             {CPoint(37, 20), kLButton}, {CPoint(37, 20), 0}});
+    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(kick->getValue(), 0.0f);
+
+    listener.values.clear();
+    click(55, 15, kLButton, {{CPoint(70, 15), kLButton}, {CPoint(70, 15), kLButton}, {CPoint(70, 15), 0}});
+    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{-1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(rocker->getMin(), -1.0f);
+
+    listener.values.clear();
+    click(100, 20, kLButton);
+    click(100, 20, kRButton);
+    click(100, 20, kLButton);
+    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(host.callsOf(audioMasterBeginEdit).size(), host.callsOf(audioMasterEndEdit).size());
 }
 
 TEST_F(GuiTest, SplashScreenShowsAsModalViewAndGoesAwayOnTheNextClick)
