@@ -626,179 +626,179 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     float phases[kChunk];
     float raw[kChunk];
     for (int chunk = 0; chunk < frames; chunk += kChunk) {
-    const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
+        const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
 #pragma GCC unroll 4
-    for (int j = 0; j < chunkFrames; ++j) {
-        phases[j] = oscPhase;
-        oscPhase = oscPhase + p.oscIncrement;
-        if (oscPhase >= kPi)
-            oscPhase = oscPhase - kTwoPi;
-    }
-    if (sinePrecomputed)
-        for (int j = 0; j < chunkFrames; ++j)
-            raw[j] = -sinf(phases[j]);
-    for (int j = 0; j < chunkFrames; ++j) {
-        const int i = chunk + j;
-        // Both input samples are read before any output is written: hosts
-        // process in place, and may even pass crossed buffers.
-        const Stereo in = Stereo::pair(inL[i], inRight[i]);
-
-        SampleGains changing;
-        if constexpr (!kSettled) {
-            denormalOffset = -denormalOffset;
-            changing.d = denormalOffset;
-            changing.inputGain = smooth.inputGain;
+        for (int j = 0; j < chunkFrames; ++j) {
+            phases[j] = oscPhase;
+            oscPhase = oscPhase + p.oscIncrement;
+            if (oscPhase >= kPi)
+                oscPhase = oscPhase - kTwoPi;
         }
-        const SampleGains& gains = kSettled ? settled[i & 1] : changing;
-        const float d = gains.d;
-        const Stereo x = Stereo::both(gains.inputGain) * finiteLimited<kInputLimit>(in) + Stereo::both(d);
-        const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
-        const Stereo lineIn = bandOut + feedback;
+        if (sinePrecomputed)
+            for (int j = 0; j < chunkFrames; ++j)
+                raw[j] = -sinf(phases[j]);
+        for (int j = 0; j < chunkFrames; ++j) {
+            const int i = chunk + j;
+            // Both input samples are read before any output is written: hosts
+            // process in place, and may even pass crossed buffers.
+            const Stereo in = Stereo::pair(inL[i], inRight[i]);
 
-        // Soft limiter on the mean magnitude of the last `window` samples.
-        const Stereo m = abs(lineIn);
-        float* cell = &ring[2 * ringPosition];
-        levelSum = levelSum + m - Stereo::load(cell);
-        m.store(cell);
-        if (++ringPosition >= window)
-            ringPosition = 0;
-        const Stereo avg = levelSum / windowCount;
-        const Stereo one = Stereo::constant<1.0f>();
-        const Stereo g = selectAbove(avg, Stereo::constant<2.0f>(), one / avg,
-                                     one - Stereo::constant<0.25f>() * avg);
-        const Stereo limited = lineIn * g;
-
-        if (peakReset) {
-            peakReset = false;
-            peakLevel = 0.0f;
-        }
-        const float level = m.sum();
-        if (level > peakLevel)
-            peakLevel = level;
-        const float envelopeIn = 0.5f * (g * m).sum();
-        const float u = e * envelope + oneMinusE * envelopeIn;
-        envelope = flush(u);
-        const float level03 = u > 0.0f ? u : 0.0f; // the power's base (never negative, so never NaN)
-
-        h0 = h1;
-        h1 = h2;
-        h2 = h3;
-        h3 = limited;
-
-        if constexpr (!kSettled) {
-            const float before = changing.inputGain;
-            smooth.advance(a, smoothStep, d);
-            changing = SampleGains::of(d, before, smooth, p.dlyInvSign);
-        }
-        const float dryGain = gains.dryGain;
-        const float wetGain = gains.wetGain;
-
-        // Clock factor: S = (m * depth + manualRatio) * doubler with
-        // m = oscillator value + envelope term.
-        float speed;
-        const bool inaudible = kSettled ? level03 < gains.quietLevel : modulationInaudible(gains.depth, level03);
-        if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
-            speed = p.manualRatio * p.doublerFactor;
-        } else {
-            // A weight of exactly 0 makes its term +-0, and m then equals the
-            // other term (or is a zero, whose sign cannot reach S): skip it.
-            float oscValue = 0.0f;
-            if (p.oscWeight != 0.0f)
-                oscValue = (sinePrecomputed ? raw[j] : rawOscillator(p.squareWave, phases[j])) * p.oscWeight;
-            float envelopeTerm = 0.0f;
-            if (p.envWeight != 0.0f)
-                envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
-            const float modulation = oscValue + envelopeTerm;
-            speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
-        }
-        if (!(speed >= kMinClockSpeed))
-            speed = kMinClockSpeed;
-        clockSpeed = speed;
-        const float step = 1.0f / speed;
-
-        // Delay-clock ticks within this sample.
-        float ta = (1.0f - tickPhase) * step / clockStep;
-        float phi = 1.0f - ta + step;
-        bool ticked = false;
-        while (phi >= 1.0f) {
-            phi = phi - 1.0f;
-            const float z = ta / step;
-            const CatmullRom input(h0, h1, h2, h3);
-            const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
-            float* writeCell = &line[2 * writePosition];
-            const float* readCell = &line[2 * readPosition];
-            const Stereo c = Stereo::load(readCell);
-            Stereo written;
-            if (holdGain == 1.0f) {
-                // (1 - g) is +0 and g * x is x: only the zero's sign remains
-                // of the other term. The gain stays at its limit of 1.
-                written = holdActive ? Stereo() * v + c : Stereo() * c + v;
-            } else {
-                const Stereo hg = Stereo::both(holdGain);
-                const Stereo rest = Stereo::both(1.0f - holdGain);
-                written = holdActive ? rest * v + hg * c : rest * c + hg * v;
-                holdGain = holdGain * holdRamp;
-                if (holdGain > 1.0f)
-                    holdGain = 1.0f;
+            SampleGains changing;
+            if constexpr (!kSettled) {
+                denormalOffset = -denormalOffset;
+                changing.d = denormalOffset;
+                changing.inputGain = smooth.inputGain;
             }
-            written.store(writeCell);
-            r0 = r1;
-            r1 = r2;
-            r2 = r3;
-            r3 = Stereo::load(readCell); // after the write: the cells may coincide
-            if (++readPosition >= bufferLength)
-                readPosition = 0;
-            if (++writePosition >= bufferLength)
-                writePosition = 0;
-            ta = ta + 1.0f;
-            ticked = true;
-        }
-        tickPhase = phi;
-        clockStep = step;
-        if (ticked)
-            output = CatmullRom(r0, r1, r2, r3);
+            const SampleGains& gains = kSettled ? settled[i & 1] : changing;
+            const float d = gains.d;
+            const Stereo x = Stereo::both(gains.inputGain) * finiteLimited<kInputLimit>(in) + Stereo::both(d);
+            const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
+            const Stereo lineIn = bandOut + feedback;
 
-        Stereo out;
-        if (delayLength < 3.0f && !holdActive)
-            out = limited;
-        else
-            out = phi == 0.0f ? output.atZero() : output.at(phi);
+            // Soft limiter on the mean magnitude of the last `window` samples.
+            const Stereo m = abs(lineIn);
+            float* cell = &ring[2 * ringPosition];
+            levelSum = levelSum + m - Stereo::load(cell);
+            m.store(cell);
+            if (++ringPosition >= window)
+                ringPosition = 0;
+            const Stereo avg = levelSum / windowCount;
+            const Stereo one = Stereo::constant<1.0f>();
+            const Stereo g = selectAbove(avg, Stereo::constant<2.0f>(), one / avg,
+                                         one - Stereo::constant<0.25f>() * avg);
+            const Stereo limited = lineIn * g;
 
-        if (delayChanged) {
-            delayChanged = false;
-            delayLength = rc.fs * p.delayMs / 1000.0f;
-            readPosition = trailingPosition(writePosition, delayLength, bufferLength);
-        }
-
-        const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
-        hiCutState = flush(y);
-        feedback = holdActive ? hiCutState
-                                  : hiCutState * Stereo::both(gains.feedback) * Stereo::both(p.fbInvSign);
-
-        if constexpr (kPower) {
-            const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
-            if constexpr (kMono) {
-                outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
-            } else {
-                outL[i] = mixed.left();
-                outR[i] = mixed.right();
+            if (peakReset) {
+                peakReset = false;
+                peakLevel = 0.0f;
             }
-        } else {
-            const Stereo pass = finiteOrZero(in);
-            if constexpr (kMono) {
-                outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
+            const float level = m.sum();
+            if (level > peakLevel)
+                peakLevel = level;
+            const float envelopeIn = 0.5f * (g * m).sum();
+            const float u = e * envelope + oneMinusE * envelopeIn;
+            envelope = flush(u);
+            const float level03 = u > 0.0f ? u : 0.0f; // the power's base (never negative, so never NaN)
+
+            h0 = h1;
+            h1 = h2;
+            h2 = h3;
+            h3 = limited;
+
+            if constexpr (!kSettled) {
+                const float before = changing.inputGain;
+                smooth.advance(a, smoothStep, d);
+                changing = SampleGains::of(d, before, smooth, p.dlyInvSign);
+            }
+            const float dryGain = gains.dryGain;
+            const float wetGain = gains.wetGain;
+
+            // Clock factor: S = (m * depth + manualRatio) * doubler with
+            // m = oscillator value + envelope term.
+            float speed;
+            const bool inaudible = kSettled ? level03 < gains.quietLevel : modulationInaudible(gains.depth, level03);
+            if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
+                speed = p.manualRatio * p.doublerFactor;
             } else {
-                outL[i] = pass.left();
-                outR[i] = pass.right();
+                // A weight of exactly 0 makes its term +-0, and m then equals the
+                // other term (or is a zero, whose sign cannot reach S): skip it.
+                float oscValue = 0.0f;
+                if (p.oscWeight != 0.0f)
+                    oscValue = (sinePrecomputed ? raw[j] : rawOscillator(p.squareWave, phases[j])) * p.oscWeight;
+                float envelopeTerm = 0.0f;
+                if (p.envWeight != 0.0f)
+                    envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
+                const float modulation = oscValue + envelopeTerm;
+                speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
+            }
+            if (!(speed >= kMinClockSpeed))
+                speed = kMinClockSpeed;
+            clockSpeed = speed;
+            const float step = 1.0f / speed;
+
+            // Delay-clock ticks within this sample.
+            float ta = (1.0f - tickPhase) * step / clockStep;
+            float phi = 1.0f - ta + step;
+            bool ticked = false;
+            while (phi >= 1.0f) {
+                phi = phi - 1.0f;
+                const float z = ta / step;
+                const CatmullRom input(h0, h1, h2, h3);
+                const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
+                float* writeCell = &line[2 * writePosition];
+                const float* readCell = &line[2 * readPosition];
+                const Stereo c = Stereo::load(readCell);
+                Stereo written;
+                if (holdGain == 1.0f) {
+                    // (1 - g) is +0 and g * x is x: only the zero's sign remains
+                    // of the other term. The gain stays at its limit of 1.
+                    written = holdActive ? Stereo() * v + c : Stereo() * c + v;
+                } else {
+                    const Stereo hg = Stereo::both(holdGain);
+                    const Stereo rest = Stereo::both(1.0f - holdGain);
+                    written = holdActive ? rest * v + hg * c : rest * c + hg * v;
+                    holdGain = holdGain * holdRamp;
+                    if (holdGain > 1.0f)
+                        holdGain = 1.0f;
+                }
+                written.store(writeCell);
+                r0 = r1;
+                r1 = r2;
+                r2 = r3;
+                r3 = Stereo::load(readCell); // after the write: the cells may coincide
+                if (++readPosition >= bufferLength)
+                    readPosition = 0;
+                if (++writePosition >= bufferLength)
+                    writePosition = 0;
+                ta = ta + 1.0f;
+                ticked = true;
+            }
+            tickPhase = phi;
+            clockStep = step;
+            if (ticked)
+                output = CatmullRom(r0, r1, r2, r3);
+
+            Stereo out;
+            if (delayLength < 3.0f && !holdActive)
+                out = limited;
+            else
+                out = phi == 0.0f ? output.atZero() : output.at(phi);
+
+            if (delayChanged) {
+                delayChanged = false;
+                delayLength = rc.fs * p.delayMs / 1000.0f;
+                readPosition = trailingPosition(writePosition, delayLength, bufferLength);
+            }
+
+            const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
+            hiCutState = flush(y);
+            feedback = holdActive ? hiCutState
+                                      : hiCutState * Stereo::both(gains.feedback) * Stereo::both(p.fbInvSign);
+
+            if constexpr (kPower) {
+                const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
+                if constexpr (kMono) {
+                    outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
+                } else {
+                    outL[i] = mixed.left();
+                    outR[i] = mixed.right();
+                }
+            } else {
+                const Stereo pass = finiteOrZero(in);
+                if constexpr (kMono) {
+                    outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
+                } else {
+                    outL[i] = pass.left();
+                    outR[i] = pass.right();
+                }
+            }
+
+            // A waiting hold starts at the first period boundary (see below).
+            if (i == clock.holdStartsAt) {
+                holdActive = true;
+                holdGain = kHoldStartGain;
             }
         }
-
-        // A waiting hold starts at the first period boundary (see below).
-        if (i == clock.holdStartsAt) {
-            holdActive = true;
-            holdGain = kHoldStartGain;
-        }
-    }
     }
     periodPosition = clock.finalPosition;
     tickFlag = (tickAck ? false : tickFlag) || clock.anyNear;
