@@ -6,7 +6,9 @@
 // a list of states: each pause() (one round of a blocking mouse loop) moves
 // to the next one, so a drag can be driven step by step. Once the script is
 // used up, every button and modifier reads as released at the last position
-// and pause() answers false, so no loop can wait forever.
+// and pause() answers false, so no loop can wait forever. A loop that reads
+// the position before its pause and the buttons after it sees the buttons
+// of step k + 1 together with the position of step k.
 //
 // Time is a settable clock that only moves when told or when pause() is
 // asked to sleep; install it as the Ticks service (ScopedPlatform) so that
