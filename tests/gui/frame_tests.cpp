@@ -320,7 +320,7 @@ TEST_F(Golden, FrameWithAFewControlsMatchesTheStoredPicture)
     stbi_image_free(expected);
     if (differing) {
         const auto actual = std::filesystem::temp_directory_path() / "toolkit_frame.actual.png";
-        headless->saveScreen(actual.c_str());
+        headless->saveScreen(actual.string().c_str());
         ADD_FAILURE() << differing << " pixels differ, the first at " << first.h << ", " << first.v
                       << "; this run's picture: " << actual;
     }
