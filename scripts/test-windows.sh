@@ -13,7 +13,12 @@ build=build/windows
 step() { printf '\n== %s\n' "$*"; }
 
 scratch=$(mktemp -d /tmp/tyx70-windows-XXXXXX)
-prefix=$scratch/wineprefix
+# A fresh wine prefix for every run, at the build's own place in /tmp (the one
+# cmake/WindowsTests.cmake picks), and left there so that ctest can be run
+# again by hand afterwards.
+prefix=/tmp/tyx70-wine-$(printf '%s' "$PWD/$build" | sha1sum | cut -c1-12)
+[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+rm -rf "$prefix" "$prefix.lock"
 xvfb_pid=
 cleanup() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
@@ -42,7 +47,7 @@ cmake/check-dll-exports.sh "$build/Tyx70.dll"
 # MinGW's C runtime rounds some functions differently, so the Windows build
 # is held to the engine's other tests (reference engine, properties) instead.
 step "Windows tests under wine"
-ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui -E '^GoldenChecksum\.'
+ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui -E '^GoldenChecksum\.RenderedOutputUnchanged$'
 
 step "Windows dialog and message-box tests under wine on Xvfb"
 ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui

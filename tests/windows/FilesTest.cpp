@@ -203,6 +203,8 @@ TEST_F(WindowsFilesTest, DefaultBankIsRecordedWithItsBackslashDirectory)
 
 TEST(WindowsCurrentDirectoryTest, EndsInABackslashAndRefusesMissingFolders)
 {
+    ASSERT_NE(nullptr, dynamic_cast<os::Win32CurrentDirectory*>(os::platform().currentDirectory))
+        << "the platform's own service";
     os::Win32CurrentDirectory directory;
     const std::string start = currentDirectory();
     char temp[MAX_PATH];

@@ -234,12 +234,12 @@ TEST_F(RegistryTest, NoWritableRootShowsTheKeyMessage)
     EXPECT_EQ(102, effect.getParameterController(0)) << "the bindings in memory stay";
 }
 
-// The real roots: the process's HKEY_LOCAL_MACHINE (this suite's sandbox,
-// through the test main) holds the key by its exact name.
+// The platform's own store: the registry with the real roots. The process's
+// HKEY_LOCAL_MACHINE (this suite's sandbox, through the test main) then
+// holds the key by its exact name.
 TEST(RealRegistryTest, PluginCreatesTheMidiKeyUnderHkeyLocalMachine)
 {
-    os::Win32Registry real;
-    os::ScopedPlatform scope{{&real, nullptr, nullptr, nullptr, nullptr}};
+    ASSERT_NE(nullptr, dynamic_cast<os::Win32Registry*>(os::platform().settings));
     { Tyx effect(host); }
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,

@@ -44,8 +44,9 @@ public:
         }
         if (machine) RegCloseKey(machine);
         if (user) RegCloseKey(user);
+        // The parent key stays: deleting it while another process creates
+        // its sandbox below it would make that creation fail.
         RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, kTestsKey); // only when no other sandbox is left in it
     }
     RegistrySandbox(const RegistrySandbox&) = delete;
     RegistrySandbox& operator=(const RegistrySandbox&) = delete;
