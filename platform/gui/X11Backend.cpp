@@ -153,6 +153,10 @@ void X11Backend::present(const RgbaSurface& surface, const CRect& area)
 bool X11Backend::translate(void* raw, WindowEvent& event)
 {
     XEvent& x = *static_cast<XEvent*>(raw);
+    if (x.type == MappingNotify) { // another keyboard layout: new keysyms for the keys
+        XRefreshKeyboardMapping(&x.xmapping);
+        return false;
+    }
     if (x.xany.window != child) {
         // The pop-up only needs its picture back when uncovered.
         if (x.type == Expose && x.xany.window == popup && popup) {
