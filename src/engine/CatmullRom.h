@@ -34,11 +34,11 @@ public:
     Stereo atZero() const { return p1NonZero_ ? p1_ : at(0.0f); }
 
 private:
-    static Stereo kHalf() { return Stereo::constant<0.5f>(); }
-    static Stereo k2() { return Stereo::constant<2.0f>(); }
-    static Stereo k3() { return Stereo::constant<3.0f>(); }
-    static Stereo k4() { return Stereo::constant<4.0f>(); }
-    static Stereo k5() { return Stereo::constant<5.0f>(); }
+    static Stereo kHalf() { return Stereo::constant(0.5f); }
+    static Stereo k2() { return Stereo::constant(2.0f); }
+    static Stereo k3() { return Stereo::constant(3.0f); }
+    static Stereo k4() { return Stereo::constant(4.0f); }
+    static Stereo k5() { return Stereo::constant(5.0f); }
 
     Stereo p1_, twiceP1_, c1_, c2_, c3_;
     bool p1NonZero_ = false;

@@ -651,7 +651,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             }
             const SampleGains& gains = kSettled ? settled[i & 1] : changing;
             const float d = gains.d;
-            const Stereo x = Stereo::both(gains.inputGain) * finiteLimited<kInputLimit>(in) + Stereo::both(d);
+            const Stereo x = Stereo::both(gains.inputGain) * finiteLimited(in, kInputLimit) + Stereo::both(d);
             const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
             const Stereo lineIn = bandOut + feedback;
 
@@ -663,9 +663,9 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             if (++ringPosition >= window)
                 ringPosition = 0;
             const Stereo avg = levelSum / windowCount;
-            const Stereo one = Stereo::constant<1.0f>();
-            const Stereo g = selectAbove(avg, Stereo::constant<2.0f>(), one / avg,
-                                         one - Stereo::constant<0.25f>() * avg);
+            const Stereo one = Stereo::constant(1.0f);
+            const Stereo g = selectAbove(avg, Stereo::constant(2.0f), one / avg,
+                                         one - Stereo::constant(0.25f) * avg);
             const Stereo limited = lineIn * g;
 
             if (peakReset) {

@@ -20,19 +20,15 @@ namespace tyx {
 
 #if TYX_STEREO_SSE2
 
-// Four copies of a constant, aligned for a 16-byte load that the compiler
-// can fold into the instruction using it.
-template <float V> struct Splat {
-    alignas(16) static constexpr float values[4] = {V, V, V, V};
-};
-
 struct Stereo {
     __m128 v;
 
     Stereo() : v(_mm_setzero_ps()) {}
     explicit Stereo(__m128 x) : v(x) {}
     static Stereo both(float x) { return Stereo(_mm_set1_ps(x)); }
-    template <float V> static Stereo constant() { return Stereo(_mm_load_ps(Splat<V>::values)); }
+    // A constant in both lanes; with a literal the compiler keeps it as one
+    // aligned memory operand.
+    static Stereo constant(float x) { return both(x); }
     static Stereo pair(float left, float right) { return Stereo(_mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right))); }
     // Two adjacent floats, left first (the interleaved delay line and level rings).
     static Stereo load(const float* p) { return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
@@ -49,7 +45,7 @@ inline Stereo operator*(Stereo a, Stereo b) { return Stereo(_mm_mul_ps(a.v, b.v)
 inline Stereo operator/(Stereo a, Stereo b) { return Stereo(_mm_div_ps(a.v, b.v)); }
 inline Stereo operator*(float a, Stereo b) { return Stereo::both(a) * b; }
 
-inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_load_ps(Splat<-0.0f>::values), a.v)); }
+inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
 
 // Per lane: a > b ? ifAbove : otherwise.
 inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
@@ -59,11 +55,11 @@ inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
 }
 
 // Per lane: NaN and infinities become 0; finite values are limited to +-limit.
-template <float kLimit> inline Stereo finiteLimited(Stereo a)
+inline Stereo finiteLimited(Stereo a, float limit)
 {
-    __m128 magnitude = _mm_andnot_ps(_mm_load_ps(Splat<-0.0f>::values), a.v);
-    __m128 x = _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_load_ps(Splat<__builtin_inff()>::values)), a.v);
-    return Stereo(_mm_max_ps(_mm_min_ps(x, _mm_load_ps(Splat<kLimit>::values)), _mm_load_ps(Splat<-kLimit>::values)));
+    __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), a.v);
+    __m128 x = _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(__builtin_inff())), a.v);
+    return Stereo(_mm_max_ps(_mm_min_ps(x, _mm_set1_ps(limit)), _mm_set1_ps(-limit)));
 }
 
 // Per lane: NaN and infinities become 0, finite values pass bit for bit.
@@ -93,7 +89,7 @@ inline Stereo flush(Stereo a)
 struct Stereo {
     float l = 0.0f;
     float r = 0.0f;
-    template <float V> static Stereo constant() { return Stereo(V, V); }
+    static Stereo constant(float x) { return Stereo(x, x); }
 
     Stereo() = default;
     Stereo(float left, float right) : l(left), r(right) {}
@@ -127,9 +123,9 @@ inline float finiteLimitedLane(float x, float limit)
     return x > limit ? limit : (x < -limit ? -limit : x);
 }
 
-template <float kLimit> inline Stereo finiteLimited(Stereo a)
+inline Stereo finiteLimited(Stereo a, float limit)
 {
-    return Stereo(finiteLimitedLane(a.l, kLimit), finiteLimitedLane(a.r, kLimit));
+    return Stereo(finiteLimitedLane(a.l, limit), finiteLimitedLane(a.r, limit));
 }
 
 inline Stereo finiteOrZero(Stereo a)
