@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev           # libFuzzer targets
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
   wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
+  libx11-dev xvfb xdotool x11-utils imagemagick   # the editor's X11 window; its real-window tests under Xvfb
 )
 
 missing=()

@@ -3,7 +3,8 @@
 # errors (unit, ABI and tool tests, export check), the same suites under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
 # test under ThreadSanitizer, and a bounded run of every fuzz target
-# (TYX_FUZZ_SECONDS each, 60 by default).
+# (TYX_FUZZ_SECONDS each, 60 by default), then the real-window tests under
+# Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,7 +16,7 @@ step "release build"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
 cmake --build build/release -j"$jobs"
 step "release tests"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs" -LE xvfb
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=address,undefined \
@@ -23,7 +24,7 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=addres
 cmake --build build/asan -j"$jobs"
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+  ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE xvfb
 
 step "ThreadSanitizer stress test"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=thread \
@@ -33,3 +34,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan
 
 step "fuzz targets, ${TYX_FUZZ_SECONDS:-60} s each"
 scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"
+
+# The real-window tests move the pointer and read the screen: only on a
+# virtual display of their own, never on the developer's desktop.
+step "real-window tests under Xvfb"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release -L xvfb --output-on-failure
