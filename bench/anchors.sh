@@ -101,6 +101,13 @@ if [ -n "$lsp" ]; then
 fi
 if [ -e "$builddir/Tyx70.so" ]; then
   measure "Tyx70 (start-up settings)" 2 --plugin "$builddir/Tyx70.so"
+  # Every factory program, in the same run as the anchors (ANCHORS_PROGRAMS=0 skips them).
+  bank=$(dirname "$0")/../presets/factory.tyb
+  if [ "${ANCHORS_PROGRAMS:-1}" != 0 ] && [ -e "$bank" ]; then
+    for program in $(seq 0 16); do
+      measure "Tyx70 program $program" 2 --plugin "$builddir/Tyx70.so" --bank "$bank" --program "$program"
+    done
+  fi
 else
   echo "(Tyx70 not measured: $builddir/Tyx70.so is missing)"
 fi
