@@ -5,6 +5,8 @@
 #
 #   bench/anchors.sh [BUILDDIR]     (default: build-render)
 #
+#   ANCHORS_RUNS (5) and ANCHORS_SECONDS (10) set the native timing runs.
+#
 # Instructions per frame come from valgrind's callgrind: a run over 2 s of
 # audio minus a run over 0 s (loading, start-up, warm-up, the demo signal). Nanoseconds
 # per frame come from the fastest of five native runs over 10 s each. The anchors are Debian's
@@ -67,8 +69,8 @@ measure() {
   local ns realtime per_frame="-" per_stereo="-"
   local line best=""
   # The fastest of five: other work on a shared machine only ever adds time.
-  for _ in 1 2 3 4 5; do
-    line=$("$render" "$@" --bench --bench-seconds 10 --quiet) || {
+  for _ in $(seq "${ANCHORS_RUNS:-5}"); do
+    line=$("$render" "$@" --bench --bench-seconds "${ANCHORS_SECONDS:-10}" --quiet) || {
       printf '%-28s  failed\n' "$name"
       return
     }
