@@ -39,3 +39,6 @@ scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"
 # virtual display of their own, never on the developer's desktop.
 step "real-window tests under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release -L xvfb --output-on-failure
+
+step "Windows build: Tyx70.dll cross-compiled, tests under wine"
+scripts/test-windows.sh
