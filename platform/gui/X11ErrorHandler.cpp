@@ -19,10 +19,28 @@ struct Watched {
 // table is guarded; no Xlib call is made while the lock is held.
 std::mutex tableLock;
 std::vector<Watched> watched;
-XErrorHandler previousError = nullptr;
-XIOErrorHandler previousIoError = nullptr;
-bool errorInstalled = false;   // ours is in the chain
-bool ioErrorInstalled = false;
+
+// Where ours sits in one of Xlib's handler chains. `next` is the handler
+// that was on top when ours went on; `older` the one beneath that, for a
+// `next` that chains back to us (a host that installed its handler over
+// ours and kept ours as its previous one).
+template <typename Handler>
+struct Chain {
+    Handler next = nullptr;
+    Handler older = nullptr;
+    bool placed = false; // ours has been installed at least once
+};
+Chain<XErrorHandler> errorChain;
+Chain<XIOErrorHandler> ioErrorChain;
+
+// How deep the current thread is in our own handler: a second entry means
+// the error came back round the chain, a third is cut off.
+thread_local int depth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++depth; }
+    ~DepthGuard() { --depth; }
+};
 
 Watched* find(Display* display)
 {
@@ -30,9 +48,16 @@ Watched* find(Display* display)
     return it == watched.end() ? nullptr : &*it;
 }
 
+template <typename Handler>
+Handler successor(const Chain<Handler>& chain)
+{
+    return depth == 1 ? chain.next : depth == 2 ? chain.older : nullptr;
+}
+
 int onError(Display* display, XErrorEvent* error)
 {
-    XErrorHandler next = nullptr;
+    DepthGuard guard;
+    XErrorHandler pass = nullptr;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         if (Watched* w = find(display)) {
@@ -40,14 +65,15 @@ int onError(Display* display, XErrorEvent* error)
             w->lastError = error->error_code;
             return 0;
         }
-        next = previousError;
+        pass = successor(errorChain);
     }
-    return next ? next(display, error) : 0;
+    return pass && pass != onError ? pass(display, error) : 0;
 }
 
 int onIoError(Display* display)
 {
-    XIOErrorHandler next = nullptr;
+    DepthGuard guard;
+    XIOErrorHandler pass = nullptr;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         if (Watched* w = find(display)) {
@@ -55,9 +81,9 @@ int onIoError(Display* display)
             w->broken = true;
             return 0; // the connection's exit handler decides what happens next
         }
-        next = previousIoError;
+        pass = successor(ioErrorChain);
     }
-    return next ? next(display) : 0;
+    return pass && pass != onIoError ? pass(display) : 0;
 }
 
 #ifdef TYX_HAVE_XIO_EXIT_HANDLER
@@ -69,31 +95,55 @@ void onIoErrorExit(Display* display, void*)
 }
 #endif
 
+// Puts ours on top of the chain unless it is there already.
+template <typename Handler>
+void placeOnTop(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
+{
+    const Handler top = set(ours);
+    if (top == ours) return;
+    std::lock_guard<std::mutex> lock(tableLock);
+    chain.older = chain.placed ? chain.next : top;
+    chain.next = top;
+    chain.placed = true;
+}
+
+// Gives the top back to the handler ours went over, if ours is still on
+// top; a handler installed over ours meanwhile keeps its place.
+template <typename Handler>
+void stepDown(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
+{
+    Handler restore = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(tableLock);
+        if (!chain.placed) return;
+        restore = chain.next;
+    }
+    const Handler top = set(restore);
+    if (top != ours) {
+        set(top);
+        return;
+    }
+    // If the restored handler chains to ours, ours must pass on beneath it.
+    std::lock_guard<std::mutex> lock(tableLock);
+    chain.next = chain.older;
+}
+
 } // namespace
 
 void X11ErrorHandler::adopt(Display* display)
 {
-    bool installError = false;
-    bool installIoError = false;
+    bool first = false;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         if (find(display)) return;
+        first = watched.empty();
         watched.push_back({display, 0, 0, false});
-        installError = !errorInstalled;
-        installIoError = !ioErrorInstalled;
-        errorInstalled = ioErrorInstalled = true;
     }
-    // Installed before any request on the new connection, so nothing of
-    // ours can reach the previous handler.
-    if (installError) {
-        XErrorHandler old = XSetErrorHandler(onError);
-        std::lock_guard<std::mutex> lock(tableLock);
-        previousError = old;
-    }
-    if (installIoError) {
-        XIOErrorHandler old = XSetIOErrorHandler(onIoError);
-        std::lock_guard<std::mutex> lock(tableLock);
-        previousIoError = old;
+    // Before any request on the new connection, so nothing of ours can
+    // reach the previous handler.
+    if (first) {
+        placeOnTop(errorChain, &onError, &XSetErrorHandler);
+        placeOnTop(ioErrorChain, &onIoError, &XSetIOErrorHandler);
     }
 #ifdef TYX_HAVE_XIO_EXIT_HANDLER
     XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
@@ -102,40 +152,13 @@ void X11ErrorHandler::adopt(Display* display)
 
 void X11ErrorHandler::release(Display* display)
 {
-    XErrorHandler restoreError = nullptr;
-    XIOErrorHandler restoreIoError = nullptr;
-    bool restoringError = false;
-    bool restoringIoError = false;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         std::erase_if(watched, [display](const Watched& w) { return w.display == display; });
         if (!watched.empty()) return;
-        restoreError = previousError;
-        restoreIoError = previousIoError;
-        restoringError = errorInstalled;
-        restoringIoError = ioErrorInstalled;
     }
-    // Each previous handler comes back only where ours is still on top; a
-    // handler installed over ours keeps its place, and ours stays beneath
-    // it, passing every error on.
-    if (restoringError) {
-        XErrorHandler top = XSetErrorHandler(restoreError);
-        if (top == onError) {
-            std::lock_guard<std::mutex> lock(tableLock);
-            errorInstalled = false;
-        } else {
-            XSetErrorHandler(top);
-        }
-    }
-    if (restoringIoError) {
-        XIOErrorHandler top = XSetIOErrorHandler(restoreIoError);
-        if (top == onIoError) {
-            std::lock_guard<std::mutex> lock(tableLock);
-            ioErrorInstalled = false;
-        } else {
-            XSetIOErrorHandler(top);
-        }
-    }
+    stepDown(errorChain, &onError, &XSetErrorHandler);
+    stepDown(ioErrorChain, &onIoError, &XSetIOErrorHandler);
 }
 
 unsigned long X11ErrorHandler::errorCount(Display* display)

@@ -3,19 +3,23 @@
 // Xlib has one error handler and one IO-error handler per process, shared
 // by every connection the host and its plug-ins open. The default handler
 // prints and exits the process, so a stray request of ours (say, drawing on
-// a window the host has just destroyed) would take the host down. While at
-// least one of our connections is adopted, our handlers are installed:
+// a window the host has just destroyed) would take the host down. So:
+//   - when the first of our connections is adopted, our handlers go on top
+//     of Xlib's chains, remembering the handler that was there;
 //   - a protocol error on an adopted connection is counted and swallowed;
-//   - an error on any other connection goes to the handler that was
-//     installed before ours, unchanged, so the host sees its own errors.
-// When the last connection is released the previous handlers come back,
-// unless someone installed another handler on top of ours meanwhile; then
-// theirs stays and ours stays underneath it, passing everything on.
+//   - an error on any other connection goes on to the remembered handler,
+//     unchanged, so the host still sees its own errors;
+//   - when the last of ours is released, the remembered handler is put back
+//     if ours is still on top; a handler installed over ours meanwhile keeps
+//     its place, and ours stays beneath it, passing everything on.
+// A host that installed its handler over ours and chains to ours (keeps
+// ours as its previous one) is handled too: an error that comes back round
+// to ours goes to the handler beneath, never round again.
 //
-// Limits: a handler installed after ours that does not chain receives our
-// errors too (nothing in Xlib can prevent that); a host that installs its
-// handler only once at start and keeps a pointer to Xlib's default still
-// works, since we chain to whatever was there.
+// Limits: a handler installed over ours while one of our connections is
+// open and that does not chain receives our errors too (nothing in Xlib can
+// prevent that); ours goes back on top only when our next first connection
+// opens.
 //
 // A broken connection (the server went away) first calls the IO-error
 // handler and then the connection's exit handler, which exits by default.

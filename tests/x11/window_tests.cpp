@@ -224,6 +224,7 @@ TEST_F(X11Test, XlibsDefaultHandlerNeverSeesOurErrors)
 // server of our own, so the suite's server stays.
 TEST(X11ServerLoss, BrokenConnectionDoesNotExitTheHost)
 {
+    if (!displayAvailable()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!X11ErrorHandler::survivesBrokenConnection()) GTEST_SKIP() << "libX11 older than 1.7 exits on a broken connection";
     if (run("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
