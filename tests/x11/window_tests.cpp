@@ -196,6 +196,61 @@ TEST_F(X11Test, AHandlerInstalledOverOursKeepsItsPlace)
     EXPECT_EQ(XSetErrorHandler(recordError), recordError);
 }
 
+// A host that installs its handler over ours and passes errors on to the
+// one it found (ours): every error of another connection reaches the
+// host's handler and the one beneath exactly once, in every phase of the
+// editor's life, and ours never go to either.
+XErrorHandler chainedBelow = nullptr;
+int chainedCalls = 0;
+int chainingHandler(Display* display, XErrorEvent* error)
+{
+    ++chainedCalls;
+    return chainedBelow ? chainedBelow(display, error) : 0;
+}
+
+TEST_F(X11Test, AHandlerThatChainsBackToOursSeesEachErrorOnce)
+{
+    auto foreignError = [this] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(host->display, 0x1fffff00UL, &attributes);
+        XSync(host->display, False);
+    };
+    auto expectOnce = [this](const char* phase) {
+        EXPECT_EQ(chainedCalls, 1) << phase;
+        EXPECT_EQ(seenErrors().size(), 1u) << phase;
+        chainedCalls = 0;
+        seenErrors().clear();
+    };
+    auto ownError = [this] {
+        Display* other = XOpenDisplay(nullptr);
+        XDestroyWindow(other, backend.window());
+        XSync(other, False);
+        XCloseDisplay(other);
+        backend.pointer(); // BadWindow on our connection
+    };
+
+    ASSERT_TRUE(backend.open(host->parentHandle(), 100, 50));
+    chainedBelow = XSetErrorHandler(chainingHandler); // ours, on top until now
+    foreignError();
+    expectOnce("installed over an open editor");
+    backend.close();
+    foreignError();
+    expectOnce("after close (the host's stays on top)");
+
+    ASSERT_TRUE(backend.open(host->parentHandle(), 100, 50)); // ours on top again
+    foreignError();
+    expectOnce("reopened");
+    ownError();
+    EXPECT_EQ(chainedCalls, 0);
+    EXPECT_TRUE(seenErrors().empty());
+    backend.close();
+    EXPECT_EQ(XSetErrorHandler(chainingHandler), chainingHandler);
+    foreignError();
+    expectOnce("closed again");
+    XSetErrorHandler(recordError);
+    chainedBelow = nullptr;
+}
+
 // Without any handler of the host's, Xlib's default one exits the process
 // on the first error that reaches it; in a child process, so that a fault
 // here cannot end the suite.
