@@ -225,7 +225,9 @@ bool X11Backend::nextEvent(WindowEvent& event)
 
 PointerState X11Backend::pointer()
 {
-    if (!usable()) return lastPointer;
+    // Once input has ended every button reads as released, so that a mouse
+    // loop waiting for the release ends too.
+    if (!usable()) return {lastPointer.where, 0};
     Window root = 0;
     Window below = 0;
     int rootX = 0;

@@ -2,6 +2,7 @@
 // leaked connection, the ways open fails, and X errors kept from the host.
 #include "X11TestHost.h"
 
+#include "CButtonState.h"
 #include "X11ErrorHandler.h"
 
 #include <algorithm>
@@ -148,6 +149,9 @@ TEST_F(X11Test, ErrorsOnOurConnectionStayWithUsAndOthersReachTheirHandler)
 {
     ASSERT_TRUE(backend.open(host->parentHandle(), 200, 100));
     tyx::gui::RgbaSurface picture(200, 100);
+    // In the middle of a drag, the button held.
+    ASSERT_EQ(run("xdotool mousemove --window " + childId() + " 50 50 mousedown 1"), 0);
+    ASSERT_EQ(backend.pointer().buttons, kLButton);
     XDestroyWindow(host->display, backend.window());
     XSync(host->display, False);
 
@@ -169,6 +173,9 @@ TEST_F(X11Test, ErrorsOnOurConnectionStayWithUsAndOthersReachTheirHandler)
     bool alive = true;
     for (int i = 0; i < 50 && alive; ++i) alive = backend.pause(1);
     EXPECT_FALSE(alive);
+    // A mouse loop reading the buttons ends although the button is still down.
+    EXPECT_EQ(backend.pointer().buttons, 0);
+    ASSERT_EQ(run("xdotool mouseup 1"), 0);
     backend.close();
     EXPECT_FALSE(backend.isOpen());
 
