@@ -157,7 +157,7 @@ TEST_F(X11Test, ErrorsOnOurConnectionStayWithUsAndOthersReachTheirHandler)
 
     backend.present(picture, CRect(0, 0, 200, 100)); // BadDrawable, BadWindow...
     backend.setKeyboardFocus(true);
-    backend.pointer(); // a round trip: the errors have arrived after it
+    XSync(backend.connection(), False); // a round trip: the errors have arrived after it
     EXPECT_GE(X11ErrorHandler::errorCount(backend.connection()), 1u);
     for (const SeenError& e : seenErrors()) EXPECT_NE(e.display, backend.connection());
 
