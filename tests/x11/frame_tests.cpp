@@ -33,6 +33,7 @@ public:
 
 constexpr int32_t kFrames = 32;
 constexpr int32_t kKnobTag = 7;
+constexpr int32_t kArtKnobId = 131;
 
 // Frame k of the strip is the colour (8k, 255 - 8k, 7).
 Rgb stripColour(int32_t k) { return {8 * k, 255 - 8 * k, 7}; }
@@ -72,12 +73,20 @@ public:
         strip->forget();
         knob->setValue(0.2f);
         frame->addView(knob);
+        // One knob of the real artwork (a 101-frame strip of 35 x 35) beside
+        // it, for the screenshot; not touched by the drag.
+        CBitmap* art = new CBitmap(kArtKnobId);
+        artKnob = new CAnimKnob(CRect(158, 32, 193, 67), &listener, kKnobTag + 1, 101, 35, art);
+        art->forget();
+        artKnob->setValue(0.75f);
+        frame->addView(artKnob);
         frame->setDirty();
         return true;
     }
     tyx::gui::X11Backend* x11() const { return static_cast<tyx::gui::X11Backend*>(getWindowBackend()); }
     Listener listener;
     CAnimKnob* knob = nullptr;
+    CAnimKnob* artKnob = nullptr;
 };
 
 // Runs the editor's idle, as a host does, until `helper` has exited and a
@@ -130,6 +139,8 @@ TEST_F(X11Test, KnobInAFrameFollowsARealDrag)
     // The screen shows the new frame (0.5 of 31 frames: frame 15).
     EXPECT_EQ(host->pixelOf(host->parent, 100, 50), stripColour(15));
     EXPECT_EQ(host->pixelOf(host->parent, 20, 50), (Rgb{0, 0, 0})); // the frame's background
+    EXPECT_NE(host->pixelOf(host->parent, 175, 49), (Rgb{0, 0, 0})); // the artwork knob is drawn
+    EXPECT_FLOAT_EQ(editor.artKnob->getValue(), 0.75f);
     const std::string shot = std::string(TYX_X11_SHOT_DIR) + "/x11-knob-frame.png";
     EXPECT_EQ(run("import -window " + hex(host->parent) + " " + shot), 0);
 
