@@ -122,6 +122,11 @@ TEST_F(KnobTest, CircularModeSticksAtTheEndItCameFromAcrossTheGap)
          {0.950f, 1.0f, 1.0f, 1.0f, 0.950f}},
         {"from the minimum to the maximum side", at(5, 26), {at(17, 34), at(31, 26), at(36, 18), at(5, 26)},
          {0.050f, 0.0f, 0.0f, 0.0f, 0.050f}},
+        // Straight across: the value sticks, but the angle it came from stays
+        // the reference, so (15, 3) at 0.458, less than half the range below
+        // 0.950, is taken again.
+        {"straight across, then back to the middle", at(31, 26), {at(5, 26), at(15, 3), at(15, 3)},
+         {0.950f, 1.0f, 0.458f, 0.458f}},
     };
     const int32_t alt = kLButton | kAlt;
     for (const Case& c : cases) {

@@ -90,5 +90,25 @@ TEST_F(MouseStateTest, DisabledControlsIgnoreClicks)
     }
 }
 
+TEST_F(MouseStateTest, ADragOutsideAnyFrameEndsInsteadOfWaitingForever)
+{
+    // Nothing paces the loop and the pointer state never changes: the drag
+    // must still return, having told its listener and left the value.
+    CAnimKnob2 knob(CRect(20, 20, 56, 56), &listener, 1, 101, 36, nullptr);
+    CInvisibleSlider slider(CRect(20, 20, 56, 56), &listener, 30);
+    TyxKickButton kick(CRect(20, 20, 56, 56), &listener, 19, 26, nullptr);
+    CControl* controls[] = {&knob, &knob, &slider, &kick};
+    const int32_t states[] = {kLButton, kLButton | kAlt, kLButton, kLButton};
+    CDrawContext* context = frame->createDrawContext();
+    for (size_t i = 0; i < 4; ++i) {
+        listener.notifications.clear();
+        headless->setPointer(38, 38, states[i]);
+        CPoint where(38, 38);
+        controls[i]->mouse(context, where);
+        EXPECT_FALSE(listener.notifications.empty()) << i;
+    }
+    context->forget();
+}
+
 } // namespace
 } // namespace tyx::test
