@@ -95,6 +95,7 @@ bool X11Backend::createChild(Window parentId, int32_t w, int32_t h)
                           CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
     visual = parentAttributes.visual;
     depth = parentAttributes.depth;
+    screen = parentAttributes.screen;
     width = w;
     height = h;
     if (child) {
@@ -129,6 +130,7 @@ void X11Backend::close()
     child = popup = 0;
     gc = popupGc = nullptr;
     visual = nullptr;
+    screen = nullptr;
     windowGone = hasFocus = false;
     lastPointer = {};
 }
@@ -258,8 +260,9 @@ bool X11Backend::pause(uint32_t milliseconds)
 bool X11Backend::openPopup(const CRect& area)
 {
     if (!usable() || area.isEmpty()) return false;
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
+    // On the child's screen, which need not be the display's default one.
+    Screen* where = static_cast<Screen*>(screen);
+    const Window root = RootWindowOfScreen(where);
     int rootX = 0;
     int rootY = 0;
     Window below = 0;
@@ -283,7 +286,7 @@ bool X11Backend::openPopup(const CRect& area)
         XMapRaised(display, popup);
     }
     popupArea = area;
-    const bool ready = popupPicture->prepare(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+    const bool ready = popupPicture->prepare(display, DefaultVisualOfScreen(where), DefaultDepthOfScreen(where),
                                              area.width(), area.height());
     XFlush(display);
     if (!ready) closePopup();

@@ -11,6 +11,10 @@
 // window first) ends input: pause() answers false and nothing more is
 // drawn; close() still releases everything.
 //
+// The picture is converted for the parent's visual, which must be
+// TrueColor (any depth of 16, 24 or 32 bits); that is what every current
+// X server offers.
+//
 // canOpen() answers whether DISPLAY names a display, without connecting:
 // it is asked when the plug-in is created (maybe in a host's scanner) and
 // must stay cheap and silent. A DISPLAY that names a dead server makes
@@ -77,6 +81,7 @@ private:
     _XGC* gc = nullptr;
     _XGC* popupGc = nullptr;
     void* visual = nullptr; // the child's Visual (its parent's)
+    void* screen = nullptr; // the child's Screen: where the pop-up opens
     int depth = 0;
     int32_t width = 0;
     int32_t height = 0;
