@@ -47,7 +47,7 @@ cmake/check-dll-exports.sh "$build/Tyx70.dll"
 # MinGW's C runtime rounds some functions differently, so the Windows build
 # is held to the engine's other tests (reference engine, properties) instead.
 step "Windows tests under wine"
-ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui -E '^GoldenChecksum\.RenderedOutputUnchanged$'
+ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
 
 step "Windows dialog and message-box tests under wine on Xvfb"
 ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui

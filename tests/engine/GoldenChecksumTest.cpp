@@ -4,7 +4,8 @@
 // output-preserving. After an intended change of the sound, regenerate the
 // table with
 //     TYX_REGENERATE_GOLDEN=1 ./engine_tests --gtest_filter='Golden*'
-// and paste the printed rows over kGolden below.
+// and paste the printed rows over kGolden below (the Windows table from a
+// run of the Windows build under wine).
 #include "EngineCases.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,42 @@ struct GoldenRow {
     uint64_t oddBlocks;
 };
 
+// The engine calls the C runtime's single-precision maths (sinf, powf, expf,
+// tanf), whose last bit differs between runtimes: mingw's msvcrt rounds
+// several of them differently from glibc, so Windows has its own table.
+// Programs that never call them (factory 0, 2, ...) hash alike on both.
+#if defined(_WIN32)
+const GoldenRow kGolden[] = {
+    {"factory0", 0xf2b3f285b8e2f0a7ull, 0x54b93713afb951bcull},
+    {"factory1", 0x651d3861515b9e70ull, 0x28a1bbc4b88208bbull},
+    {"factory2", 0xfd6d7b7671a2e969ull, 0x382401c7f343270dull},
+    {"factory3", 0xab9a04ac9adb3bc9ull, 0x7add071d805e7844ull},
+    {"factory4", 0x2754488aa1035430ull, 0x762763227395dbbaull},
+    {"factory5", 0xb1dbafb99d8d4d2full, 0x61deaba0c230f68bull},
+    {"factory6", 0xa7e564c98443e013ull, 0x33d9376c177531a8ull},
+    {"factory7", 0x8ead8ca7b36566a3ull, 0x28df16682c0b8118ull},
+    {"factory8", 0xc2d0a207cbdacaf4ull, 0x9a5e51610641fbdeull},
+    {"factory9", 0xe7b206151c51df09ull, 0x4199a102fcbecf5aull},
+    {"factory10", 0x957f8fd175518573ull, 0x52d34e8fe0a0b009ull},
+    {"factory11", 0x461c5a1fd415d8c5ull, 0xc5a5821e73920e5bull},
+    {"factory12", 0xda9c3b19eb535d45ull, 0x4b676579cead180cull},
+    {"factory13", 0x1554f730e799711eull, 0x788ef0fce1b7d89aull},
+    {"factory14", 0x777e31c6f95ebc1eull, 0xa9326a5202777704ull},
+    {"factory15", 0x006a8bfb6610f1feull, 0x7b0f72fa7ce87e30ull},
+    {"factory16", 0x6fc5d7b54b7d0279ull, 0xb79cb30dedc1be9full},
+    {"fullDepthSine", 0x22517cb516bc4466ull, 0x080052404a211db1ull},
+    {"fullDepthBlend", 0xd565da0af2ef63b8ull, 0x63c4cad56d31c463ull},
+    {"square", 0x80b949e054fad04full, 0x4394e08d35e61636ull},
+    {"doubler", 0xcd59971d3881d0ccull, 0x4388ef2420de4b29ull},
+    {"feedback1", 0x14fb174150ab2874ull, 0x770bbad61f72414cull},
+    {"feedback1Inverted", 0x8781879f6b28d714ull, 0xd814764bdb1a544bull},
+    {"infiniteRepeat", 0x599481aea03b864aull, 0x5c550128e3dbfb08ull},
+    {"everything", 0x4f3342e6cba79a11ull, 0xadf49bdcd366aaf9ull},
+    {"clockHold", 0x1a47735adecb53b8ull, 0x7a79c67fea07bd52ull},
+    {"depthCollapse", 0x2151033851ac0925ull, 0xe15aceac26a87625ull},
+    {"zeroDelay", 0x0a8202b9f2c8e35aull, 0x2f1db9996cd4d012ull},
+};
+#else
 const GoldenRow kGolden[] = {
     // GOLDEN-BEGIN
     {"factory0", 0xf2b3f285b8e2f0a7ull, 0x54b93713afb951bcull},
@@ -55,6 +92,7 @@ const GoldenRow kGolden[] = {
     {"zeroDelay", 0xe23e4a92ff27f572ull, 0xa5ab8711dbd7bde0ull},
     // GOLDEN-END
 };
+#endif
 
 const std::vector<int> kOddBlocks = {1, 7, 0, 333, 64, 2, 1023, 5};
 
