@@ -43,9 +43,8 @@ cmake --build "$build" -j"$jobs"
 step "Tyx70.dll exports and imports"
 cmake/check-dll-exports.sh "$build/Tyx70.dll"
 
-# The golden checksums pin the output bits of glibc's single-precision maths;
-# MinGW's C runtime rounds some functions differently, so the Windows build
-# is held to the engine's other tests (reference engine, properties) instead.
+# The engine's golden checksums have a table of their own on Windows: the
+# C runtime's maths functions round differently from glibc's.
 step "Windows tests under wine"
 ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
 
