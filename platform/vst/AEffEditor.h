@@ -6,6 +6,14 @@
 
 class AudioEffect;
 
+// A key press from the host (effEditKeyDown/KeyUp): index = character,
+// value = virtual key, opt = modifier bits, in the VST 2.4 numbering.
+struct VstKeyCode {
+    VstInt32 character = 0;
+    unsigned char virt = 0;
+    unsigned char modifier = 0;
+};
+
 class AEffEditor {
 public:
     explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
@@ -32,6 +40,10 @@ public:
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() const { return systemWindow != nullptr; }
     virtual void idle() {}
+    // True when the key or the wheel turn was used.
+    virtual bool onKeyDown(VstKeyCode& key) { return (void)key, false; }
+    virtual bool onKeyUp(VstKeyCode& key) { return (void)key, false; }
+    virtual bool onWheel(float distance) { return (void)distance, false; }
     virtual bool setKnobMode(VstInt32 mode) { return (void)mode, false; }
 
     // The effect tells its editor of every parameter change, so that the

@@ -197,7 +197,8 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         return 0;
     case effEditOpen:
-        if (editor && editor->canOpen())
+        // The editor says why when it cannot open (no display, no parent).
+        if (editor)
             return editor->open(ptr) ? 1 : 0;
         return 0;
     case effEditClose:
@@ -208,6 +209,18 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (editor)
             editor->idle();
         return 0;
+    case effEditKeyDown:
+    case effEditKeyUp:
+        if (editor && editor->isOpen()) {
+            VstKeyCode key;
+            key.character = index;
+            key.virt = static_cast<unsigned char>(value);
+            key.modifier = static_cast<unsigned char>(opt);
+            return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
+        }
+        return 0;
+    case effSetEditKnobMode:
+        return editor && editor->setKnobMode((VstInt32)value) ? 1 : 0;
     case effGetChunk:
         return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
     case effSetChunk:

@@ -36,6 +36,14 @@ public:
     void clearDefaultBank(void* parent) override;
     virtual void loadDefaultBank();
 
+    // The preset strip's part of the window. The derived editor calls open
+    // once its frame exists (false without a frame or an effect), close
+    // before it destroys the frame, and idle at the end of its own idle.
+    // The strip's controls are not built yet: only the hooks exist.
+    bool open(void* parentWindow) override { return (void)parentWindow, frame != nullptr && effect != nullptr; }
+    void close() override {}
+    void idle() override {}
+
     // Control values of the preset strip arrive here once the strip exists.
     void valueChanged(CControl* control) override { (void)control; }
 

@@ -1,10 +1,579 @@
 #include "Editor.h"
 
+#include "AudioEffectX.h"
+#include "CAbout.h"
+#include "CAnimKnob2.h"
+#include "CBitmap.h"
+#include "CDrawContext.h"
+#include "CInvisibleSlider.h"
+#include "CMovieBitmap.h"
+#include "CPresetSystemEffect.h"
+#include "EditorEngine.h"
+#include "MyFrame.h"
+#include "ParameterIndex.h"
+#include "Quantiser.h"
+#include "TyxKickButton.h"
+#include "TyxOnOffButton.h"
+#include "TyxSwitch.h"
+
+#ifdef TYX_EDITOR_X11
+#include "X11Backend.h"
+#endif
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <new>
+#include <thread>
+
 namespace tyx {
 
-Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect)
+namespace {
+
+// The clock mode's note values, Num/Den of a whole note.
+constexpr int kNumTable[] = {1, 3, 5, 7, 9};
+constexpr int kDenTable[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96};
+constexpr int kNumSteps = static_cast<int>(std::size(kNumTable));
+constexpr int kDenSteps = static_cast<int>(std::size(kDenTable));
+
+constexpr int kShownParameters = 16; // Num, Den and the controller assignments have no control
+constexpr int32_t kFirstOwnTag = 18;  // tags from here on are not parameter indices
+
+// Step buttons: one press moves the delay parameter by m/3200 (m ms), Num by
+// one of its 5 steps, Den by one of its 13.
+constexpr float kDelayStep = 1.0f / 3200.0f;
+constexpr float kNumStep = 0.2f;
+constexpr float kDenStep = 0.07692308f;
+// The centre slider keeps half a millisecond off either end of the range.
+constexpr float kCentreSliderMin = 0.00015620119f;
+constexpr float kCentreSliderMax = 0.9998438f;
+constexpr float kMaxTempo = 400.0f;
+
+constexpr float kKnobWheelStep = 1.0f / 32.0f;
+constexpr float kSliderWheelStep = 1.0f / 797.5f;
+
+// Display frames: digit d (0..9) is frame d of 12, then blank and P.
+constexpr float kDigitFrames = 11.0f;
+constexpr int kBlank = 10;
+constexpr float kMeterRange = 24.0f; // dB from the bottom LED to the top
+
+// Every main-panel bitmap, in the order open loads them.
+constexpr int32_t kBitmapIds[] = {128, 129, 131, 132, 133, 136, 149, 148, 147, 151, 150, 134, 135, 137,
+                                  152, 130, 155, 138, 139, 146, 140, 141, 142, 143, 144, 145, 153};
+constexpr size_t kBitmapCount = std::size(kBitmapIds);
+
+// The bitmaps while open builds the panel; each holds open's reference
+// until given up.
+class PanelBitmaps {
+public:
+    PanelBitmaps()
+    {
+        for (size_t i = 0; i < kBitmapCount; ++i) bitmaps[i] = new (std::nothrow) CBitmap(kBitmapIds[i]);
+    }
+    ~PanelBitmaps()
+    {
+        for (CBitmap* bitmap : bitmaps)
+            if (bitmap) bitmap->forget();
+    }
+    PanelBitmaps(const PanelBitmaps&) = delete;
+    PanelBitmaps& operator=(const PanelBitmaps&) = delete;
+
+    CBitmap* get(int32_t id) const { return bitmaps[indexOf(id)]; }
+    void release(int32_t id)
+    {
+        CBitmap*& bitmap = bitmaps[indexOf(id)];
+        if (bitmap) bitmap->forget();
+        bitmap = nullptr;
+    }
+
+private:
+    static size_t indexOf(int32_t id)
+    {
+        for (size_t i = 0; i < kBitmapCount; ++i)
+            if (kBitmapIds[i] == id) return i;
+        return 0;
+    }
+    CBitmap* bitmaps[kBitmapCount] = {};
+};
+
+// A bitmap control's rectangle: the bitmap's width and one frame's height.
+CRect placed(int32_t left, int32_t top, const CBitmap* bitmap, int32_t frames)
+{
+    const int32_t width = bitmap ? bitmap->getWidth() : 0;
+    const int32_t height = bitmap ? bitmap->getHeight() / frames : 0;
+    return CRect(left, top, left + width, top + height);
+}
+
+int32_t frameHeight(const CBitmap* bitmap, int32_t frames) { return bitmap ? bitmap->getHeight() / frames : 0; }
+
+float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
+
+std::unique_ptr<gui::WindowBackend> platformBackend()
+{
+#ifdef TYX_EDITOR_X11
+    return std::make_unique<gui::X11Backend>();
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynamic_cast<EditorEngine*>(effect))
 {
     rect = {0, 0, kHeight, kWidth};
+    const uint32_t now = getTicks();
+    tempoShownSince = now;
+    setDelayShownSince = now;
+    blinkToggledAt = now;
+    lastIdleTime = now;
+    setWindowBackend(platformBackend());
+    setKnobMode(kLinearMode);
+}
+
+Editor::~Editor()
+{
+    // A host may close the effect with the window still open.
+    if (getFrame()) close();
+}
+
+// ------------------------------------------------------------ open / close
+
+bool Editor::open(void* parentWindow)
+{
+    if (getFrame()) close(); // a second open without a close: start afresh
+    if (!canOpen()) {
+        std::fprintf(stderr, "Tyx70: cannot open the editor window: no display to show it on\n");
+        return false;
+    }
+    AEffGUIEditor::open(parentWindow);
+    buildPanel();
+    if (!frame || !frame->isWindowOpen()) { // the backend has said why
+        close();
+        return false;
+    }
+    controlsLive.store(true, std::memory_order_seq_cst);
+    // A parameter set on another thread while the panel was being built
+    // found no controls; show the values as they are now.
+    for (int index = 0; index < kShownParameters; ++index) setParameter(index, parameter(index));
+    CPresetSystemEditor::open(parentWindow);
+    return true;
+}
+
+void Editor::buildPanel()
+{
+    PanelBitmaps bitmaps;
+    frame = new (std::nothrow) MyFrame(CRect(0, 0, kWidth, kHeight), systemWindow, this);
+    if (!frame) return;
+    frame->setBackground(bitmaps.get(128));
+
+    CControlListener* listener = this;
+    auto movie = [&](int32_t left, int32_t top, int32_t tag, int32_t id, int32_t frames) {
+        CBitmap* bitmap = bitmaps.get(id);
+        auto* view = new (std::nothrow)
+            CMovieBitmap(placed(left, top, bitmap, frames), listener, tag, frames, frameHeight(bitmap, frames), bitmap);
+        add(view);
+        bitmaps.release(id);
+        return view;
+    };
+    auto knob = [&](int32_t left, int32_t top, int32_t tag, int32_t id, float defaultValue) {
+        constexpr int32_t kFrames = 101;
+        CBitmap* bitmap = bitmaps.get(id);
+        auto* view = new (std::nothrow)
+            CAnimKnob2(placed(left, top, bitmap, kFrames), listener, tag, kFrames, frameHeight(bitmap, kFrames), bitmap);
+        if (add(view)) {
+            view->setValue(parameter(tag));
+            view->setDefaultValue(defaultValue);
+            view->setWheelInc(kKnobWheelStep);
+        }
+        bitmaps.release(id);
+        return view;
+    };
+    auto onOff = [&](int32_t left, int32_t top, int32_t tag, int32_t id) {
+        CBitmap* bitmap = bitmaps.get(id);
+        auto* view = new (std::nothrow) TyxOnOffButton(placed(left, top, bitmap, 2), listener, tag, bitmap);
+        if (add(view)) view->setValue(parameter(tag));
+        bitmaps.release(id);
+        return view;
+    };
+    auto step = [&](int32_t left, int32_t top, int32_t tag, int32_t id) {
+        CBitmap* bitmap = bitmaps.get(id);
+        auto* view = new (std::nothrow)
+            TyxKickButton(placed(left, top, bitmap, 2), listener, tag, frameHeight(bitmap, 2), bitmap);
+        if (add(view)) view->setValue(0.0f);
+        bitmaps.release(id);
+        return view;
+    };
+    auto slider = [&](const CRect& area, int32_t tag) {
+        auto* view = new (std::nothrow) CInvisibleSlider(area, listener, tag);
+        if (add(view)) {
+            view->setValue(std::sqrt(parameter(kDlyTime)));
+            view->setWheelInc(kSliderWheelStep);
+        }
+        return view;
+    };
+
+    displayDigits[0] = movie(511, 32, kTagDigit1, 140, 12);
+    displayDigits[1] = movie(528, 32, kTagDigit1 + 1, 141, 12);
+    displayDigits[2] = movie(545, 32, kTagDigit1 + 2, 142, 12);
+    displayDigits[3] = movie(563, 32, kTagDigit1 + 3, 143, 12);
+    ledColumn = movie(577, 26, kTagLedColumn, 144, 8);
+    bypassLed = movie(341, 59, kTagBypassLed, 145, 2);
+    if (bypassLed) bypassLed->setValue(switchOn(kPower) ? 0.0f : 0.5f);
+    rateLed = movie(786, 61, kTagRateLed, 153, 101);
+    if (rateLed) rateLed->setValue(0.0f);
+    inputKnob = knob(109, 25, 0, 131, 0.5f);
+    outputKnob = knob(154, 25, 1, 132, 0.5f);
+    feedbackKnob = knob(200, 25, 6, 133, 0.0f);
+    mixKnob = knob(352, 25, 2, 136, 0.5f);
+    manVcoKnob = knob(616, 25, 9, 149, 0.5f);
+    depthKnob = knob(661, 25, 10, 148, 0.0f);
+    hiCutButton = onOff(247, 44, kHiCut, 147);
+    waveformKnob = knob(706, 25, 11, 151, 0.5f);
+    rateKnob = knob(752, 25, 12, 150, 0.0f);
+    fbInvButton = onOff(276, 44, 8, 134);
+    dlyInvButton = onOff(306, 44, 5, 135);
+    rptInfButton = onOff(399, 44, kRptInf, 137);
+    dlyx2Button = onOff(74, 45, 4, 130);
+    powerButton = onOff(818, 45, kPower, 152);
+    {
+        CBitmap* bitmap = bitmaps.get(155);
+        modeSwitch = new (std::nothrow)
+            TyxSwitch(placed(457, 23, bitmap, 2), listener, kTagModeSwitch, 2, frameHeight(bitmap, 2), 2, bitmap);
+        if (add(modeSwitch)) modeSwitch->setValue(parameter(kDlyClk));
+        bitmaps.release(155);
+    }
+    leftStepButton = step(431, 33, kTagLeftStep, 138);
+    rightStepButton = step(470, 33, kTagRightStep, 139);
+    headroomMeter = movie(41, 21, kTagMeter, 146, 21);
+    if (headroomMeter) headroomMeter->setValue(0.0f);
+    centreSlider = slider(CRect(458, 34, 470, 59), kTagCentreSlider);
+    displaySlider = slider(CRect(505, 27, 591, 57), kTagDisplaySlider);
+    aboutScreen = new (std::nothrow)
+        CAbout(CRect(806, 15, 867, 39), listener, kTagAbout, bitmaps.get(129), CRect(0, 0, kWidth, kHeight), CPoint(0, 0));
+    add(aboutScreen);
+    bitmaps.release(129);
+    bitmaps.release(128);
+}
+
+CControl* Editor::add(CControl* control)
+{
+    if (!control) return nullptr;
+    frame->addView(control); // the frame takes over our reference
+    return control;
+}
+
+void Editor::close()
+{
+    // From here on setParameter on another thread leaves the controls
+    // alone; wait for one that is already at work with them.
+    controlsLive.store(false, std::memory_order_seq_cst);
+    while (parameterSetters.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    CPresetSystemEditor::close();
+    clearControlReferences();
+    AEffGUIEditor::close(); // destroys the frame and every view in it
+}
+
+void Editor::clearControlReferences()
+{
+    for (CMovieBitmap*& d : displayDigits) d = nullptr;
+    ledColumn = bypassLed = rateLed = headroomMeter = nullptr;
+    inputKnob = outputKnob = feedbackKnob = mixKnob = manVcoKnob = depthKnob = waveformKnob = rateKnob = nullptr;
+    hiCutButton = fbInvButton = dlyInvButton = rptInfButton = dlyx2Button = powerButton = nullptr;
+    modeSwitch = nullptr;
+    leftStepButton = rightStepButton = nullptr;
+    centreSlider = displaySlider = nullptr;
+    aboutScreen = nullptr;
+}
+
+CControl* Editor::controlForParameter(int index) const
+{
+    switch (index) {
+    case 0: return inputKnob;
+    case 1: return outputKnob;
+    case 2: return mixKnob;
+    case 4: return dlyx2Button;
+    case 5: return dlyInvButton;
+    case 6: return feedbackKnob;
+    case 7: return hiCutButton;
+    case 8: return fbInvButton;
+    case 9: return manVcoKnob;
+    case 10: return depthKnob;
+    case 11: return waveformKnob;
+    case 12: return rateKnob;
+    case 13: return rptInfButton;
+    case 14: return powerButton;
+    case 15: return modeSwitch;
+    default: return nullptr; // 3 has two sliders; the rest has no control
+    }
+}
+
+// ------------------------------------------------------------ keys
+
+bool Editor::onKeyDown(VstKeyCode& key)
+{
+    CKeyCode code;
+    code.character = key.character;
+    code.virt = key.virt;
+    code.modifier = key.modifier;
+    return AEffGUIEditor::onKeyDown(code);
+}
+
+bool Editor::onKeyUp(VstKeyCode& key)
+{
+    CKeyCode code;
+    code.character = key.character;
+    code.virt = key.virt;
+    code.modifier = key.modifier;
+    return AEffGUIEditor::onKeyUp(code);
+}
+
+// ------------------------------------------------------------ effect -> controls
+
+void Editor::setParameter(VstInt32 index, float value)
+{
+    // May run on the audio thread: control values only (relaxed atomics),
+    // nothing drawn, no lock.
+    parameterSetters.fetch_add(1, std::memory_order_seq_cst);
+    if (controlsLive.load(std::memory_order_seq_cst) && index >= 0 && index < kShownParameters) {
+        if (index == kDlyTime) {
+            setSliders(std::sqrt(value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f));
+        } else if (CControl* control = controlForParameter(index)) {
+            control->setValue(parameter(index)); // the value the effect now holds
+        }
+    }
+    parameterSetters.fetch_sub(1, std::memory_order_release);
+}
+
+// ------------------------------------------------------------ controls -> effect
+
+void Editor::valueChanged(CControl* control)
+{
+    CPresetSystemEditor::valueChanged(control);
+    if (!control || !effect) return;
+    const int32_t tag = control->getTag();
+    if (tag >= kTagAbout) return; // the about screen and the preset strip
+    switch (tag) {
+    case kTagModeSwitch: modeSwitchChanged(control); return;
+    case kTagLeftStep: stepButtonChanged(leftStepButton, false); return;
+    case kTagRightStep: stepButtonChanged(rightStepButton, true); return;
+    case kTagCentreSlider: sliderChanged(centreSlider, true); return;
+    case kTagDisplaySlider: sliderChanged(displaySlider, false); return;
+    default:
+        if (tag < kFirstOwnTag) automated(control); // knobs and toggle buttons
+        return;
+    }
+}
+
+void Editor::automated(CControl* control)
+{
+    effect->setParameterAutomated(control->getTag(), control->getValue());
+    update(control);
+}
+
+void Editor::modeSwitchChanged(CControl* control)
+{
+    if (rptInfOn()) { // the mode cannot change while the repeat holds
+        control->setValue(parameter(kDlyClk));
+        return;
+    }
+    tempoShown = false;
+    setDelayShown = false;
+    const float mode = control->getValue();
+    effect->setParameterAutomated(kDlyClk, mode);
+    update(control);
+    const float position = mode == 0.0f ? parameter(kDlyTime) : (engine ? engine->getTempo() : 0.0f) / kMaxTempo;
+    setSliders(std::sqrt(position));
+}
+
+void Editor::stepButtonChanged(TyxKickButton* button, bool right)
+{
+    if (!button) return;
+    tempoShown = false;
+    if (rptInfOn() || button->getValue() == 0.0f) { // held, or released
+        update(button);
+        return;
+    }
+    auto* presets = dynamic_cast<CPresetSystemEffect*>(effect);
+    const float m = button->stepFactor;
+    if (!clockMode()) {
+        setDelayShown = true;
+        setDelayShownSince = getTicks();
+        float v = parameter(kDlyTime) + (right ? m : -m) * kDelayStep;
+        if (v < 0.0f) v = 0.0f;
+        if (v > 1.0f) v = 1.0f;
+        if (presets) presets->setParameterAndNotify(kDlyTime, v);
+        setSliders(std::sqrt(parameter(kDlyTime)));
+    } else {
+        // A plain click steps up and wraps to the bottom; Shift or Control
+        // steps down and wraps to the top.
+        const int index = right ? kDen : kNum;
+        const float stepSize = right ? kDenStep : kNumStep;
+        float v;
+        if (m == 1.0f) {
+            v = parameter(index) + stepSize;
+            if (v > 1.0f) v = 0.0f;
+        } else {
+            v = parameter(index) - stepSize;
+            if (v < 0.0f) v = 1.0f;
+        }
+        if (presets) presets->setParameterAndNotify(index, v);
+    }
+    update(button);
+}
+
+void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
+{
+    if (!slider) return;
+    if (rptInfOn()) {
+        slider->setValue(std::sqrt(parameter(kDlyTime)));
+        return;
+    }
+    const float p = slider->getValue();
+    if (clockMode()) {
+        tempoShown = true;
+        tempoShownSince = getTicks();
+        if (engine) engine->setTempo(p * p);
+    } else {
+        setDelayShown = true;
+        setDelayShownSince = getTicks();
+        float v = p * p; // 3200 p^2 ms
+        if (centre) {
+            if (v < kCentreSliderMin) v = kCentreSliderMin;
+            if (v > kCentreSliderMax) v = kCentreSliderMax;
+        }
+        if (auto* presets = dynamic_cast<CPresetSystemEffect*>(effect)) presets->setParameterAndNotify(kDlyTime, v);
+    }
+    // Both end where the user put the one dragged (the notification above
+    // has moved them to the root of the limited value).
+    slider->setValue(p);
+    CInvisibleSlider* other = centre ? displaySlider : centreSlider;
+    if (other) other->setValue(p);
+    update(slider);
+}
+
+void Editor::update(CControl* control)
+{
+    if (!frame) return;
+    CDrawContext* context = frame->createDrawContext();
+    control->update(context);
+    context->forget();
+}
+
+void Editor::setSliders(float position)
+{
+    if (centreSlider) centreSlider->setValue(position);
+    if (displaySlider) displaySlider->setValue(position);
+}
+
+bool Editor::switchOn(int index) const { return stepIndex(parameter(index), 2) == 1; }
+
+float Editor::parameter(int index) const { return effect ? effect->getParameter(index) : 0.0f; }
+
+// ------------------------------------------------------------ display
+
+void Editor::setDisplayNumber(float x)
+{
+    // Truncation; out-of-range and NaN inputs show as 0 rather than an
+    // undefined conversion.
+    const int n = x >= 0.0f && x < 2.0e9f ? static_cast<int>(x) : 0;
+    int r = n;
+    int t = kBlank, h = kBlank, e = kBlank;
+    if (n >= 1000) {
+        t = r / 1000; // 11 and above show P
+        r -= 1000 * t;
+    }
+    if (n >= 100) {
+        h = r / 100;
+        r -= 100 * h;
+    }
+    if (n >= 10) {
+        e = r / 10;
+        r -= 10 * e;
+    }
+    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3]) {
+        displayDigits[0]->setValue(digit(t));
+        displayDigits[1]->setValue(digit(h));
+        displayDigits[2]->setValue(digit(e));
+        displayDigits[3]->setValue(digit(r));
+    }
+}
+
+void Editor::blankDisplay()
+{
+    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3])
+        for (CMovieBitmap* d : displayDigits) d->setValue(digit(kBlank));
+}
+
+// ------------------------------------------------------------ idle
+
+void Editor::idle()
+{
+    AEffGUIEditor::idle(); // events, then the redraw of what changed
+    if (!frame) return;
+    if (aboutScreen && aboutScreen->getValue() != 0.0f) return; // frozen under the about picture
+    const uint32_t now = getTicks();
+    const DisplayState state = engine ? engine->getDisplayState() : DisplayState{};
+    showDisplay(now, state);
+    if (rateLed) rateLed->setValue(std::sin(state.oscPhase) * 0.5f + 0.5f);
+    if (ledColumn) {
+        const int bits = (switchOn(kHiCut) ? 1 : 0) + (rptInfOn() ? 2 : 0) + (state.tick ? 4 : 0);
+        ledColumn->setValue(static_cast<float>(bits) / 7.0f);
+    }
+    showMeter(now, state.level);
+    if (bypassLed) bypassLed->setValue(switchOn(kPower) ? 0.0f : 0.5f);
+    lastIdleTime = now;
+    CPresetSystemEditor::idle();
+}
+
+void Editor::showDisplay(uint32_t now, const DisplayState& state)
+{
+    const float tempo = engine ? engine->getTempo() : 120.0f;
+    if (tempoShown) {
+        if (now - tempoShownSince > kShowTime) tempoShown = false;
+        setDisplayNumber(tempo);
+    } else if (clockMode()) {
+        showClockNote(now, kNumTable[stepIndex(parameter(kNum), kNumSteps)],
+                      kDenTable[stepIndex(parameter(kDen), kDenSteps)], tempo);
+    } else if (setDelayShown) {
+        setDisplayNumber(static_cast<float>(state.nominalDelayMs));
+        if (now - setDelayShownSince >= kShowTime) setDelayShown = false;
+    } else {
+        setDisplayNumber(static_cast<float>(state.currentDelayMs));
+    }
+}
+
+// "N  DD": the numerator, a blank, the denominator; blinking when the note
+// is longer than the longest delay.
+void Editor::showClockNote(uint32_t now, int num, int den, float tempo)
+{
+    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3]) {
+        displayDigits[0]->setValue(digit(num));
+        displayDigits[1]->setValue(digit(kBlank));
+        displayDigits[2]->setValue(digit(den < 10 ? kBlank : den / 10));
+        displayDigits[3]->setValue(digit(den % 10));
+    }
+    const float noteMs = tempo > 0.0f ? static_cast<float>(num) * 240000.0f / (static_cast<float>(den) * tempo) : 0.0f;
+    if (static_cast<int>(noteMs) > kLongestDelayMs) {
+        if (now - blinkToggledAt >= kBlinkTime) {
+            blinkToggledAt = now;
+            blinkPhase = !blinkPhase;
+        }
+        if (blinkPhase) blankDisplay();
+    }
+}
+
+// Jumps up to the peak at once, falls by its full scale in meterFallTime ms
+// however often idle comes.
+void Editor::showMeter(uint32_t now, float peak)
+{
+    if (!headroomMeter) return;
+    float level = -kMeterRange;
+    if (peak > meterFloor) level = std::fmin(20.0f * std::log10(peak), 0.0f); // NaN stays at the floor
+    const float target = level / kMeterRange + 1.0f;
+    float falling = headroomMeter->getValue() - static_cast<float>(now - lastIdleTime) / meterFallTime;
+    if (falling < 0.0f) falling = 0.0f;
+    headroomMeter->setValue(falling > target ? falling : target);
 }
 
 } // namespace tyx

@@ -1,18 +1,164 @@
-// The plug-in's editor: the 870 x 101 panel. Created with the effect, so
-// that the default bank is loaded before program 0 is applied; its window
-// comes with the toolkit.
+// The plug-in's editor: the 870 x 101 front panel. Created with the effect,
+// so that the default bank is loaded before program 0 is applied; the host
+// opens and closes its window any number of times in between.
+//
+// open builds every view anew (bitmaps, frame, 28 controls in a fixed
+// order, since later views lie on top and take the mouse there), then the
+// preset strip of the base class on top. Controls report to valueChanged;
+// the effect moves them through setParameter; idle drives what shows the
+// engine rather than a parameter: the four-digit display, the headroom
+// meter, the rate LED, the LED column and the bypass LED.
+//
+// Threads: open, close, idle and valueChanged run on the host's
+// user-interface thread. setParameter also comes from the audio thread (a
+// MIDI controller moving a parameter): it only stores control values
+// (relaxed atomics in the toolkit) and reaches the controls through a
+// hand-over that close waits for, so a control is never used while or
+// after close destroys it. The audio side never locks, allocates or waits.
 #pragma once
 
 #include "CPresetSystemEditor.h"
 
+#include <atomic>
+#include <cstdint>
+
+class CAbout;
+class CAnimKnob2;
+class CInvisibleSlider;
+class CMovieBitmap;
+class TyxKickButton;
+class TyxOnOffButton;
+class TyxSwitch;
+
 namespace tyx {
+
+class EditorEngine;
+struct DisplayState;
 
 class Editor : public CPresetSystemEditor {
 public:
     static constexpr int kWidth = 870;
     static constexpr int kHeight = 101;
 
+    // Control tags; below 16 the tag is the parameter index shown.
+    enum Tag : int32_t {
+        kTagModeSwitch = 15,
+        kTagLeftStep = 19,
+        kTagRightStep = 20,
+        kTagDigit1 = 21, // .. 24
+        kTagLedColumn = 26,
+        kTagBypassLed = 27,
+        kTagRateLed = 28,
+        kTagMeter = 29,
+        kTagCentreSlider = 30,
+        kTagDisplaySlider = 31,
+        kTagAbout = 32,
+    };
+
+    // How long the set delay or the tempo stays on the display after a change.
+    static constexpr uint32_t kShowTime = 500;  // ms
+    static constexpr uint32_t kBlinkTime = 500; // ms per blink phase
+    static constexpr int kLongestDelayMs = 3200;
+
     explicit Editor(AudioEffect* effect);
+    ~Editor() override;
+
+    bool open(void* parentWindow) override;
+    void close() override;
+    void idle() override;
+    void setParameter(VstInt32 index, float value) override;
+    void valueChanged(CControl* control) override;
+
+    // Keys from the host (effEditKeyDown/KeyUp) go to the frame.
+    bool onKeyDown(VstKeyCode& key) override;
+    bool onKeyUp(VstKeyCode& key) override;
+    using AEffGUIEditor::onKeyDown;
+    using AEffGUIEditor::onKeyUp;
+
+    // Shows the integer part of x, leading zeros blank: 42 as "  42",
+    // 1005 as "1005"; from 11000 up the first digit shows P.
+    virtual void setDisplayNumber(float x);
+    virtual void blankDisplay();
+
+    // For tests and tools: the controls of an open window (null while closed).
+    CMovieBitmap* getDisplayDigit(int i) const { return displayDigits[i]; }
+    CMovieBitmap* getLedColumn() const { return ledColumn; }
+    CMovieBitmap* getBypassLed() const { return bypassLed; }
+    CMovieBitmap* getRateLed() const { return rateLed; }
+    CMovieBitmap* getHeadroomMeter() const { return headroomMeter; }
+    CInvisibleSlider* getCentreSlider() const { return centreSlider; }
+    CInvisibleSlider* getDisplaySlider() const { return displaySlider; }
+    TyxKickButton* getLeftStepButton() const { return leftStepButton; }
+    TyxKickButton* getRightStepButton() const { return rightStepButton; }
+    TyxSwitch* getModeSwitch() const { return modeSwitch; }
+    CAbout* getAboutScreen() const { return aboutScreen; }
+    // The control that shows parameter `index` (0..15), or null.
+    CControl* controlForParameter(int index) const;
+
+private:
+    void buildPanel();
+    void clearControlReferences();
+    CControl* add(CControl* control);
+
+    bool switchOn(int index) const;
+    bool rptInfOn() const { return switchOn(13); }
+    bool clockMode() const { return switchOn(15); }
+    float parameter(int index) const;
+    void setSliders(float position);
+    void modeSwitchChanged(CControl* control);
+    void stepButtonChanged(TyxKickButton* button, bool right);
+    void sliderChanged(CInvisibleSlider* slider, bool centre);
+    void automated(CControl* control);
+    void update(CControl* control);
+
+    void showDisplay(uint32_t now, const DisplayState& state);
+    void showClockNote(uint32_t now, int num, int den, float tempo);
+    void showMeter(uint32_t now, float peak);
+
+    EditorEngine* engine; // the effect's tempo and snapshot; null if it offers none
+
+    bool tempoShown = false;
+    uint32_t tempoShownSince;
+    bool setDelayShown = false;
+    uint32_t setDelayShownSince;
+    bool blinkPhase = false; // true: digits blanked
+    uint32_t blinkToggledAt;
+    float meterFloor = 0.0630957f; // 10^-1.2: -24 dB and below read as the bottom
+    float meterFallTime = 500.0f;  // ms for the meter to fall over its full scale
+    uint32_t lastIdleTime;
+
+    // Non-owning: the frame owns the controls.
+    CMovieBitmap* displayDigits[4] = {};
+    CMovieBitmap* ledColumn = nullptr;
+    CMovieBitmap* bypassLed = nullptr;
+    CMovieBitmap* rateLed = nullptr;
+    CAnimKnob2* inputKnob = nullptr;
+    CAnimKnob2* outputKnob = nullptr;
+    CAnimKnob2* feedbackKnob = nullptr;
+    CAnimKnob2* mixKnob = nullptr;
+    CAnimKnob2* manVcoKnob = nullptr;
+    CAnimKnob2* depthKnob = nullptr;
+    TyxOnOffButton* hiCutButton = nullptr;
+    CAnimKnob2* waveformKnob = nullptr;
+    CAnimKnob2* rateKnob = nullptr;
+    TyxOnOffButton* fbInvButton = nullptr;
+    TyxOnOffButton* dlyInvButton = nullptr;
+    TyxOnOffButton* rptInfButton = nullptr;
+    TyxOnOffButton* dlyx2Button = nullptr;
+    TyxOnOffButton* powerButton = nullptr;
+    TyxSwitch* modeSwitch = nullptr;
+    TyxKickButton* leftStepButton = nullptr;
+    TyxKickButton* rightStepButton = nullptr;
+    CMovieBitmap* headroomMeter = nullptr;
+    CInvisibleSlider* centreSlider = nullptr;
+    CInvisibleSlider* displaySlider = nullptr;
+    CAbout* aboutScreen = nullptr;
+
+    // The hand-over with setParameter on other threads: the references above
+    // may be used there only while controlsLive is set, and close waits
+    // until no such use is under way before it clears and destroys them.
+    std::atomic<bool> controlsLive{false};
+    std::atomic<int> parameterSetters{0};
 };
 
 } // namespace tyx

@@ -4,10 +4,11 @@
 
 #include "CPresetSystemEffect.h"
 #include "DelayEngine.h"
+#include "EditorEngine.h"
 
 namespace tyx {
 
-class Tyx : public CPresetSystemEffect {
+class Tyx : public CPresetSystemEffect, public EditorEngine {
 public:
     explicit Tyx(audioMasterCallback audioMaster);
     ~Tyx() override;
@@ -28,9 +29,9 @@ public:
     void selectProgram(int index) override;
 
     // For the editor.
-    void setTempo(float x) { engine.setTempo(x); }
-    float getTempo() const { return engine.getTempo(); }
-    DisplayState getDisplayState() { return engine.getDisplayState(); }
+    void setTempo(float x) override { engine.setTempo(x); }
+    float getTempo() const override { return engine.getTempo(); }
+    DisplayState getDisplayState() override { return engine.getDisplayState(); }
 
     const DelayEngine& getEngine() const { return engine; }
 

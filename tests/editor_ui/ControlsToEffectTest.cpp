@@ -1,0 +1,243 @@
+// The panel's controls driven with the mouse (scripted pointer states
+// through the headless backend), and what reaches the effect and the host.
+#include "EditorUiTestSupport.h"
+
+#include <cmath>
+#include <string>
+
+namespace tyx::test {
+namespace {
+
+constexpr CPoint kCentreSlider(464, 46);
+constexpr CPoint kDisplaySlider(548, 42);
+constexpr CPoint kLeftStep(444, 46);
+constexpr CPoint kRightStep(483, 46);
+constexpr CPoint kModeLeft(460, 28);
+constexpr CPoint kModeRight(469, 28);
+constexpr CPoint kPower(829, 55);
+constexpr CPoint kFeedback(217, 42);
+constexpr float kMs = 1.0f / 3200.0f; // one millisecond of the delay parameter
+
+class ControlsToEffectTest : public EditorUiTest {
+protected:
+    void SetUp() override { openEditor(); }
+    void dragUp(CPoint from, int rounds = 20) { drag(from.h, from.v, 0, -20, rounds); }
+    void dragDown(CPoint from, int rounds = 20) { drag(from.h, from.v, 0, 20, rounds); }
+    void clockModeOn() { effect->setParameter(15, kOn); }
+};
+
+TEST_F(ControlsToEffectTest, InfiniteRepeatLocksTheDelayTimeAndTheMode)
+{
+    effect->setParameter(3, 0.25f);
+    effect->setParameter(13, kOn);
+    struct Gesture {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Gesture gestures[] = {
+        {"centre slider drag", [&] { dragUp(kCentreSlider); }},
+        {"display slider drag", [&] { dragDown(kDisplaySlider); }},
+        {"left step", [&] { press(kLeftStep.h, kLeftStep.v, kLButton); }},
+        {"right step with Control", [&] { press(kRightStep.h, kRightStep.v, kLButton | kControl); }},
+        {"mode switch", [&] { click(kModeRight.h, kModeRight.v, kLButton); }},
+    };
+    for (bool clock : {false, true}) {
+        effect->setParameter(15, clock ? kOn : kOff);
+        const float delay = parameter(3), mode = parameter(15), num = parameter(16), den = parameter(17);
+        const float tempo = effect->getTempo();
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.name) + (clock ? " in clock mode" : " in delay mode"));
+            host.calls.clear();
+            gesture.act();
+            EXPECT_FLOAT_EQ(parameter(3), delay);
+            EXPECT_FLOAT_EQ(parameter(15), mode);
+            EXPECT_FLOAT_EQ(parameter(16), num);
+            EXPECT_FLOAT_EQ(parameter(17), den);
+            EXPECT_FLOAT_EQ(effect->getTempo(), tempo);
+            EXPECT_TRUE(automatesOf(3).empty() && automatesOf(15).empty() && automatesOf(16).empty() &&
+                        automatesOf(17).empty());
+            // The moved controls are back at the effect's values.
+            EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), std::sqrt(delay));
+            EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), std::sqrt(delay));
+            EXPECT_FLOAT_EQ(editor->getModeSwitch()->getValue(), mode);
+        }
+    }
+}
+
+struct StepCase {
+    bool clock;
+    bool right;
+    int32_t modifiers;
+    int index;     // the parameter stepped
+    float before;
+    float after;
+};
+
+TEST_F(ControlsToEffectTest, StepButtonsMoveByTheirFactorsWrapAndStopAtTheEnds)
+{
+    const StepCase cases[] = {
+        // Delay mode: 1, 10 or 100 ms, held at 0 and at 3200 ms.
+        {false, false, 0, 3, 0.5f, 0.5f - kMs},
+        {false, true, 0, 3, 0.5f, 0.5f + kMs},
+        {false, false, kShift, 3, 0.5f, 0.5f - 10 * kMs},
+        {false, true, kControl, 3, 0.5f, 0.5f + 100 * kMs},
+        {false, true, kControl | kShift, 3, 0.5f, 0.5f + 100 * kMs}, // Control wins
+        {false, false, 0, 3, 0.0f, 0.0f},
+        {false, false, kControl, 3, 50 * kMs, 0.0f},
+        {false, true, 0, 3, 1.0f, 1.0f},
+        {false, true, kControl, 3, 1.0f - 50 * kMs, 1.0f},
+        // Clock mode: a plain click steps Num (left) or Den (right) up and
+        // wraps to the bottom; Shift or Control steps down and wraps to the top.
+        {true, false, 0, 16, numValue(1), numValue(1) + 0.2f},
+        {true, false, 0, 16, 0.8f, 1.0f},
+        {true, false, 0, 16, 1.0f, 0.0f},
+        {true, false, kShift, 16, 0.0f, 1.0f},
+        {true, false, kControl, 16, numValue(3), numValue(3) - 0.2f},
+        {true, true, 0, 17, denValue(4), denValue(4) + 0.07692308f},
+        {true, true, 0, 17, 1.0f, 0.0f},
+        {true, true, kShift, 17, 0.0f, 1.0f},
+        {true, true, kControl, 17, denValue(6), denValue(6) - 0.07692308f},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(std::string(c.clock ? "clock " : "delay ") + (c.right ? "right" : "left") + " modifiers " +
+                     std::to_string(c.modifiers) + " from " + std::to_string(c.before));
+        effect->setParameter(15, kOff);
+        effect->setParameter(c.index, c.before);
+        effect->setParameter(15, c.clock ? kOn : kOff);
+        host.calls.clear();
+        const CPoint at = c.right ? kRightStep : kLeftStep;
+        press(at.h, at.v, kLButton | c.modifiers);
+        EXPECT_NEAR(parameter(c.index), c.after, 1e-6f);
+        EXPECT_FLOAT_EQ((c.right ? editor->getRightStepButton() : editor->getLeftStepButton())->getValue(), 0.0f);
+        // One step per press, announced to the host as an edit.
+        const std::vector<HostCall> calls = editCallsFor(c.index);
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+        if (!c.clock) {
+            EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
+            EXPECT_NEAR(editor->getDisplaySlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
+        } else {
+            EXPECT_TRUE(automatesOf(3).empty()); // the clock sets the delay itself
+        }
+    }
+}
+
+TEST_F(ControlsToEffectTest, SlidersSetTheSquareOfTheirPositionWithTheCentreSliderKeptOffTheEnds)
+{
+    struct SliderCase {
+        CPoint at;
+        bool up;
+        float expected;
+    };
+    const SliderCase cases[] = {
+        {kCentreSlider, true, 0.9998438f},
+        {kCentreSlider, false, 0.00015620119f},
+        {kDisplaySlider, true, 1.0f},
+        {kDisplaySlider, false, 0.0f},
+    };
+    for (const SliderCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.h) + (c.up ? " up" : " down"));
+        effect->setParameter(3, 0.5f);
+        host.calls.clear();
+        c.up ? dragUp(c.at) : dragDown(c.at);
+        EXPECT_FLOAT_EQ(parameter(3), c.expected);
+        EXPECT_FALSE(editCallsFor(3).empty());
+        EXPECT_EQ(editor->getCentreSlider()->getValue(), editor->getDisplaySlider()->getValue());
+    }
+
+    // Part of the travel: the delay is 3200 p^2 ms for slider position p.
+    effect->setParameter(3, 0.25f); // p = 0.5
+    drag(kDisplaySlider.h, kDisplaySlider.v, 0, -3, 6);
+    const float p = editor->getDisplaySlider()->getValue();
+    EXPECT_GT(p, 0.5f);
+    EXPECT_LT(p, 1.0f);
+    EXPECT_FLOAT_EQ(parameter(3), p * p);
+    EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), p);
+}
+
+TEST_F(ControlsToEffectTest, InClockModeTheSlidersSetTheTempoAndTheDisplayShowsIt)
+{
+    clockModeOn();
+    effect->setParameter(16, numValue(0));
+    effect->setParameter(17, denValue(3)); // 1/4
+    host.calls.clear();
+    dragDown(kDisplaySlider);
+    EXPECT_FLOAT_EQ(effect->getTempo(), 40.0f); // 400 p^2, at least 40
+    EXPECT_TRUE(automatesOf(3).empty());       // the tempo is no parameter
+    EXPECT_NEAR(parameter(3), 1500.0f / 3200.0f, 1e-6f); // a quarter at 40 BPM
+    idleAfter(10);
+    EXPECT_EQ(digits(), (std::array<int32_t, 4>{10, 10, 4, 0}));
+
+    dragUp(kCentreSlider);
+    EXPECT_FLOAT_EQ(effect->getTempo(), 400.0f);
+    EXPECT_NEAR(parameter(3), 150.0f / 3200.0f, 1e-6f); // a quarter at 400 BPM
+    idleAfter(10);
+    EXPECT_EQ(digits(), (std::array<int32_t, 4>{10, 4, 0, 0}));
+    idleAfter(400);
+    EXPECT_EQ(digits(), (std::array<int32_t, 4>{10, 4, 0, 0})); // still within half a second
+    idleAfter(200);
+    EXPECT_EQ(digits(), (std::array<int32_t, 4>{10, 4, 0, 0})); // timed out: shown a last time
+    idleAfter(1);
+    EXPECT_EQ(digits(), (std::array<int32_t, 4>{1, 10, 10, 4})); // back to the note value
+}
+
+TEST_F(ControlsToEffectTest, TheModeSwitchMovesTheSlidersToTheDelayOrTheTempo)
+{
+    effect->setParameter(3, 0.36f);
+    host.calls.clear();
+    click(kModeRight.h, kModeRight.v, kLButton);
+    EXPECT_EQ(editor->getModeSwitch()->getValue(), 1.0f);
+    EXPECT_GE(parameter(15), 0.5f);
+    EXPECT_FALSE(editCallsFor(15).empty());
+    EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(0.3f), 1e-6f); // tempo 120
+    EXPECT_NEAR(editor->getDisplaySlider()->getValue(), std::sqrt(0.3f), 1e-6f);
+
+    click(kModeLeft.h, kModeLeft.v, kLButton);
+    EXPECT_LT(parameter(15), 0.5f);
+    EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
+}
+
+TEST_F(ControlsToEffectTest, AKnobDragIsOneEditGestureForTheHost)
+{
+    effect->setParameter(6, 0.2f);
+    host.calls.clear();
+    drag(kFeedback.h, kFeedback.v, 0, -2, 10);
+    const float value = parameter(6);
+    EXPECT_GT(value, 0.2f);
+    EXPECT_FLOAT_EQ(editor->controlForParameter(6)->getValue(), value);
+    const std::vector<HostCall> calls = host.editCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls.front().index, 6);
+    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(calls.back().index, 6);
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
+        EXPECT_EQ(calls[i].index, 6);
+    }
+    EXPECT_FLOAT_EQ(calls[calls.size() - 2].opt, value); // the last automate is where the knob stopped
+}
+
+TEST_F(ControlsToEffectTest, PowerButtonSwitchesTheEffectAndTheBypassLedFollows)
+{
+    ASSERT_GE(parameter(14), 0.5f);
+    EXPECT_EQ(editor->getBypassLed()->frameIndex(), 0);
+    host.calls.clear();
+    click(kPower.h, kPower.v, kLButton);
+    EXPECT_LT(parameter(14), 0.5f);
+    const std::vector<HostCall> calls = editCallsFor(14);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+    EXPECT_FLOAT_EQ(calls[calls.size() - 2].opt, parameter(14));
+    idleAfter(20);
+    EXPECT_EQ(editor->getBypassLed()->frameIndex(), 1);
+    click(kPower.h, kPower.v, kLButton);
+    idleAfter(20);
+    EXPECT_GE(parameter(14), 0.5f);
+    EXPECT_EQ(editor->getBypassLed()->frameIndex(), 0);
+}
+
+} // namespace
+} // namespace tyx::test

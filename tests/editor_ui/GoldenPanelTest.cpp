@@ -1,0 +1,81 @@
+// The whole panel as the editor draws it, compared bit for bit with the
+// pictures in golden/: at start (program 1, delay mode), in clock mode, and
+// with Power off. After a deliberate change of the artwork, the layout or
+// the drawing, regenerate them with
+//     TYX_REGENERATE_GOLDEN=1 ./editor_ui_tests --gtest_filter='GoldenPanel*'
+// look at them, and commit them with the change. A mismatch leaves the
+// picture drawn next to the test binary (*.actual.png).
+#include "EditorUiTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tyx::test {
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class GoldenPanelTest : public EditorUiTest {
+protected:
+    void compareWith(const std::string& name)
+    {
+        openEditor();
+        const tyx::gui::RgbaSurface& screen = headless->screen();
+        ASSERT_EQ(screen.width(), 870);
+        ASSERT_EQ(screen.height(), 101);
+        const std::string golden = std::string(TYX_EDITOR_GOLDEN_DIR) + "/" + name + ".png";
+        if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && *regenerate == '1') {
+            ASSERT_TRUE(headless->saveScreen(golden.c_str())) << golden;
+            GTEST_SKIP() << "regenerated " << golden;
+        }
+        const std::vector<uint8_t> bytes = readFile(golden);
+        ASSERT_FALSE(bytes.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
+        CBitmap expected(bytes.data(), bytes.size());
+        ASSERT_EQ(expected.getWidth(), screen.width());
+        ASSERT_EQ(expected.getHeight(), screen.height());
+        int32_t differing = 0;
+        for (int32_t y = 0; y < screen.height(); ++y)
+            for (int32_t x = 0; x < screen.width(); ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (screen.pixel(x, y)[c] != expected.getPixels().pixel(x, y)[c]) {
+                        ++differing;
+                        break;
+                    }
+        if (differing) headless->saveScreen((name + ".actual.png").c_str());
+        EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; see " << name << ".actual.png";
+    }
+};
+
+TEST_F(GoldenPanelTest, AtStart)
+{
+    effect->shown = {0.0f, 0.0f, 500, 500, false};
+    compareWith("panel-start");
+}
+
+TEST_F(GoldenPanelTest, InClockModeWithTheTickAndALoudInput)
+{
+    effect->setParameter(15, kOn);
+    effect->setParameter(16, numValue(1)); // 3/8
+    effect->setParameter(17, denValue(5));
+    effect->shown = {1.0f, 0.5f, 750, 750, true};
+    compareWith("panel-clock");
+}
+
+TEST_F(GoldenPanelTest, WithPowerOffAndInfiniteRepeat)
+{
+    effect->setParameter(14, kOff);
+    effect->setParameter(13, kOn);
+    effect->setParameter(7, kOn);
+    effect->setParameter(6, 0.9f);
+    effect->shown = {-1.0f, 0.0f, 1234, 1234, false};
+    compareWith("panel-power-off");
+}
+
+} // namespace
+} // namespace tyx::test
