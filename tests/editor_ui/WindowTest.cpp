@@ -1,0 +1,339 @@
+// The editor in a real X11 window, reached the way a host reaches it: the
+// built Tyx70.so loaded with dlopen, its entry point called, the editor
+// opened through effEditOpen into a parent window of the test's own, input
+// from xdotool. Labelled xvfb: run under `xvfb-run -a`; every test skips
+// itself when no display can be opened.
+#include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
+
+#include "VstAbi.h"
+
+#include <X11/Xlib.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using PluginMain = AEffect* (*)(audioMasterCallback);
+
+struct Call {
+    VstInt32 opcode;
+    VstInt32 index;
+    float opt;
+};
+std::vector<Call> hostCalls; // the editor's host traffic, on this thread only
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+{
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+        hostCalls.push_back({opcode, index, opt});
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<Call> callsFor(VstInt32 index)
+{
+    std::vector<Call> out;
+    for (const Call& call : hostCalls)
+        if (call.index == index) out.push_back(call);
+    return out;
+}
+
+int countEntries(const char* directory, const char* linkPrefix)
+{
+    int count = 0;
+    DIR* dir = opendir(directory);
+    if (!dir) return -1;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        if (!linkPrefix) {
+            ++count;
+            continue;
+        }
+        char path[512];
+        char target[128];
+        std::snprintf(path, sizeof path, "%s/%s", directory, entry->d_name);
+        const ssize_t n = readlink(path, target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            if (std::strncmp(target, linkPrefix, std::strlen(linkPrefix)) == 0) ++count;
+        }
+    }
+    closedir(dir);
+    return count;
+}
+int socketCount() { return countEntries("/proc/self/fd", "socket:"); }
+int threadCount() { return countEntries("/proc/self/task", nullptr); }
+long residentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Errors that reached the handler of this process's own connections.
+std::vector<Display*> seenErrorDisplays;
+int recordError(Display* display, XErrorEvent*)
+{
+    seenErrorDisplays.push_back(display);
+    return 0;
+}
+
+std::string hex(unsigned long id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+pid_t start(const std::string& command)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// Whether an X display can be reached. The connection is kept for the whole
+// run: a server started without -noreset resets when its last client
+// leaves, and refuses connections meanwhile.
+bool displayAvailable()
+{
+    static Display* keeper = XOpenDisplay(nullptr);
+    return keeper != nullptr;
+}
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!displayAvailable()) GTEST_SKIP() << "no X display";
+        library = dlopen(TYX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        pluginMain = reinterpret_cast<PluginMain>(dlsym(library, "VSTPluginMain"));
+        ASSERT_NE(pluginMain, nullptr);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        previousHandler = XSetErrorHandler(recordError);
+        const int screen = DefaultScreen(display);
+        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 30, 30, 900, 130, 0, 0, 0x303030);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XMapWindow(display, parent);
+        XEvent event;
+        do XWindowEvent(display, parent, StructureNotifyMask, &event);
+        while (event.type != MapNotify);
+        XSync(display, False);
+        hostCalls.clear();
+        seenErrorDisplays.clear();
+    }
+    void TearDown() override
+    {
+        if (plugin) dispatch(effClose);
+        if (display) {
+            XDestroyWindow(display, parent);
+            XSync(display, False);
+            XSetErrorHandler(previousHandler);
+            XCloseDisplay(display);
+        }
+        if (library) dlclose(library);
+    }
+
+    AEffect* create()
+    {
+        plugin = pluginMain(hostCallback);
+        if (plugin) dispatch(effOpen);
+        return plugin;
+    }
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
+    {
+        const VstIntPtr answer = plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
+        if (opcode == effClose) plugin = nullptr;
+        return answer;
+    }
+    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+    bool openEditor() { return dispatch(effEditOpen, 0, 0, parentHandle()) == 1; }
+
+    std::vector<Window> children() const
+    {
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> out;
+        XSync(display, False);
+        if (XQueryTree(display, parent, &root, &up, &list, &count)) out.assign(list, list + count);
+        if (list) XFree(list);
+        return out;
+    }
+
+    // Idles the editor as a host does (every 20 ms) until `child` is done,
+    // then a little longer.
+    void idleUntilDone(pid_t child)
+    {
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) idleFor(20);
+        idleFor(200);
+    }
+    void idleFor(int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 20) {
+            dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    void* library = nullptr;
+    PluginMain pluginMain = nullptr;
+    AEffect* plugin = nullptr;
+    Display* display = nullptr;
+    Window parent = 0;
+    XErrorHandler previousHandler = nullptr;
+};
+
+TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
+{
+    ASSERT_NE(create(), nullptr);
+    EXPECT_TRUE(plugin->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 870);
+    EXPECT_EQ(rect->bottom - rect->top, 101);
+    ASSERT_TRUE(openEditor());
+    const std::vector<Window> child = children();
+    ASSERT_EQ(child.size(), 1u); // a plain child window, no XEmbed
+    idleFor(200);
+
+    plugin->setParameter(plugin, 6, 0.2f);
+    const float before = plugin->getParameter(plugin, 6);
+    idleFor(100);
+    hostCalls.clear();
+    const std::string window = hex(child[0]);
+    idleUntilDone(start("xdotool mousemove --window " + window + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
+                        window + " 217 30 sleep 0.15 mousemove --window " + window +
+                        " 217 12 sleep 0.2 mouseup 1"));
+    const float after = plugin->getParameter(plugin, 6);
+    EXPECT_GT(after, before + 0.05f);
+    std::vector<Call> knob = callsFor(6);
+    ASSERT_GE(knob.size(), 3u);
+    EXPECT_EQ(knob.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(knob.back().opcode, audioMasterEndEdit);
+    for (size_t i = 1; i + 1 < knob.size(); ++i) EXPECT_EQ(knob[i].opcode, audioMasterAutomate);
+    EXPECT_FLOAT_EQ(knob[knob.size() - 2].opt, after);
+
+    ASSERT_GE(plugin->getParameter(plugin, 14), 0.5f);
+    hostCalls.clear();
+    idleUntilDone(start("xdotool mousemove --window " + window + " 829 55 mousedown 1 sleep 0.1 mouseup 1")); // a press as long as a hand's
+    EXPECT_LT(plugin->getParameter(plugin, 14), 0.5f);
+    std::vector<Call> power = callsFor(14);
+    ASSERT_GE(power.size(), 3u);
+    EXPECT_EQ(power.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(power.back().opcode, audioMasterEndEdit);
+    EXPECT_FLOAT_EQ(power[power.size() - 2].opt, plugin->getParameter(plugin, 14));
+
+    idleFor(100);
+    const std::string shot = std::string(TYX_EDITOR_SHOT_DIR) + "/editor-x11.png";
+    EXPECT_EQ(std::system(("import -window " + hex(parent) + " " + shot).c_str()), 0);
+
+    dispatch(effEditClose);
+    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(seenErrorDisplays.empty());
+}
+
+TEST_F(EditorWindowTest, OpeningAndClosingThreeHundredTimesLeavesNothingBehind)
+{
+    ASSERT_NE(create(), nullptr);
+    for (int round = 0; round < 20; ++round) { // warm-up: caches, the first font use
+        ASSERT_TRUE(openEditor());
+        dispatch(effEditIdle);
+        dispatch(effEditClose);
+    }
+    const int sockets = socketCount();
+    const int threads = threadCount();
+    const long resident = residentKilobytes();
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(openEditor()) << round;
+        if (round % 50 == 0) {
+            EXPECT_EQ(socketCount(), sockets + 1); // one connection of its own while open
+            EXPECT_EQ(children().size(), 1u);
+        }
+        dispatch(effEditIdle);
+        dispatch(effEditClose);
+    }
+    EXPECT_EQ(socketCount(), sockets);
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(children().empty());
+    // One frame's picture alone is 350 kB: a window left behind per round
+    // would be 100 MB here.
+    EXPECT_LT(residentKilobytes() - resident, 4096);
+
+    // What hosts also do: open twice, close twice, close the effect with
+    // the editor open.
+    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(children().size(), 1u);
+    EXPECT_EQ(socketCount(), sockets + 1);
+    dispatch(effEditClose);
+    dispatch(effEditClose);
+    EXPECT_EQ(socketCount(), sockets);
+    ASSERT_TRUE(openEditor());
+    dispatch(effEditIdle);
+    dispatch(effClose);
+    EXPECT_EQ(socketCount(), sockets);
+    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(seenErrorDisplays.empty());
+}
+
+TEST_F(EditorWindowTest, BadParentsFailTheOpenAndSaySoWithoutReachingTheHostsErrorHandler)
+{
+    ASSERT_NE(create(), nullptr);
+    const int sockets = socketCount();
+    for (uintptr_t bad : {uintptr_t{0}, uintptr_t{0x7ffffff0}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(bad)), 0) << bad;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot open the editor window"), std::string::npos) << said;
+        EXPECT_EQ(socketCount(), sockets);
+        dispatch(effEditIdle); // a host may idle a failed editor
+        dispatch(effEditClose);
+    }
+    EXPECT_TRUE(seenErrorDisplays.empty()); // our handler never saw the plug-in's BadWindow
+    ASSERT_TRUE(openEditor());              // and a good parent still works
+    dispatch(effEditClose);
+}
+
+TEST_F(EditorWindowTest, WithoutADisplayThereIsNoEditorAndOpeningSaysWhy)
+{
+    const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    for (const char* value : {static_cast<const char*>(nullptr), ":97"}) { // unset; a server that is not there
+        SCOPED_TRACE(value ? value : "unset");
+        if (value) setenv("DISPLAY", value, 1);
+        else unsetenv("DISPLAY");
+        ASSERT_NE(create(), nullptr);
+        if (!value) {
+            EXPECT_FALSE(plugin->flags & effFlagsHasEditor);
+        }
+        ERect* rect = nullptr;
+        EXPECT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1); // still answered
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dispatch(effEditOpen, 0, 0, parentHandle()), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot open the editor window"), std::string::npos) << said;
+        dispatch(effEditIdle);
+        dispatch(effEditClose);
+        dispatch(effClose);
+    }
+    setenv("DISPLAY", saved.c_str(), 1);
+}
+
+} // namespace
