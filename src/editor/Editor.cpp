@@ -9,6 +9,7 @@
 #include "CMovieBitmap.h"
 #include "CPresetSystemEffect.h"
 #include "EditorEngine.h"
+#include "HeadlessBackend.h"
 #include "MyFrame.h"
 #include "ParameterIndex.h"
 #include "Quantiser.h"
@@ -21,6 +22,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <new>
@@ -306,6 +308,35 @@ CControl* Editor::controlForParameter(int index) const
     case 15: return modeSwitch;
     default: return nullptr; // 3 has two sliders; the rest has no control
     }
+}
+
+// ------------------------------------------------------------ snapshot
+
+bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
+{
+    if (!rgba || width != kWidth || height != kHeight) return false;
+    const bool offScreen = !getFrame();
+    if (offScreen) {
+        // A window of its own without a screen; the platform's backend is
+        // put back afterwards (a new one: it holds nothing while closed).
+        setWindowBackend(std::make_unique<gui::HeadlessBackend>());
+        static int noParent = 0;
+        if (!open(&noParent)) {
+            setWindowBackend(platformBackend());
+            return false;
+        }
+    }
+    idle(); // the display from the engine
+    if (frame) frame->redrawDirty();
+    const bool drawn = frame && frame->getSurface().width() == width && frame->getSurface().height() == height;
+    if (drawn)
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(rgba + 4 * static_cast<size_t>(y) * width, frame->getSurface().pixel(0, y), 4 * static_cast<size_t>(width));
+    if (offScreen) {
+        close();
+        setWindowBackend(platformBackend());
+    }
+    return drawn;
 }
 
 // ------------------------------------------------------------ keys

@@ -80,6 +80,12 @@ public:
     virtual void setDisplayNumber(float x);
     virtual void blankDisplay();
 
+    // Draws the whole panel, as it would show now, into `rgba` (width x
+    // height pixels, 4 bytes each: R G B A, rows top to bottom); false
+    // unless the size is the window's. An open window is drawn where it is;
+    // a closed one is built off screen and taken down again.
+    bool drawSnapshot(uint8_t* rgba, int32_t width, int32_t height);
+
     // For tests and tools: the controls of an open window (null while closed).
     CMovieBitmap* getDisplayDigit(int i) const { return displayDigits[i]; }
     CMovieBitmap* getLedColumn() const { return ledColumn; }

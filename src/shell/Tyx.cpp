@@ -39,6 +39,16 @@ Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, 
 
 Tyx::~Tyx() = default;
 
+VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    if (opcode == effVendorSpecific && index == kVendorEditorSnapshot) {
+        auto* snapshot = static_cast<EditorSnapshot*>(ptr);
+        auto* panel = dynamic_cast<Editor*>(editor);
+        return snapshot && panel && panel->drawSnapshot(snapshot->rgba, snapshot->width, snapshot->height) ? 1 : 0;
+    }
+    return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);
+}
+
 void Tyx::suspend()
 {
     engine.suspend();

@@ -8,6 +8,7 @@
 #include "EditorUiTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -75,6 +76,35 @@ TEST_F(GoldenPanelTest, WithPowerOffAndInfiniteRepeat)
     effect->setParameter(6, 0.9f);
     effect->shown = {-1.0f, 0.0f, 1234, 1234, false};
     compareWith("panel-power-off");
+}
+
+// Tyx70's vendor-specific request draws the same panel with no window at
+// all (what tyx70-render --screenshot uses), and refuses a wrong size.
+TEST(EditorSnapshotTest, TheVendorRequestDrawsTheStartPanelWithoutAWindow)
+{
+    RecordingHost host;
+    ScriptedTyx effect(RecordingHost::callback);
+    effect.shown = {0.0f, 0.0f, 500, 500, false};
+    AEffect* plug = effect.getAeffect();
+    std::vector<uint8_t> pixels(870 * 101 * 4, 0);
+    EditorSnapshot wrong{870, 100, pixels.data()};
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &wrong, 0.0f), 0);
+    EditorSnapshot none{870, 101, nullptr};
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &none, 0.0f), 0);
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, nullptr, 0.0f), 0);
+    EditorSnapshot snapshot{870, 101, pixels.data()};
+    ASSERT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &snapshot, 0.0f), 1);
+    EXPECT_FALSE(effect.getEditor()->isOpen()); // taken down again
+
+    const std::vector<uint8_t> bytes = readFile(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
+    ASSERT_FALSE(bytes.empty());
+    CBitmap expected(bytes.data(), bytes.size());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 101; ++y)
+        for (int32_t x = 0; x < 870; ++x)
+            if (std::memcmp(&pixels[4 * (static_cast<size_t>(y) * 870 + x)], expected.getPixels().pixel(x, y), 3) != 0)
+                ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
