@@ -337,3 +337,41 @@ TEST_F(EditorWindowTest, WithoutADisplayThereIsNoEditorAndOpeningSaysWhy)
 }
 
 } // namespace
+
+#ifdef TYX_RENDER_EXE
+namespace {
+
+// tyx70-render --edit: the tool's own parent window, the user's click on
+// Power, the window closed; the preset saved and the input rendered.
+TEST_F(EditorWindowTest, TheRenderToolsEditWindowSavesWhatTheUserChose)
+{
+    const std::string folder = std::string(TYX_EDITOR_SHOT_DIR) + "/edit-" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    const std::string tool = TYX_RENDER_EXE;
+    const std::string plugin = std::string(" --plugin ") + TYX_PLUGIN_PATH;
+    ASSERT_EQ(std::system((tool + " -q --demo-input " + folder + "/in.wav").c_str()), 0);
+    const pid_t editing = start(tool + plugin + " -q --edit --save-preset " + folder + "/chosen.tyx " + folder +
+                                "/in.wav " + folder + "/out.wav");
+    const std::string user = "w=$(xdotool search --sync --name tyx70-render | head -1) && sleep 0.5 && "
+                             "xdotool mousemove --window $w 829 55 mousedown 1 sleep 0.1 mouseup 1 && sleep 0.5 && "
+                             "xdotool windowclose $w";
+    ASSERT_EQ(std::system(("timeout 20 sh -c '" + user + "'").c_str()), 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(editing, &status, 0), editing);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::ifstream preset(folder + "/chosen.tyx", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(preset)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 101u);
+    EXPECT_EQ(std::string(bytes.data(), 4), "07xT");
+    float power = 1.0f;
+    std::memcpy(&power, bytes.data() + 5 + 24 + 4 * 14, 4);
+    EXPECT_LT(power, 0.5f); // the click switched it off
+    std::ifstream rendered(folder + "/out.wav", std::ios::binary | std::ios::ate);
+    EXPECT_GT(static_cast<long>(rendered.tellg()), 1000000L);
+    std::system(("rm -rf " + folder).c_str());
+}
+
+} // namespace
+#endif

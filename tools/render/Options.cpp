@@ -15,7 +15,8 @@ constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
 const char* const kValueOptions[] = {"--plugin", "--set",   "--block",         "--tempo",     "--tail",
                                      "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input",
-                                     "--warmup", "--preset",    "--bank",          "--program",   "--cc"};
+                                     "--warmup", "--preset",    "--bank",          "--program",   "--cc",
+                                     "--screenshot", "--save-preset"};
 
 bool takesValue(const std::string& name)
 {
@@ -155,6 +156,19 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         }
     } else if (name == "--plot") {
         plot = value;
+    } else if (name == "--screenshot") {
+        if (value.empty()) {
+            error = "--screenshot needs a file name";
+            return false;
+        }
+        mode = Mode::Screenshot;
+        screenshot = value;
+    } else if (name == "--save-preset") {
+        if (value.empty()) {
+            error = "--save-preset needs a file name";
+            return false;
+        }
+        savePreset = value;
     } else if (name == "--plot-size") {
         int width = 0, height = 0;
         char tail = 0;
@@ -205,6 +219,7 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
         return true;
     case Mode::List:
     case Mode::DemoInput:
+    case Mode::Screenshot:
         if (!files.empty()) {
             error = "unexpected file argument '" + files[0] + "' (see --help)";
             return false;
@@ -216,6 +231,14 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
             return false;
         }
         input = files.empty() ? "" : files[0];
+        return true;
+    case Mode::Edit:
+        if (files.size() == 1 || files.size() > 2) {
+            error = "--edit takes no files, or INPUT and OUTPUT to render after the window is closed";
+            return false;
+        }
+        input = files.empty() ? "" : files[0];
+        output = files.empty() ? "" : files[1];
         return true;
     case Mode::Render:
         if (files.size() != 2) {
@@ -244,7 +267,8 @@ bool Options::checkProgramChoice(std::string& error) const
                                : "--program chooses from a bank; a --preset holds one program";
         return false;
     }
-    if (!bank.empty() && program.empty() && (mode == Mode::Render || mode == Mode::Bench)) {
+    if (!bank.empty() && program.empty() &&
+        (mode == Mode::Render || mode == Mode::Bench || mode == Mode::Screenshot || mode == Mode::Edit)) {
         error = "--bank needs --program N|NAME (--bank FILE --list shows the names)";
         return false;
     }
@@ -254,7 +278,7 @@ bool Options::checkProgramChoice(std::string& error) const
 bool Options::parse(int argc, const char* const* argv, std::string& error)
 {
     std::vector<std::string> files;
-    bool list = false, bench = false, help = false, optionsEnded = false;
+    bool list = false, bench = false, help = false, edit = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -295,6 +319,8 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
             list = true;
         else if (argument == "--bench")
             bench = true;
+        else if (argument == "--edit")
+            edit = true;
         else if (argument == "--quiet" || argument == "-q")
             quiet = true;
         else if (argument == "--progress")
@@ -304,8 +330,12 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
             return false;
         }
     }
-    if ((int)list + (int)bench + (int)(mode == Mode::DemoInput) > 1) {
-        error = "choose one of --list, --bench and --demo-input";
+    if ((int)list + (int)bench + (int)edit + (int)(mode == Mode::DemoInput) + (int)(mode == Mode::Screenshot) > 1) {
+        error = "choose one of --list, --bench, --demo-input, --screenshot and --edit";
+        return false;
+    }
+    if (!savePreset.empty() && !edit) {
+        error = "--save-preset saves what --edit chose: give --edit";
         return false;
     }
     if (help)
@@ -314,6 +344,8 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
         mode = Mode::List;
     else if (bench)
         mode = Mode::Bench;
+    else if (edit)
+        mode = Mode::Edit;
     return checkFiles(files, error) && checkProgramChoice(error);
 }
 
@@ -323,6 +355,8 @@ const char* Options::usage()
        tyx70-render [options] --list
        tyx70-render [options] --bench [INPUT]
        tyx70-render --demo-input FILE
+       tyx70-render [options] --screenshot FILE.png
+       tyx70-render [options] --edit [--save-preset FILE.tyx] [INPUT OUTPUT]
 
 Renders INPUT through a VST 2.4 effect into OUTPUT, as a host would: the
 sample rate is the input's, blocks go through processReplacing, and silence
@@ -359,6 +393,14 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
                        real time, over INPUT or the synthesised demo signal
   --bench-seconds S    seconds of audio to time, repeating the input (default 10)
   --demo-input FILE    write the synthesised demo input (6 s, 44.1 kHz stereo)
+  --screenshot FILE.png  draw the plug-in's editor (after any --preset, --bank
+                       and --set) without a window, as PNG; Tyx70 answers its
+                       own vendor-specific request for this
+  --edit               open the editor in a window of its own, embedded as a
+                       host does; when it is closed, render INPUT to OUTPUT
+                       (if given) with the settings chosen
+  --save-preset FILE.tyx  with --edit: save the 18 sound parameters as they
+                       were when the window was closed, as a Tyx70 preset
   -h, --help           this text
 
 )"

@@ -17,7 +17,7 @@ struct ParameterAssignment {
 
 class Options {
 public:
-    enum class Mode { Render, List, Bench, DemoInput, Help };
+    enum class Mode { Render, List, Bench, DemoInput, Help, Screenshot, Edit };
 
     static constexpr int kMaxBlockSize = 1 << 20;
 
@@ -26,6 +26,8 @@ public:
     std::string output;
     std::string plugin; // empty: Tyx70.so beside the executable
     std::string plot;
+    std::string screenshot; // --screenshot FILE.png: the editor drawn without a window
+    std::string savePreset; // --edit: the settings chosen, saved as a preset file
     std::vector<ParameterAssignment> assignments;
     std::string preset;  // a .tyx file whose program is set before any --set
     std::string bank;    // a .tyb file, and the program in it: an index or a name

@@ -202,3 +202,35 @@ int ProgramFile::findName(const std::string& text, std::string& error) const
     }
     return -1;
 }
+
+std::string ProgramFile::presetBytes(const ProgramRecord& program)
+{
+    std::string bytes(kPresetBytes, '\0');
+    std::memcpy(&bytes[0], kIdentifier, kIdentifierBytes);
+    bytes[kKindOffset] = (char)kPresetKind;
+    std::memcpy(&bytes[kHeaderBytes], program.name.data(), std::min(program.name.size(), kNameBytes));
+    for (size_t i = 0; i < ProgramRecord::kValueCount; ++i) {
+        const float value = std::isfinite(program.values[i]) ? clamped(program.values[i]) : 0.0f;
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        for (size_t b = 0; b < 4; ++b)
+            bytes[kHeaderBytes + kNameBytes + 4 * i + b] = (char)(unsigned char)(bits >> (8 * b));
+    }
+    return bytes;
+}
+
+bool ProgramFile::writePreset(const std::string& path, const ProgramRecord& program, std::string& error)
+{
+    const std::string bytes = presetBytes(program);
+    const std::string temporary = path + ".partial";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0)
+        written = false;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int cause = errno;
+        std::remove(temporary.c_str());
+        error = "cannot write preset '" + path + "': " + std::strerror(cause);
+        return false;
+    }
+    return true;
+}

@@ -50,6 +50,13 @@ public:
 
     static const char* kindName(Kind kind) { return kind == Kind::Bank ? "bank" : "preset"; }
 
+    // The bytes of a preset file holding one program: the name cut to 24
+    // bytes, values clamped to 0..1 (non-finite ones written as 0).
+    static std::string presetBytes(const ProgramRecord& program);
+    // Writes them to path through a temporary file beside it, renamed over
+    // the target only when complete; false with a one-line message otherwise.
+    static bool writePreset(const std::string& path, const ProgramRecord& program, std::string& error);
+
 private:
     bool checkHeader(const std::string& bytes, Kind kind, std::string& error) const;
     bool readRecord(const std::string& bytes, size_t offset, int program, ProgramRecord& record,

@@ -3,6 +3,8 @@
 #include "AudioFile.h"
 #include "Benchmark.h"
 #include "DemoSignal.h"
+#include "EditorScreenshot.h"
+#include "EditorWindow.h"
 #include "EffectListing.h"
 #include "Host.h"
 #include "ProgressBar.h"
@@ -59,6 +61,10 @@ int RenderApp::run()
         return bench();
     case Options::Mode::Render:
         return render();
+    case Options::Mode::Screenshot:
+        return screenshot();
+    case Options::Mode::Edit:
+        return edit();
     }
     return kExitFailure;
 }
@@ -208,6 +214,12 @@ int RenderApp::render()
     Host host;
     if (!startHost(host, input.sampleRate, error))
         return fail(error);
+    return renderThrough(host, input);
+}
+
+int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
+{
+    std::string error;
     if (!options_.plot.empty() && access(directoryOf(options_.plot).c_str(), W_OK) != 0)
         return fail("cannot write plot '" + options_.plot + "': its folder is not writable");
     AudioFile outputFile;
@@ -263,4 +275,64 @@ void RenderApp::report(const AudioBuffer& feed, const AudioBuffer& output) const
                 "difference from input %.6f RMS\n",
                 kProgram, options_.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
                 (double)output.frames() / output.sampleRate, decibels(peak), rmsDifference);
+}
+
+// The editor drawn off screen after the settings, as the user would see it
+// on opening the window.
+int RenderApp::screenshot()
+{
+    Host host;
+    std::string error;
+    if (!prepareHost(host, error))
+        return fail(error);
+    EditorScreenshot shot;
+    if (!shot.take(host.effect(), error) || !shot.save(options_.screenshot, error))
+        return fail(error);
+    if (!options_.quiet)
+        std::printf("%s: wrote the editor of %s (%dx%d) to %s\n", kProgram, host.effect().effectName().c_str(),
+                    shot.width(), shot.height(), options_.screenshot.c_str());
+    return 0;
+}
+
+// The editor in a window of the tool's own; the host runs (resumed at the
+// input's rate) while the user plays with it. Closing the window saves the
+// preset first, so a failed render cannot lose the settings chosen.
+int RenderApp::edit()
+{
+    AudioBuffer input;
+    std::string error;
+    const bool rendering = !options_.input.empty();
+    if (rendering && !AudioFile::read(options_.input, input, error))
+        return fail(error);
+    if (rendering)
+        if (const size_t bad = input.replaceNonFinite())
+            warn(std::to_string(bad) + " non-finite input samples read as 0");
+    Host host;
+    if (!startHost(host, rendering ? input.sampleRate : 44100.0, error))
+        return fail(error);
+    const std::string title = host.effect().effectName() + " - " + kProgram;
+    if (!EditorWindow::run(host.effect(), title, error))
+        return fail(error);
+    if (!options_.savePreset.empty()) {
+        if (!saveChosenPreset(host, error))
+            return fail(error);
+        if (!options_.quiet)
+            std::printf("%s: saved the settings as %s\n", kProgram, options_.savePreset.c_str());
+    }
+    return rendering ? renderThrough(host, input) : 0;
+}
+
+bool RenderApp::saveChosenPreset(const Host& host, std::string& error) const
+{
+    const Effect& effect = host.effect();
+    if (effect.parameterCount() < ProgramRecord::kValueCount) {
+        error = "the plug-in '" + effect.effectName() + "' has " + std::to_string(effect.parameterCount()) +
+                " parameters; a Tyx70 preset holds " + std::to_string(ProgramRecord::kValueCount);
+        return false;
+    }
+    ProgramRecord program;
+    program.name = effect.programName();
+    for (int i = 0; i < ProgramRecord::kValueCount; ++i)
+        program.values[(size_t)i] = effect.parameter(i);
+    return ProgramFile::writePreset(options_.savePreset, program, error);
 }

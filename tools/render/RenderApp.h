@@ -1,5 +1,5 @@
-// What tyx70-render does with its parsed options: render, list, bench or
-// write the demo input. Messages go to standard error as one line each.
+// What tyx70-render does with its parsed options: render, list, bench,
+// write the demo input, draw the editor, or open it in a window. Messages go to standard error as one line each.
 #pragma once
 
 #include "AudioBuffer.h"
@@ -30,6 +30,11 @@ private:
     int list();
     int bench();
     int render();
+    int screenshot();
+    int edit();
+    // Renders input through a host already started, into options_.output.
+    int renderThrough(Host& host, const AudioBuffer& input);
+    bool saveChosenPreset(const Host& host, std::string& error) const;
 
     bool readProgram(std::string& error);
     bool prepareHost(Host& host, std::string& error) const;

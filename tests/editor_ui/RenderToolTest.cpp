@@ -1,0 +1,86 @@
+// tyx70-render --screenshot as a user runs it: the built tool loading the
+// built plug-in, the settings applied before the panel is drawn.
+#include "CBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RenderToolScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tyx-screenshot-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The tool's exit status; the picture it wrote is loaded into `picture`.
+    int screenshot(const std::string& options, const std::string& name)
+    {
+        const fs::path file = folder / name;
+        const int status = run(std::string(TYX_RENDER_EXE) + " --plugin " + TYX_PLUGIN_PATH + " -q " + options +
+                               " --screenshot " + file.string() + " 2>" + (folder / "stderr.txt").string());
+        const std::vector<uint8_t> bytes = readFile(file);
+        picture = bytes.empty() ? nullptr : std::make_unique<CBitmap>(bytes.data(), bytes.size());
+        return status;
+    }
+    std::string said() const
+    {
+        const std::vector<uint8_t> bytes = readFile(folder / "stderr.txt");
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // The red channel at the middle of the bypass LED.
+    int bypassLedRed() const { return picture->getPixels().pixel(346, 64)[0]; }
+
+    fs::path folder;
+    std::unique_ptr<CBitmap> picture;
+};
+
+TEST_F(RenderToolScreenshotTest, DrawsThePanelAfterTheSettings)
+{
+    ASSERT_EQ(screenshot("", "start.png"), 0) << said();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getWidth(), 870);
+    EXPECT_EQ(picture->getHeight(), 101);
+    const int dark = bypassLedRed();
+
+    ASSERT_EQ(screenshot("--set Power=0", "bypassed.png"), 0) << said();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(bypassLedRed(), dark + 60); // lit
+    const std::string bank = std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb";
+    EXPECT_EQ(screenshot("--bank " + bank + " --program 3", "program.png"), 0) << said();
+}
+
+TEST_F(RenderToolScreenshotTest, RefusesWhatCannotBeDrawnAndSaysWhy)
+{
+    EXPECT_EQ(run(std::string(TYX_RENDER_EXE) + " --screenshot x.png in.wav out.wav 2>/dev/null"), 2);
+    EXPECT_EQ(run(std::string(TYX_RENDER_EXE) + " --screenshot x.png --list 2>/dev/null"), 2);
+    EXPECT_EQ(screenshot("", "missing-folder/shot.png"), 1);
+    EXPECT_NE(said().find("cannot write screenshot"), std::string::npos) << said();
+}
+
+} // namespace
