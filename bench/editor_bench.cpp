@@ -1,0 +1,105 @@
+// The editor's idle cost with the real panel (Tyx70's 28 controls and
+// artwork) in the headless backend: an idle where nothing changed (draws
+// nothing, no blit), an idle where the meter and the display change (only
+// those views are drawn), and a full redraw of the window. The engine's
+// snapshot is scripted so each case changes exactly what it names.
+#include "CFrame.h"
+#include "Editor.h"
+#include "HeadlessBackend.h"
+#include "Platform.h"
+#include "Tyx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class ScriptedTyx : public tyx::Tyx {
+public:
+    using Tyx::Tyx;
+    tyx::DisplayState getDisplayState() override { return shown; }
+    tyx::DisplayState shown{0.0f, 0.0f, 500, 500, false};
+};
+
+struct OpenPanel {
+    OpenPanel()
+    {
+        auto owned = std::make_unique<tyx::gui::HeadlessBackend>();
+        backend = owned.get();
+        platform.emplace(tyx::os::Services{nullptr, nullptr, nullptr, nullptr, &backend->clock});
+        effect = std::make_unique<ScriptedTyx>(host);
+        editor = static_cast<tyx::Editor*>(effect->getEditor());
+        editor->setWindowBackend(std::move(owned));
+        editor->open(&parent);
+        idle();
+        idle();
+    }
+    ~OpenPanel() { editor->close(); }
+    void idle()
+    {
+        backend->clock.advance(20);
+        editor->idle();
+    }
+
+    int parent = 0;
+    tyx::gui::HeadlessBackend* backend = nullptr;
+    std::optional<tyx::os::ScopedPlatform> platform;
+    std::unique_ptr<ScriptedTyx> effect;
+    tyx::Editor* editor = nullptr;
+};
+
+void reportBlits(benchmark::State& state, const OpenPanel& panel, int32_t blitsBefore)
+{
+    state.counters["blits/idle"] =
+        benchmark::Counter(static_cast<double>(panel.backend->blitCount() - blitsBefore), benchmark::Counter::kAvgIterations);
+    const CRect area = panel.backend->lastBlitArea();
+    state.counters["last blit px"] = static_cast<double>(area.width()) * area.height();
+}
+
+void BM_EditorIdleNothingChanged(benchmark::State& state)
+{
+    OpenPanel panel;
+    const int32_t blits = panel.backend->blitCount();
+    for (auto _ : state) panel.idle();
+    reportBlits(state, panel, blits);
+}
+BENCHMARK(BM_EditorIdleNothingChanged);
+
+void BM_EditorIdleMeterAndDisplay(benchmark::State& state)
+{
+    OpenPanel panel;
+    const int32_t blits = panel.backend->blitCount();
+    int i = 0;
+    for (auto _ : state) {
+        // A new running delay and a peak that moves the meter every idle.
+        panel.effect->shown.currentDelayMs = 400 + (i % 2) * 111;
+        panel.effect->shown.level = (i % 2) ? 1.0f : 0.0f;
+        ++i;
+        panel.idle();
+    }
+    reportBlits(state, panel, blits);
+}
+BENCHMARK(BM_EditorIdleMeterAndDisplay);
+
+void BM_EditorFullRedraw(benchmark::State& state)
+{
+    OpenPanel panel;
+    const int32_t blits = panel.backend->blitCount();
+    for (auto _ : state) {
+        panel.editor->getFrame()->setDirty(true);
+        panel.idle();
+    }
+    reportBlits(state, panel, blits);
+}
+BENCHMARK(BM_EditorFullRedraw);
+
+} // namespace
+
+BENCHMARK_MAIN();
