@@ -171,7 +171,8 @@ struct DelayEngine::Block {
     float* outR;
     int frames;
     BlockParameters p;
-    bool delayChanged, peakReset, tickAck;
+    bool delayChanged, peakReset; // first-sample requests, lowered once served
+    PeriodCount clock;            // the tempo clock's period count over the block
 };
 
 DelayEngine::DelayEngine()
@@ -534,17 +535,37 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
     return p;
 }
 
-template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool DelayEngine::runSamples(Block& b)
+// Whether the delay clock runs at exactly one tick per sample for the whole
+// block, so that the unit-clock loop applies: no modulation (Depth 0) and a
+// manual ratio times doubler of exactly 1, the previous sample also at S = 1
+// with the tick phase at 0, the write gain at its limit of 1, the line (not
+// the limited input) heard, and no new delay to apply.
+bool DelayEngine::unitClockHolds(const Block& b) const
 {
+    const LoopState& s = loop_;
+    return b.p.depth == 0.0f && b.p.manualRatio * b.p.doublerFactor == 1.0f && s.tickPhase == 0.0f
+           && s.clockStep == 1.0f && s.holdGain == 1.0f && !(s.delayLength < 3.0f && !s.holdActive)
+           && !b.delayChanged;
+}
+
+// Samples start..frames-1 of the block. kSettled: the smoothers have settled
+// (returns -1 at once if they have not). kUnit: the unit clock (see
+// unitClockHolds); the loop stops after a sample that leaves it (a clock
+// factor other than 1, a hold that starts) and returns the next sample's
+// index, for the general loop to go on from there.
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit>
+int DelayEngine::runSamples(Block& b, int start)
+{
+    static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters& p = b.p;
     const float* const inL = b.inL;
     const float* const inRight = b.inR;
     float* const outL = b.outL;
     float* const outR = b.outR;
     const int frames = b.frames;
+    const PeriodCount& clock = b.clock;
     bool delayChanged = b.delayChanged;
     bool peakReset = b.peakReset;
-    const bool tickAck = b.tickAck;
 
     const RateCoefficients& rc = rate_;
     const BandLimitFilter::Coefficients band = bandCoefficients_;
@@ -558,8 +579,6 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     const int window = rc.levelWindow;
     const Stereo windowCount = Stereo::both((float)window);
     const int bufferLength = rc.bufferLength;
-    const int window20 = rc.window20;
-    const int periodLength = periodLength_;
     float* const line = line_.data();
     float* const ring = levelRing_;
 
@@ -587,23 +606,22 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     auto smoothedDepth = state.smoothedDepth;
     auto denormalOffset = state.denormalOffset;
     auto clockSpeed = state.clockSpeed;
-    auto periodPosition = state.periodPosition;
-    auto tickFlag = state.tickFlag;
     auto output = state.output;
     Stereo h0 = state.inputHistory[0], r0 = state.readHistory[0];
     Stereo h1 = state.inputHistory[1], r1 = state.readHistory[1];
     Stereo h2 = state.inputHistory[2], r2 = state.readHistory[2];
     Stereo h3 = state.inputHistory[3], r3 = state.readHistory[3];
-    const PeriodCount clock =
-        PeriodCount::of(periodPosition, periodLength, window20, frames, p.repeatInfinite && !holdActive);
 
     // Settled smoothers repeat with period two (the offset alternates): when
     // two samples bring them back to the same bits, every even and every odd
-    // sample of the block takes the same gains, computed here once.
+    // sample of the block takes the same gains, computed here once. The
+    // stored smoothers and offset are those of the block start until the
+    // block's last sample is done.
     Smoothed smooth{smoothedInputGain, smoothedOutputGain, smoothedMix, smoothedFeedback, smoothedDepth};
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
     SampleGains settled[2];
+    Smoothed afterOdd = smooth;
     {
         Smoothed first = smooth;
         first.advance(a, smoothStep, -denormalOffset);
@@ -612,11 +630,8 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
         settled[0] = SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign);
         settled[1] = SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign);
         if (kSettled && !second.sameBits(smooth))
-            return false;
-        if (kSettled && (frames & 1) != 0) {
-            smooth = first; // the state after an odd number of samples
-            denormalOffset = -denormalOffset;
-        }
+            return -1;
+        afterOdd = first;
     }
 
     // The oscillator runs ahead of the loop in chunks: its phase depends on
@@ -625,7 +640,9 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     const bool sinePrecomputed = !kQuiet && p.oscWeight != 0.0f && !p.squareWave;
     float phases[kChunk];
     float raw[kChunk];
-    for (int chunk = 0; chunk < frames; chunk += kChunk) {
+    int i = start;
+    bool leftUnitClock = false;
+    for (int chunk = start; chunk < frames && !leftUnitClock; chunk += kChunk) {
         const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
 #pragma GCC unroll 4
         for (int j = 0; j < chunkFrames; ++j) {
@@ -638,7 +655,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             for (int j = 0; j < chunkFrames; ++j)
                 raw[j] = -sinf(phases[j]);
         for (int j = 0; j < chunkFrames; ++j) {
-            const int i = chunk + j;
+            i = chunk + j;
             // Both input samples are read before any output is written: hosts
             // process in place, and may even pass crossed buffers.
             const Stereo in = Stereo::pair(inL[i], inRight[i]);
@@ -713,34 +730,20 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             }
             if (!(speed >= kMinClockSpeed))
                 speed = kMinClockSpeed;
-            clockSpeed = speed;
-            const float step = 1.0f / speed;
 
-            // Delay-clock ticks within this sample.
-            float ta = (1.0f - tickPhase) * step / clockStep;
-            float phi = 1.0f - ta + step;
-            bool ticked = false;
-            while (phi >= 1.0f) {
-                phi = phi - 1.0f;
-                const float z = ta / step;
-                const CatmullRom input(h0, h1, h2, h3);
-                const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
+            Stereo out;
+            if (kUnit && __builtin_expect(speed == 1.0f, 1)) {
+                // One tick per sample: the previous sample's step and this
+                // one's are 1 and the tick phase is 0, so ta = (1 - 0) * 1 / 1
+                // = 1 and phi = 1 - 1 + 1 = 1: one tick, at Z = ta / 1 = 1,
+                // after which phi = 0 < 1 and the phase stays 0. The output is
+                // the new read spline at phi = 0.
+                clockSpeed = speed;
+                const Stereo v = CatmullRom(h0, h1, h2, h3).atOne();
                 float* writeCell = &line[2 * writePosition];
                 const float* readCell = &line[2 * readPosition];
                 const Stereo c = Stereo::load(readCell);
-                Stereo written;
-                if (holdGain == 1.0f) {
-                    // (1 - g) is +0 and g * x is x: only the zero's sign remains
-                    // of the other term. The gain stays at its limit of 1.
-                    written = holdActive ? Stereo() * v + c : Stereo() * c + v;
-                } else {
-                    const Stereo hg = Stereo::both(holdGain);
-                    const Stereo rest = Stereo::both(1.0f - holdGain);
-                    written = holdActive ? rest * v + hg * c : rest * c + hg * v;
-                    holdGain = holdGain * holdRamp;
-                    if (holdGain > 1.0f)
-                        holdGain = 1.0f;
-                }
+                const Stereo written = holdActive ? Stereo() * v + c : Stereo() * c + v; // holdGain is 1
                 written.store(writeCell);
                 r0 = r1;
                 r1 = r2;
@@ -750,24 +753,70 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
                     readPosition = 0;
                 if (++writePosition >= bufferLength)
                     writePosition = 0;
-                ta = ta + 1.0f;
-                ticked = true;
-            }
-            tickPhase = phi;
-            clockStep = step;
-            if (ticked)
-                output = CatmullRom(r0, r1, r2, r3);
+                out = bothNonZero(r1) ? r1 : CatmullRom(r0, r1, r2, r3).at(0.0f); // as atZero
+            } else {
+                if constexpr (kUnit) {
+                    // Leaving the unit clock: the read spline of the last tick
+                    // and the last sample's S (both 1) are where the general
+                    // loop expects them.
+                    output = CatmullRom(r0, r1, r2, r3);
+                    leftUnitClock = true;
+                }
+                clockSpeed = speed;
+                const float step = 1.0f / speed;
 
-            Stereo out;
-            if (delayLength < 3.0f && !holdActive)
-                out = limited;
-            else
-                out = phi == 0.0f ? output.atZero() : output.at(phi);
+                // Delay-clock ticks within this sample.
+                float ta = (1.0f - tickPhase) * step / clockStep;
+                float phi = 1.0f - ta + step;
+                bool ticked = false;
+                while (phi >= 1.0f) {
+                    phi = phi - 1.0f;
+                    const float z = ta / step;
+                    const CatmullRom input(h0, h1, h2, h3);
+                    const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
+                    float* writeCell = &line[2 * writePosition];
+                    const float* readCell = &line[2 * readPosition];
+                    const Stereo c = Stereo::load(readCell);
+                    Stereo written;
+                    if (holdGain == 1.0f) {
+                        // (1 - g) is +0 and g * x is x: only the zero's sign remains
+                        // of the other term. The gain stays at its limit of 1.
+                        written = holdActive ? Stereo() * v + c : Stereo() * c + v;
+                    } else {
+                        const Stereo hg = Stereo::both(holdGain);
+                        const Stereo rest = Stereo::both(1.0f - holdGain);
+                        written = holdActive ? rest * v + hg * c : rest * c + hg * v;
+                        holdGain = holdGain * holdRamp;
+                        if (holdGain > 1.0f)
+                            holdGain = 1.0f;
+                    }
+                    written.store(writeCell);
+                    r0 = r1;
+                    r1 = r2;
+                    r2 = r3;
+                    r3 = Stereo::load(readCell); // after the write: the cells may coincide
+                    if (++readPosition >= bufferLength)
+                        readPosition = 0;
+                    if (++writePosition >= bufferLength)
+                        writePosition = 0;
+                    ta = ta + 1.0f;
+                    ticked = true;
+                }
+                tickPhase = phi;
+                clockStep = step;
+                if (ticked)
+                    output = CatmullRom(r0, r1, r2, r3);
 
-            if (delayChanged) {
-                delayChanged = false;
-                delayLength = rc.fs * p.delayMs / 1000.0f;
-                readPosition = trailingPosition(writePosition, delayLength, bufferLength);
+                if (delayLength < 3.0f && !holdActive)
+                    out = limited;
+                else
+                    out = phi == 0.0f ? output.atZero() : output.at(phi);
+
+                if (delayChanged) {
+                    delayChanged = false;
+                    delayLength = rc.fs * p.delayMs / 1000.0f;
+                    readPosition = trailingPosition(writePosition, delayLength, bufferLength);
+                }
             }
 
             const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
@@ -797,11 +846,28 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
             if (i == clock.holdStartsAt) {
                 holdActive = true;
                 holdGain = kHoldStartGain;
+                if constexpr (kUnit) {
+                    output = CatmullRom(r0, r1, r2, r3);
+                    leftUnitClock = true;
+                }
+            }
+            if (kUnit && leftUnitClock) {
+                // The oscillator ran ahead to the chunk's end: take it back to
+                // the phase after this sample.
+                oscPhase = j + 1 < chunkFrames ? phases[j + 1] : oscPhase;
+                break;
             }
         }
     }
-    periodPosition = clock.finalPosition;
-    tickFlag = (tickAck ? false : tickFlag) || clock.anyNear;
+    const int reached = leftUnitClock ? i + 1 : frames;
+    if (kUnit && !leftUnitClock)
+        output = CatmullRom(r0, r1, r2, r3); // the read spline of the last tick
+    if (kSettled && reached == frames && (frames & 1) != 0) {
+        smooth = afterOdd; // the state after an odd number of samples
+        denormalOffset = -denormalOffset;
+    }
+    b.delayChanged = delayChanged;
+    b.peakReset = peakReset;
     state.writePosition = writePosition;
     state.readPosition = readPosition;
     state.delayLength = delayLength;
@@ -825,8 +891,6 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     state.smoothedDepth = smooth.depth;
     state.denormalOffset = denormalOffset;
     state.clockSpeed = clockSpeed;
-    state.periodPosition = periodPosition;
-    state.tickFlag = tickFlag;
     state.output = output;
     state.inputHistory[0] = h0;
     state.readHistory[0] = r0;
@@ -836,14 +900,27 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool
     state.readHistory[2] = r2;
     state.inputHistory[3] = h3;
     state.readHistory[3] = r3;
-    return true;
+    return reached;
 }
 
-// The settled-gains loop when the smoothers have settled, else the general one.
+// The unit-clock loop where it applies, then (or else) the settled-gains
+// loop when the smoothers have settled, else the general one.
 template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::run(Block& b)
 {
-    if (!runSamples<kPower, kMono, kHiCut, kQuiet, true>(b))
-        runSamples<kPower, kMono, kHiCut, kQuiet, false>(b);
+    int start = 0;
+    if constexpr (kQuiet) {
+        if (unitClockHolds(b)) {
+            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true>(b, 0);
+            if (start == b.frames)
+                return;
+        }
+    }
+    if (start > 0 || runSamples<kPower, kMono, kHiCut, kQuiet, true, false>(b, 0) < 0) {
+        if (start > 0)
+            runSamples<kPower, kMono, kHiCut, kQuiet, true, false>(b, start);
+        else
+            runSamples<kPower, kMono, kHiCut, kQuiet, false, false>(b, 0);
+    }
 }
 
 // The switches that stay for the whole block select a loop without their
@@ -882,22 +959,25 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // later ones at the next block. An empty block leaves them pending.
     bool delayChanged = frames > 0 && consume(delayChanged_);
     bool peakReset = frames > 0 && consume(peakResetRequest_);
-    bool tickAck = frames > 0 && consume(tickAckRequest_);
+    const bool tickAck = frames > 0 && consume(tickAckRequest_);
     // Parameters are read once per block: a value that another thread writes
     // while the block runs takes effect at the next block.
     const BlockParameters p = readBlockParameters();
     bandLimit_.adopt(bandCoefficients_, bandGeneration_);
 
-    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, tickAck};
+    LoopState& s = loop_;
+    const int window20 = rate_.window20;
+    const int periodLength = periodLength_;
+    const PeriodCount clock =
+        PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
+    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, clock};
     const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
     if (p.depth == 0.0f)
         runVariant<true>(variant, b);
     else
         runVariant<false>(variant, b);
-
-    LoopState& s = loop_;
-    const int window20 = rate_.window20;
-    const int periodLength = periodLength_;
+    s.periodPosition = clock.finalPosition;
+    s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
 
     if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20)
         s.tickFlag = true;

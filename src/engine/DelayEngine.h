@@ -164,7 +164,9 @@ private:
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
     template <bool kQuiet> void runVariant(int variant, Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
-    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled> bool runSamples(Block& block);
+    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit>
+    int runSamples(Block& block, int start);
+    bool unitClockHolds(const Block& block) const;
 
     RateCoefficients rate_;                 // also read by setParameter (fs for Rate, Dlyx2)
     std::vector<float> line_;               // the delay line: bufferLength cells of (left, right)
