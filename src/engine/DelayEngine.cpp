@@ -150,6 +150,23 @@ struct SampleGains {
     }
 };
 
+// A sample's gains as the loop applies them, in both lanes. The feedback
+// gain carries the polarity: (h * f) * s with s = +-1 is s * fl(h * f),
+// which is fl(h * (s * f)) because rounding to nearest is symmetric under
+// negation (and the signs of zeros multiply alike), so one product gives
+// the same bits as two.
+struct StereoGains {
+    Stereo inputGain, offset, dryGain, wetGain, feedback;
+    float quietLevel, depth;
+
+    static StereoGains of(const SampleGains& g, float fbInvSign)
+    {
+        return StereoGains{Stereo::both(g.inputGain), Stereo::both(g.d),          Stereo::both(g.dryGain),
+                           Stereo::both(g.wetGain),   Stereo::both(g.feedback * fbInvSign), g.quietLevel,
+                           g.depth};
+    }
+};
+
 } // namespace
 
 // Everything the loop reads from the user-interface thread, read once at the
@@ -557,13 +574,13 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool
 int DelayEngine::runSamples(Block& b, int start)
 {
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
-    const BlockParameters& p = b.p;
+    const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
     const float* const inL = b.inL;
     const float* const inRight = b.inR;
     float* const outL = b.outL;
     float* const outR = b.outR;
     const int frames = b.frames;
-    const PeriodCount& clock = b.clock;
+    const int holdStartsAt = b.clock.holdStartsAt;
     bool delayChanged = b.delayChanged;
     bool peakReset = b.peakReset;
 
@@ -620,15 +637,17 @@ int DelayEngine::runSamples(Block& b, int start)
     Smoothed smooth{smoothedInputGain, smoothedOutputGain, smoothedMix, smoothedFeedback, smoothedDepth};
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
-    SampleGains settled[2];
+    StereoGains settled[2];
     Smoothed afterOdd = smooth;
     {
         Smoothed first = smooth;
         first.advance(a, smoothStep, -denormalOffset);
         Smoothed second = first;
         second.advance(a, smoothStep, denormalOffset);
-        settled[0] = SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign);
-        settled[1] = SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign);
+        settled[0] = StereoGains::of(SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign),
+                                     p.fbInvSign);
+        settled[1] = StereoGains::of(SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign),
+                                     p.fbInvSign);
         if (kSettled && !second.sameBits(smooth))
             return -1;
         afterOdd = first;
@@ -642,6 +661,11 @@ int DelayEngine::runSamples(Block& b, int start)
     float raw[kChunk];
     int i = start;
     bool leftUnitClock = false;
+    // A peak-reset request is served at the block's first sample.
+    if (peakReset && start < frames) {
+        peakReset = false;
+        peakLevel = 0.0f;
+    }
     for (int chunk = start; chunk < frames && !leftUnitClock; chunk += kChunk) {
         const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
 #pragma GCC unroll 4
@@ -666,9 +690,11 @@ int DelayEngine::runSamples(Block& b, int start)
                 changing.d = denormalOffset;
                 changing.inputGain = smooth.inputGain;
             }
-            const SampleGains& gains = kSettled ? settled[i & 1] : changing;
-            const float d = gains.d;
-            const Stereo x = Stereo::both(gains.inputGain) * finiteLimited(in, kInputLimit) + Stereo::both(d);
+            StereoGains now;
+            if constexpr (!kSettled)
+                now = StereoGains::of(changing, p.fbInvSign);
+            const StereoGains& gains = kSettled ? settled[i & 1] : now;
+            const Stereo x = gains.inputGain * finiteLimited(in, kInputLimit) + gains.offset;
             const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
             const Stereo lineIn = bandOut + feedback;
 
@@ -685,10 +711,6 @@ int DelayEngine::runSamples(Block& b, int start)
                                          one - Stereo::constant(0.25f) * avg);
             const Stereo limited = lineIn * g;
 
-            if (peakReset) {
-                peakReset = false;
-                peakLevel = 0.0f;
-            }
             const float level = m.sum();
             if (level > peakLevel)
                 peakLevel = level;
@@ -704,18 +726,19 @@ int DelayEngine::runSamples(Block& b, int start)
 
             if constexpr (!kSettled) {
                 const float before = changing.inputGain;
-                smooth.advance(a, smoothStep, d);
-                changing = SampleGains::of(d, before, smooth, p.dlyInvSign);
+                smooth.advance(a, smoothStep, changing.d);
+                changing = SampleGains::of(changing.d, before, smooth, p.dlyInvSign);
+                now = StereoGains::of(changing, p.fbInvSign);
             }
-            const float dryGain = gains.dryGain;
-            const float wetGain = gains.wetGain;
 
             // Clock factor: S = (m * depth + manualRatio) * doubler with
-            // m = oscillator value + envelope term.
-            float speed;
+            // m = oscillator value + envelope term. On the unit clock an
+            // inaudible modulation leaves S at manualRatio * doubler = 1.
+            float speed = 1.0f;
             const bool inaudible = kSettled ? level03 < gains.quietLevel : modulationInaudible(gains.depth, level03);
             if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
-                speed = p.manualRatio * p.doublerFactor;
+                if constexpr (!kUnit)
+                    speed = p.manualRatio * p.doublerFactor;
             } else {
                 // A weight of exactly 0 makes its term +-0, and m then equals the
                 // other term (or is a zero, whose sign cannot reach S): skip it.
@@ -728,8 +751,10 @@ int DelayEngine::runSamples(Block& b, int start)
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
             }
-            if (!(speed >= kMinClockSpeed))
-                speed = kMinClockSpeed;
+            if (!kUnit || !inaudible) {
+                if (!(speed >= kMinClockSpeed))
+                    speed = kMinClockSpeed;
+            }
 
             Stereo out;
             if (kUnit && __builtin_expect(speed == 1.0f, 1)) {
@@ -821,11 +846,10 @@ int DelayEngine::runSamples(Block& b, int start)
 
             const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
             hiCutState = flush(y);
-            feedback = holdActive ? hiCutState
-                                      : hiCutState * Stereo::both(gains.feedback) * Stereo::both(p.fbInvSign);
+            feedback = holdActive ? hiCutState : hiCutState * gains.feedback;
 
             if constexpr (kPower) {
-                const Stereo mixed = out * Stereo::both(wetGain) + x * Stereo::both(dryGain);
+                const Stereo mixed = out * gains.wetGain + x * gains.dryGain;
                 if constexpr (kMono) {
                     outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
                 } else {
@@ -843,7 +867,7 @@ int DelayEngine::runSamples(Block& b, int start)
             }
 
             // A waiting hold starts at the first period boundary (see below).
-            if (i == clock.holdStartsAt) {
+            if (i == holdStartsAt) {
                 holdActive = true;
                 holdGain = kHoldStartGain;
                 if constexpr (kUnit) {
