@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tyx {
@@ -104,6 +105,28 @@ inline bool modulationInaudible(float smoothedDepth, float level03)
     return fabsf(smoothedDepth) * (1.0f + level03) < 0x1p-27f;
 }
 
+// Whether two arrays of n samples share some but not all of their cells.
+bool overlapShifted(const float* a, const float* b, int n)
+{
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = (uintptr_t)n * sizeof(float);
+    return x != y && x < y + bytes && y < x + bytes;
+}
+
+// Whether the loop may take the block's input as it is: every sample finite
+// and within the input limit (finiteLimited then changes none), and no
+// output array overlapping an input array at an offset (hosts pass the same
+// arrays or separate ones; an offset would let the loop read back outputs
+// that the scan did not see).
+bool inputNeedsNoLimit(const float* inL, const float* inR, const float* outL, const float* outR, int n)
+{
+    for (const float* in : {inL, inR})
+        for (const float* out : {outL, outR})
+            if (out != nullptr && overlapShifted(in, out, n))
+                return false;
+    return allWithin(inL, n, kInputLimit) && (inR == inL || allWithin(inR, n, kInputLimit));
+}
+
 // Takes a raised hand-over flag down; true if it was raised.
 bool consume(std::atomic<bool>& flag)
 {
@@ -190,6 +213,7 @@ struct DelayEngine::Block {
     BlockParameters p;
     bool delayChanged, peakReset; // first-sample requests, lowered once served
     PeriodCount clock;            // the tempo clock's period count over the block
+    bool cleanInput;              // every input sample finite and within the input limit
 };
 
 DelayEngine::DelayEngine()
@@ -570,9 +594,10 @@ bool DelayEngine::unitClockHolds(const Block& b) const
 // unitClockHolds); the loop stops after a sample that leaves it (a clock
 // factor other than 1, a hold that starts) and returns the next sample's
 // index, for the general loop to go on from there.
-template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit>
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit, bool kClean>
 int DelayEngine::runSamples(Block& b, int start)
 {
+    static_assert(!kClean || kSettled, "clean input is told apart for settled gains only");
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
     const float* const inL = b.inL;
@@ -594,7 +619,12 @@ int DelayEngine::runSamples(Block& b, int start)
     const float oneMinusHc = 1.0f - hc;
     const float holdRamp = rc.holdRamp;
     const int window = rc.levelWindow;
-    const Stereo windowCount = Stereo::both((float)window);
+    // The level window holds 2, 4, 8 or 16 cells: dividing by a power of two
+    // and multiplying by its exact reciprocal round the same quotient.
+    const Stereo perCell = opaque(Stereo::both(1.0f / (float)window));
+    const Stereo one = opaque(Stereo::constant(1.0f));
+    const Stereo two = opaque(Stereo::constant(2.0f));
+    const Stereo quarter = opaque(Stereo::constant(0.25f));
     const int bufferLength = rc.bufferLength;
     float* const line = line_.data();
     float* const ring = levelRing_;
@@ -694,7 +724,7 @@ int DelayEngine::runSamples(Block& b, int start)
             if constexpr (!kSettled)
                 now = StereoGains::of(changing, p.fbInvSign);
             const StereoGains& gains = kSettled ? settled[i & 1] : now;
-            const Stereo x = gains.inputGain * finiteLimited(in, kInputLimit) + gains.offset;
+            const Stereo x = gains.inputGain * (kClean ? in : finiteLimited(in, kInputLimit)) + gains.offset;
             const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
             const Stereo lineIn = bandOut + feedback;
 
@@ -705,10 +735,8 @@ int DelayEngine::runSamples(Block& b, int start)
             m.store(cell);
             if (++ringPosition >= window)
                 ringPosition = 0;
-            const Stereo avg = levelSum / windowCount;
-            const Stereo one = Stereo::constant(1.0f);
-            const Stereo g = selectAbove(avg, Stereo::constant(2.0f), one / avg,
-                                         one - Stereo::constant(0.25f) * avg);
+            const Stereo avg = levelSum * perCell;
+            const Stereo g = selectAbove(avg, two, one / avg, one - quarter * avg);
             const Stereo limited = lineIn * g;
 
             const float level = m.sum();
@@ -857,7 +885,7 @@ int DelayEngine::runSamples(Block& b, int start)
                     outR[i] = mixed.right();
                 }
             } else {
-                const Stereo pass = finiteOrZero(in);
+                const Stereo pass = kClean ? in : finiteOrZero(in);
                 if constexpr (kMono) {
                     outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
                 } else {
@@ -931,20 +959,26 @@ int DelayEngine::runSamples(Block& b, int start)
 // loop when the smoothers have settled, else the general one.
 template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::run(Block& b)
 {
+    if (b.cleanInput)
+        runSettled<kPower, kMono, kHiCut, kQuiet, true>(b);
+    else
+        runSettled<kPower, kMono, kHiCut, kQuiet, false>(b);
+}
+
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void DelayEngine::runSettled(Block& b)
+{
     int start = 0;
     if constexpr (kQuiet) {
         if (unitClockHolds(b)) {
-            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true>(b, 0);
+            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, kClean>(b, 0);
             if (start == b.frames)
                 return;
         }
     }
-    if (start > 0 || runSamples<kPower, kMono, kHiCut, kQuiet, true, false>(b, 0) < 0) {
-        if (start > 0)
-            runSamples<kPower, kMono, kHiCut, kQuiet, true, false>(b, start);
-        else
-            runSamples<kPower, kMono, kHiCut, kQuiet, false, false>(b, 0);
-    }
+    if (start > 0)
+        runSamples<kPower, kMono, kHiCut, kQuiet, true, false, kClean>(b, start);
+    else if (runSamples<kPower, kMono, kHiCut, kQuiet, true, false, kClean>(b, 0) < 0)
+        runSamples<kPower, kMono, kHiCut, kQuiet, false, false, false>(b, 0);
 }
 
 // The switches that stay for the whole block select a loop without their
@@ -994,7 +1028,8 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const int periodLength = periodLength_;
     const PeriodCount clock =
         PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
-    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, clock};
+    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, clock,
+            inputNeedsNoLimit(inL, inRight, outL, mono ? nullptr : outR, frames)};
     const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
     if (p.depth == 0.0f)
         runVariant<true>(variant, b);

@@ -24,8 +24,19 @@ inline void keepRounded(float& v)
 #endif
 }
 
+// Magnitudes from which flush returns its argument unchanged. At |x| >= 2^-34
+// the floats on either side of x are at least |x| * 2^-24 away (toward zero
+// at a power of two), so half that spacing is at least |x| * 2^-25. The
+// double sum x + 1e-18 lies within 1e-18 + |x| * 2^-52 of x (its rounding
+// adds at most half a double ulp), which is below |x| * 2^-25 whenever
+// |x| > 3.4e-11: the sum rounds back to x in single precision, and so does
+// the difference on the way back. NaN fails the test and takes the full path.
+constexpr float kFlushIdentity = 0x1p-34f;
+
 inline float flush(float x)
 {
+    if (x >= kFlushIdentity || x <= -kFlushIdentity)
+        return x;
     float lifted = (float)((double)x + kFlushOffset);
     keepRounded(lifted);
     return (float)((double)lifted - kFlushOffset);

@@ -75,6 +75,31 @@ inline bool bothNonZero(Stereo a)
     return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3;
 }
 
+// The value as the compiler must treat it: unknown, so that a constant made
+// before a loop is kept (in a register or as a memory operand) instead of
+// being rebuilt on every pass.
+inline Stereo opaque(Stereo a)
+{
+    __asm__("" : "+x"(a.v));
+    return a;
+}
+
+// Whether every one of n samples is finite and within +-limit, so that
+// finiteLimited returns each one unchanged.
+inline bool allWithin(const float* p, int n, float limit)
+{
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 bound = _mm_set1_ps(limit);
+    __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) // NaN compares false, infinity exceeds the bound
+        ok = _mm_and_ps(ok, _mm_cmple_ps(_mm_and_ps(_mm_loadu_ps(p + k), magnitudeMask), bound));
+    bool within = _mm_movemask_ps(ok) == 0xf;
+    for (; k < n; ++k)
+        within = within && __builtin_fabsf(p[k]) <= limit;
+    return within;
+}
+
 alignas(16) constexpr double kFlushOffsets[2] = {kFlushOffset, kFlushOffset};
 
 inline Stereo flush(Stereo a)
@@ -136,6 +161,16 @@ inline Stereo finiteOrZero(Stereo a)
 inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
+
+inline Stereo opaque(Stereo a) { return a; }
+
+inline bool allWithin(const float* p, int n, float limit)
+{
+    bool within = true;
+    for (int k = 0; k < n; ++k)
+        within = within && std::fabs(p[k]) <= limit;
+    return within;
+}
 
 #endif
 
