@@ -15,7 +15,7 @@ public:
     CatmullRom() = default;
     CatmullRom(Stereo p0, Stereo p1, Stereo p2, Stereo p3)
         : p1_(p1), twiceP1_(k2() * p1), c1_(p2 - p0), c2_(k2() * p0 - k5() * p1 + k4() * p2 - p3),
-          c3_(p3 - k3() * p2 + k3() * p1 - p0), p1NonZero_(bothNonZero(p1))
+          c3_(p3 - k3() * p2 + k3() * p1 - p0)
     {
     }
 
@@ -24,24 +24,24 @@ public:
         return kHalf() * (twiceP1_ + c1_ * Stereo::both(t) + c2_ * Stereo::both(t * t) + c3_ * Stereo::both(t * t * t));
     }
 
-    // At t = 1 every power of t is 1, and x * 1 is x exactly.
+    // At t = 1 every power of t is 1, and x * 1 is x exactly: the same
+    // bits as at(1.0f).
     Stereo atOne() const { return kHalf() * (twiceP1_ + c1_ + c2_ + c3_); }
 
     // At t = 0 each term c * t is a zero; adding a zero to a non-zero 2 p1
     // leaves it unchanged, and 0.5 * (2 p1) is p1 exactly (the coefficients
     // are finite: the line holds limited values). A zero p1 takes the full
     // formula, where the zeros' signs matter.
-    Stereo atZero() const { return p1NonZero_ ? p1_ : at(0.0f); }
+    Stereo atZero() const { return bothNonZero(p1_) ? p1_ : at(0.0f); }
 
 private:
-    static Stereo kHalf() { return Stereo::constant(0.5f); }
-    static Stereo k2() { return Stereo::constant(2.0f); }
-    static Stereo k3() { return Stereo::constant(3.0f); }
-    static Stereo k4() { return Stereo::constant(4.0f); }
-    static Stereo k5() { return Stereo::constant(5.0f); }
+    static Stereo kHalf() { return Stereo::constant(kLaneHalf); }
+    static Stereo k2() { return Stereo::constant(kLaneTwo); }
+    static Stereo k3() { return Stereo::constant(kLaneThree); }
+    static Stereo k4() { return Stereo::constant(kLaneFour); }
+    static Stereo k5() { return Stereo::constant(kLaneFive); }
 
     Stereo p1_, twiceP1_, c1_, c2_, c3_;
-    bool p1NonZero_ = false;
 };
 
 } // namespace tyx

@@ -113,18 +113,17 @@ bool overlapShifted(const float* a, const float* b, int n)
     return x != y && x < y + bytes && y < x + bytes;
 }
 
-// Whether the loop may take the block's input as it is: every sample finite
-// and within the input limit (finiteLimited then changes none), and no
-// output array overlapping an input array at an offset (hosts pass the same
-// arrays or separate ones; an offset would let the loop read back outputs
-// that the scan did not see).
-bool inputNeedsNoLimit(const float* inL, const float* inR, const float* outL, const float* outR, int n)
+// Whether an output array overlaps an input array at an offset. Hosts pass
+// the same arrays (in place) or separate ones; an offset would let outputs
+// come back as later inputs, so the loop must not read inputs ahead and a
+// scan of the block's input would not see what the loop reads.
+bool overlapsShifted(const float* inL, const float* inR, const float* outL, const float* outR, int n)
 {
     for (const float* in : {inL, inR})
         for (const float* out : {outL, outR})
             if (out != nullptr && overlapShifted(in, out, n))
-                return false;
-    return allWithin(inL, n, kInputLimit) && (inR == inL || allWithin(inR, n, kInputLimit));
+                return true;
+    return false;
 }
 
 // Takes a raised hand-over flag down; true if it was raised.
@@ -214,6 +213,7 @@ struct DelayEngine::Block {
     bool delayChanged, peakReset; // first-sample requests, lowered once served
     PeriodCount clock;            // the tempo clock's period count over the block
     bool cleanInput;              // every input sample finite and within the input limit
+    bool shiftedOverlap;          // an output array overlaps an input array at an offset
 };
 
 DelayEngine::DelayEngine()
@@ -594,10 +594,12 @@ bool DelayEngine::unitClockHolds(const Block& b) const
 // unitClockHolds); the loop stops after a sample that leaves it (a clock
 // factor other than 1, a hold that starts) and returns the next sample's
 // index, for the general loop to go on from there.
-template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit, bool kClean>
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit, bool kClean>
 int DelayEngine::runSamples(Block& b, int start)
 {
     static_assert(!kClean || kSettled, "clean input is told apart for settled gains only");
+    static_assert(!kSteady || kSettled, "a steady hold is told apart for settled gains only");
+    static_assert(!kUnit || kSteady, "the unit clock holds the write gain at 1");
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
     const float* const inL = b.inL;
@@ -622,9 +624,9 @@ int DelayEngine::runSamples(Block& b, int start)
     // The level window holds 2, 4, 8 or 16 cells: dividing by a power of two
     // and multiplying by its exact reciprocal round the same quotient.
     const Stereo perCell = opaque(Stereo::both(1.0f / (float)window));
-    const Stereo one = opaque(Stereo::constant(1.0f));
-    const Stereo two = opaque(Stereo::constant(2.0f));
-    const Stereo quarter = opaque(Stereo::constant(0.25f));
+    const Stereo one = Stereo::constant(kLaneOne);
+    const Stereo two = Stereo::constant(kLaneTwo);
+    const Stereo quarter = Stereo::constant(kLaneQuarter);
     const int bufferLength = rc.bufferLength;
     float* const line = line_.data();
     float* const ring = levelRing_;
@@ -691,13 +693,55 @@ int DelayEngine::runSamples(Block& b, int start)
     float raw[kChunk];
     int i = start;
     bool leftUnitClock = false;
+    const bool holdFixed = holdActive;
     // A peak-reset request is served at the block's first sample.
     if (peakReset && start < frames) {
         peakReset = false;
         peakLevel = 0.0f;
     }
-    for (int chunk = start; chunk < frames && !leftUnitClock; chunk += kChunk) {
-        const int chunkFrames = frames - chunk < kChunk ? frames - chunk : kChunk;
+    // The band-limit filter, too, depends on the input alone: it runs over
+    // the chunk ahead of the loop, leaving the gained input and the filter's
+    // output of each frame (and its states free of the loop's registers).
+    alignas(16) float gained[2 * kChunk];
+    alignas(16) float filtered[2 * kChunk];
+    const auto filterChunk = [&](int chunk, int count) {
+        BandLimitFilter::Section first = bandFirst, second = bandSecond; // in registers for the pass
+        const auto filterOne = [&](int chunk, int j, Stereo gain, Stereo d) {
+            const Stereo in = Stereo::pair(inL[chunk + j], inRight[chunk + j]);
+            const Stereo x = gain * (kClean ? in : finiteLimited(in, kInputLimit)) + d;
+            x.store(&gained[2 * j]);
+            BandLimitFilter::process(band, first, second, x).store(&filtered[2 * j]);
+        };
+        int j = 0;
+        if constexpr (kSettled) {
+            // In pairs, so that each of the two takes its gains from a fixed place.
+            const StereoGains& even = settled[chunk & 1];
+            const StereoGains& odd = settled[(chunk + 1) & 1];
+            for (; j + 1 < count; j += 2) {
+                filterOne(chunk, j, even.inputGain, even.offset);
+                filterOne(chunk, j + 1, odd.inputGain, odd.offset);
+            }
+            if (j < count)
+                filterOne(chunk, j, even.inputGain, even.offset);
+        } else {
+            float inputGain = smooth.inputGain, offset = denormalOffset; // the smoother's, as the loop has them
+            for (; j < count; ++j) {
+                offset = -offset;
+                filterOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
+                inputGain = a * inputGain + smoothStep.inputGain + offset; // as Smoothed::advance
+            }
+        }
+        bandFirst = first;
+        bandSecond = second;
+    };
+    // An output array that overlaps an input at an offset could feed back
+    // outputs as later inputs: then each frame's input is read just before
+    // its output is written.
+    const int chunkLimit = b.shiftedOverlap ? 1 : kChunk;
+    for (int chunk = start; chunk < frames && !leftUnitClock; chunk += chunkLimit) {
+        const int chunkFrames = frames - chunk < chunkLimit ? frames - chunk : chunkLimit;
+        const BandLimitFilter::Section firstAtChunk = bandFirst, secondAtChunk = bandSecond;
+        filterChunk(chunk, chunkFrames);
 #pragma GCC unroll 4
         for (int j = 0; j < chunkFrames; ++j) {
             phases[j] = oscPhase;
@@ -710,10 +754,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 raw[j] = -sinf(phases[j]);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
-            // Both input samples are read before any output is written: hosts
-            // process in place, and may even pass crossed buffers.
-            const Stereo in = Stereo::pair(inL[i], inRight[i]);
-
+            // Steady: the hold neither starts nor ramps in this block.
+            const bool held = kSteady ? holdFixed : holdActive;
             SampleGains changing;
             if constexpr (!kSettled) {
                 denormalOffset = -denormalOffset;
@@ -724,9 +766,8 @@ int DelayEngine::runSamples(Block& b, int start)
             if constexpr (!kSettled)
                 now = StereoGains::of(changing, p.fbInvSign);
             const StereoGains& gains = kSettled ? settled[i & 1] : now;
-            const Stereo x = gains.inputGain * (kClean ? in : finiteLimited(in, kInputLimit)) + gains.offset;
-            const Stereo bandOut = BandLimitFilter::process(band, bandFirst, bandSecond, x);
-            const Stereo lineIn = bandOut + feedback;
+            const Stereo x = Stereo::load(&gained[2 * j]);
+            const Stereo lineIn = Stereo::load(&filtered[2 * j]) + feedback;
 
             // Soft limiter on the mean magnitude of the last `window` samples.
             const Stereo m = abs(lineIn);
@@ -796,7 +837,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 float* writeCell = &line[2 * writePosition];
                 const float* readCell = &line[2 * readPosition];
                 const Stereo c = Stereo::load(readCell);
-                const Stereo written = holdActive ? Stereo() * v + c : Stereo() * c + v; // holdGain is 1
+                const Stereo written = held ? Stereo() * v + c : Stereo() * c + v; // holdGain is 1
                 written.store(writeCell);
                 r0 = r1;
                 r1 = r2;
@@ -826,15 +867,16 @@ int DelayEngine::runSamples(Block& b, int start)
                     phi = phi - 1.0f;
                     const float z = ta / step;
                     const CatmullRom input(h0, h1, h2, h3);
-                    const Stereo v = z == 1.0f ? input.atOne() : input.at(z);
+                    const Stereo v = input.at(z); // at Z = 1 the same bits as atOne
+
                     float* writeCell = &line[2 * writePosition];
                     const float* readCell = &line[2 * readPosition];
                     const Stereo c = Stereo::load(readCell);
                     Stereo written;
-                    if (holdGain == 1.0f) {
+                    if (kSteady || holdGain == 1.0f) {
                         // (1 - g) is +0 and g * x is x: only the zero's sign remains
                         // of the other term. The gain stays at its limit of 1.
-                        written = holdActive ? Stereo() * v + c : Stereo() * c + v;
+                        written = held ? Stereo() * v + c : Stereo() * c + v;
                     } else {
                         const Stereo hg = Stereo::both(holdGain);
                         const Stereo rest = Stereo::both(1.0f - holdGain);
@@ -860,7 +902,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 if (ticked)
                     output = CatmullRom(r0, r1, r2, r3);
 
-                if (delayLength < 3.0f && !holdActive)
+                if (delayLength < 3.0f && !held)
                     out = limited;
                 else
                     out = phi == 0.0f ? output.atZero() : output.at(phi);
@@ -874,7 +916,7 @@ int DelayEngine::runSamples(Block& b, int start)
 
             const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
             hiCutState = flush(y);
-            feedback = holdActive ? hiCutState : hiCutState * gains.feedback;
+            feedback = held ? hiCutState : hiCutState * gains.feedback;
 
             if constexpr (kPower) {
                 const Stereo mixed = out * gains.wetGain + x * gains.dryGain;
@@ -885,6 +927,9 @@ int DelayEngine::runSamples(Block& b, int start)
                     outR[i] = mixed.right();
                 }
             } else {
+                // Both input samples are read before any output is written:
+                // hosts process in place, and may even pass crossed buffers.
+                const Stereo in = Stereo::pair(inL[i], inRight[i]);
                 const Stereo pass = kClean ? in : finiteOrZero(in);
                 if constexpr (kMono) {
                     outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
@@ -904,9 +949,12 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
             }
             if (kUnit && leftUnitClock) {
-                // The oscillator ran ahead to the chunk's end: take it back to
-                // the phase after this sample.
+                // The oscillator and the filter ran ahead to the chunk's end:
+                // take them back to their states after this sample.
                 oscPhase = j + 1 < chunkFrames ? phases[j + 1] : oscPhase;
+                bandFirst = firstAtChunk;
+                bandSecond = secondAtChunk;
+                filterChunk(chunk, j + 1);
                 break;
             }
         }
@@ -970,15 +1018,20 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void D
     int start = 0;
     if constexpr (kQuiet) {
         if (unitClockHolds(b)) {
-            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, kClean>(b, 0);
+            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, true, kClean>(b, 0);
             if (start == b.frames)
                 return;
         }
     }
-    if (start > 0)
-        runSamples<kPower, kMono, kHiCut, kQuiet, true, false, kClean>(b, start);
-    else if (runSamples<kPower, kMono, kHiCut, kQuiet, true, false, kClean>(b, 0) < 0)
-        runSamples<kPower, kMono, kHiCut, kQuiet, false, false, false>(b, 0);
+    // Steady: the write gain at its limit of 1 and no hold starting.
+    const bool steady = loop_.holdGain == 1.0f && b.clock.holdStartsAt < start;
+    int reached = start;
+    if (steady)
+        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, false, kClean>(b, start);
+    else
+        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, false, false, kClean>(b, start);
+    if (reached < 0) // not settled (start is 0 then)
+        runSamples<kPower, kMono, kHiCut, kQuiet, false, false, false, false>(b, 0);
 }
 
 // The switches that stay for the whole block select a loop without their
@@ -1028,8 +1081,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const int periodLength = periodLength_;
     const PeriodCount clock =
         PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
-    Block b{inL, inRight, outL, outR, frames, p, delayChanged, peakReset, clock,
-            inputNeedsNoLimit(inL, inRight, outL, mono ? nullptr : outR, frames)};
+    const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
+    Block b{inL,   inRight, outL, outR, frames, p, delayChanged, peakReset, clock,
+            !shifted && allWithin(inL, frames, kInputLimit) && (inRight == inL || allWithin(inRight, frames, kInputLimit)),
+            shifted};
     const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
     if (p.depth == 0.0f)
         runVariant<true>(variant, b);

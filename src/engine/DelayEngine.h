@@ -165,7 +165,7 @@ private:
     template <bool kQuiet> void runVariant(int variant, Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void runSettled(Block& block);
-    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kUnit, bool kClean>
+    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit, bool kClean>
     int runSamples(Block& block, int start);
     bool unitClockHolds(const Block& block) const;
 

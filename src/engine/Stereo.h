@@ -18,6 +18,16 @@
 
 namespace tyx {
 
+// A constant in all four lanes, defined out of line (Stereo.cpp) so that
+// the compiler cannot fold it: it then takes the constant as a memory
+// operand, where a folded one is rebuilt from its scalar with a load and a
+// shuffle, inside loops when registers run short.
+struct alignas(16) LaneConstant {
+    float lanes[4];
+};
+extern const LaneConstant kLaneHalf, kLaneQuarter, kLaneOne, kLaneTwo, kLaneThree, kLaneFour, kLaneFive;
+extern const LaneConstant kLaneSignBit; // -0.0
+
 #if TYX_STEREO_SSE2
 
 struct Stereo {
@@ -29,6 +39,7 @@ struct Stereo {
     // A constant in both lanes; with a literal the compiler keeps it as one
     // aligned memory operand.
     static Stereo constant(float x) { return both(x); }
+    static Stereo constant(const LaneConstant& c) { return Stereo(_mm_load_ps(c.lanes)); }
     static Stereo pair(float left, float right) { return Stereo(_mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right))); }
     // Two adjacent floats, left first (the interleaved delay line and level rings).
     static Stereo load(const float* p) { return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
@@ -45,7 +56,7 @@ inline Stereo operator*(Stereo a, Stereo b) { return Stereo(_mm_mul_ps(a.v, b.v)
 inline Stereo operator/(Stereo a, Stereo b) { return Stereo(_mm_div_ps(a.v, b.v)); }
 inline Stereo operator*(float a, Stereo b) { return Stereo::both(a) * b; }
 
-inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+inline Stereo abs(Stereo a) { return Stereo(_mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v)); }
 
 // Per lane: a > b ? ifAbove : otherwise.
 inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
@@ -115,6 +126,7 @@ struct Stereo {
     float l = 0.0f;
     float r = 0.0f;
     static Stereo constant(float x) { return Stereo(x, x); }
+    static Stereo constant(const LaneConstant& c) { return Stereo(c.lanes[0], c.lanes[1]); }
 
     Stereo() = default;
     Stereo(float left, float right) : l(left), r(right) {}
