@@ -687,10 +687,14 @@ int DelayEngine::runSamples(Block& b, int start)
 
     // The oscillator runs ahead of the loop in chunks: its phase depends on
     // nothing else, and its sine (a library call, which would force the
-    // loop's registers to memory) is taken there when it will be heard.
-    const bool sinePrecomputed = !kQuiet && p.oscWeight != 0.0f && !p.squareWave;
+    // loop's registers to memory) is taken there when it will be heard, with
+    // its weight applied. A weight of exactly 0 makes the term +-0, and m
+    // then equals the other term (or is a zero, whose sign cannot reach S):
+    // the term is left out.
+    const bool oscillatorHeard = !kQuiet && p.oscWeight != 0.0f;
+    const bool envelopeHeard = p.envWeight != 0.0f;
     float phases[kChunk];
-    float raw[kChunk];
+    float oscTerms[kChunk];
     int i = start;
     bool leftUnitClock = false;
     const bool holdFixed = holdActive;
@@ -749,9 +753,9 @@ int DelayEngine::runSamples(Block& b, int start)
             if (oscPhase >= kPi)
                 oscPhase = oscPhase - kTwoPi;
         }
-        if (sinePrecomputed)
+        if (oscillatorHeard)
             for (int j = 0; j < chunkFrames; ++j)
-                raw[j] = -sinf(phases[j]);
+                oscTerms[j] = rawOscillator(p.squareWave, phases[j]) * p.oscWeight;
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
             // Steady: the hold neither starts nor ramps in this block.
@@ -809,13 +813,11 @@ int DelayEngine::runSamples(Block& b, int start)
                 if constexpr (!kUnit)
                     speed = p.manualRatio * p.doublerFactor;
             } else {
-                // A weight of exactly 0 makes its term +-0, and m then equals the
-                // other term (or is a zero, whose sign cannot reach S): skip it.
                 float oscValue = 0.0f;
-                if (p.oscWeight != 0.0f)
-                    oscValue = (sinePrecomputed ? raw[j] : rawOscillator(p.squareWave, phases[j])) * p.oscWeight;
+                if (kQuiet ? p.oscWeight != 0.0f : oscillatorHeard)
+                    oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
                 float envelopeTerm = 0.0f;
-                if (p.envWeight != 0.0f)
+                if (envelopeHeard)
                     envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
