@@ -695,6 +695,10 @@ int DelayEngine::runSamples(Block& b, int start)
     const bool envelopeHeard = p.envWeight != 0.0f;
     float phases[kChunk];
     float oscTerms[kChunk];
+    // The settled gains of the sample at hand: even and odd samples alternate
+    // between the two sets, by an exclusive or of their addresses.
+    const StereoGains* settledNow = &settled[start & 1];
+    const uintptr_t settledFlip = reinterpret_cast<uintptr_t>(&settled[0]) ^ reinterpret_cast<uintptr_t>(&settled[1]);
     int i = start;
     bool leftUnitClock = false;
     const bool holdFixed = holdActive;
@@ -769,7 +773,7 @@ int DelayEngine::runSamples(Block& b, int start)
             StereoGains now;
             if constexpr (!kSettled)
                 now = StereoGains::of(changing, p.fbInvSign);
-            const StereoGains& gains = kSettled ? settled[i & 1] : now;
+            const StereoGains& gains = kSettled ? *settledNow : now;
             const Stereo x = Stereo::load(&gained[2 * j]);
             const Stereo lineIn = Stereo::load(&filtered[2 * j]) + feedback;
 
@@ -950,6 +954,8 @@ int DelayEngine::runSamples(Block& b, int start)
                     leftUnitClock = true;
                 }
             }
+            if constexpr (kSettled)
+                settledNow = reinterpret_cast<const StereoGains*>(reinterpret_cast<uintptr_t>(settledNow) ^ settledFlip);
             if (kUnit && leftUnitClock) {
                 // The oscillator and the filter ran ahead to the chunk's end:
                 // take them back to their states after this sample.
