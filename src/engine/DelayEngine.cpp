@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -632,13 +633,17 @@ int DelayEngine::runSamples(Block& b, int start)
     float* const ring = levelRing_;
 
     LoopState& state = loop_;
-    auto writePosition = state.writePosition;
-    auto readPosition = state.readPosition;
+    // Line and ring positions as float offsets (two floats a cell), in
+    // pointer-sized integers.
+    const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
+    ptrdiff_t writeAt = 2 * (ptrdiff_t)state.writePosition;
+    ptrdiff_t readAt = 2 * (ptrdiff_t)state.readPosition;
     auto delayLength = state.delayLength;
     auto tickPhase = state.tickPhase;
     auto clockStep = state.clockStep;
     auto levelSum = state.levelSum;
-    auto ringPosition = state.ringPosition;
+    ptrdiff_t ringAt = 2 * (ptrdiff_t)state.ringPosition;
+    const ptrdiff_t ringMask = 2 * (ptrdiff_t)window - 1; // the window is a power of two
     auto feedback = state.feedback;
     auto peakLevel = state.peakLevel;
     auto holdActive = state.holdActive;
@@ -779,11 +784,10 @@ int DelayEngine::runSamples(Block& b, int start)
 
             // Soft limiter on the mean magnitude of the last `window` samples.
             const Stereo m = abs(lineIn);
-            float* cell = &ring[2 * ringPosition];
+            float* cell = &ring[ringAt];
             levelSum = levelSum + m - Stereo::load(cell);
             m.store(cell);
-            if (++ringPosition >= window)
-                ringPosition = 0;
+            ringAt = (ringAt + 2) & ringMask;
             const Stereo avg = levelSum * perCell;
             const Stereo g = selectAbove(avg, two, one / avg, one - quarter * avg);
             const Stereo limited = lineIn * g;
@@ -840,8 +844,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 // the new read spline at phi = 0.
                 clockSpeed = speed;
                 const Stereo v = CatmullRom(h0, h1, h2, h3).atOne();
-                float* writeCell = &line[2 * writePosition];
-                const float* readCell = &line[2 * readPosition];
+                float* writeCell = &line[writeAt];
+                const float* readCell = &line[readAt];
                 const Stereo c = Stereo::load(readCell);
                 const Stereo written = held ? Stereo() * v + c : Stereo() * c + v; // holdGain is 1
                 written.store(writeCell);
@@ -849,10 +853,12 @@ int DelayEngine::runSamples(Block& b, int start)
                 r1 = r2;
                 r2 = r3;
                 r3 = Stereo::load(readCell); // after the write: the cells may coincide
-                if (++readPosition >= bufferLength)
-                    readPosition = 0;
-                if (++writePosition >= bufferLength)
-                    writePosition = 0;
+                readAt += 2;
+                if (readAt >= lineEnd)
+                    readAt = 0;
+                writeAt += 2;
+                if (writeAt >= lineEnd)
+                    writeAt = 0;
                 out = bothNonZero(r1) ? r1 : CatmullRom(r0, r1, r2, r3).at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
@@ -875,8 +881,8 @@ int DelayEngine::runSamples(Block& b, int start)
                     const CatmullRom input(h0, h1, h2, h3);
                     const Stereo v = input.at(z); // at Z = 1 the same bits as atOne
 
-                    float* writeCell = &line[2 * writePosition];
-                    const float* readCell = &line[2 * readPosition];
+                    float* writeCell = &line[writeAt];
+                    const float* readCell = &line[readAt];
                     const Stereo c = Stereo::load(readCell);
                     Stereo written;
                     if (kSteady || holdGain == 1.0f) {
@@ -896,10 +902,12 @@ int DelayEngine::runSamples(Block& b, int start)
                     r1 = r2;
                     r2 = r3;
                     r3 = Stereo::load(readCell); // after the write: the cells may coincide
-                    if (++readPosition >= bufferLength)
-                        readPosition = 0;
-                    if (++writePosition >= bufferLength)
-                        writePosition = 0;
+                    readAt += 2;
+                    if (readAt >= lineEnd)
+                        readAt = 0;
+                    writeAt += 2;
+                    if (writeAt >= lineEnd)
+                        writeAt = 0;
                     ta = ta + 1.0f;
                     ticked = true;
                 }
@@ -916,7 +924,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 if (delayChanged) {
                     delayChanged = false;
                     delayLength = rc.fs * p.delayMs / 1000.0f;
-                    readPosition = trailingPosition(writePosition, delayLength, bufferLength);
+                    readAt = 2 * (ptrdiff_t)trailingPosition((int)(writeAt / 2), delayLength, bufferLength);
                 }
             }
 
@@ -976,13 +984,13 @@ int DelayEngine::runSamples(Block& b, int start)
     }
     b.delayChanged = delayChanged;
     b.peakReset = peakReset;
-    state.writePosition = writePosition;
-    state.readPosition = readPosition;
+    state.writePosition = (int)(writeAt / 2);
+    state.readPosition = (int)(readAt / 2);
     state.delayLength = delayLength;
     state.tickPhase = tickPhase;
     state.clockStep = clockStep;
     state.levelSum = levelSum;
-    state.ringPosition = ringPosition;
+    state.ringPosition = (int)(ringAt / 2);
     state.feedback = feedback;
     state.peakLevel = peakLevel;
     state.holdActive = holdActive;
