@@ -601,6 +601,8 @@ int DelayEngine::runSamples(Block& b, int start)
     static_assert(!kClean || kSettled, "clean input is told apart for settled gains only");
     static_assert(!kSteady || kSettled, "a steady hold is told apart for settled gains only");
     static_assert(!kUnit || kSteady, "the unit clock holds the write gain at 1");
+    // kSteady (except on the unit clock, which stops where a hold starts):
+    // the hold neither starts nor ramps, and no delay change is pending.
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
     const float* const inL = b.inL;
@@ -704,6 +706,11 @@ int DelayEngine::runSamples(Block& b, int start)
     // between the two sets, by an exclusive or of their addresses.
     const StereoGains* settledNow = &settled[start & 1];
     const uintptr_t settledFlip = reinterpret_cast<uintptr_t>(&settled[0]) ^ reinterpret_cast<uintptr_t>(&settled[1]);
+    // S of an inaudible modulation, with its floor, and its step.
+    float quietSpeed = p.manualRatio * p.doublerFactor;
+    if (!(quietSpeed >= kMinClockSpeed))
+        quietSpeed = kMinClockSpeed;
+    const float quietStep = 1.0f / quietSpeed;
     int i = start;
     bool leftUnitClock = false;
     const bool holdFixed = holdActive;
@@ -815,11 +822,13 @@ int DelayEngine::runSamples(Block& b, int start)
             // Clock factor: S = (m * depth + manualRatio) * doubler with
             // m = oscillator value + envelope term. On the unit clock an
             // inaudible modulation leaves S at manualRatio * doubler = 1.
-            float speed = 1.0f;
+            float speed = 1.0f, step = 1.0f;
             const bool inaudible = kSettled ? level03 < gains.quietLevel : modulationInaudible(gains.depth, level03);
             if (kQuiet ? __builtin_expect(inaudible, 1) : inaudible) {
-                if constexpr (!kUnit)
-                    speed = p.manualRatio * p.doublerFactor;
+                if constexpr (!kUnit) {
+                    speed = quietSpeed;
+                    step = quietStep;
+                }
             } else {
                 float oscValue = 0.0f;
                 if (kQuiet ? p.oscWeight != 0.0f : oscillatorHeard)
@@ -829,10 +838,9 @@ int DelayEngine::runSamples(Block& b, int start)
                     envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
-            }
-            if (!kUnit || !inaudible) {
                 if (!(speed >= kMinClockSpeed))
                     speed = kMinClockSpeed;
+                step = 1.0f / speed;
             }
 
             Stereo out;
@@ -869,7 +877,6 @@ int DelayEngine::runSamples(Block& b, int start)
                     leftUnitClock = true;
                 }
                 clockSpeed = speed;
-                const float step = 1.0f / speed;
 
                 // Delay-clock ticks within this sample.
                 float ta = (1.0f - tickPhase) * step / clockStep;
@@ -921,7 +928,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 else
                     out = phi == 0.0f ? output.atZero() : output.at(phi);
 
-                if (delayChanged) {
+                if (!kSteady && delayChanged) {
                     delayChanged = false;
                     delayLength = rc.fs * p.delayMs / 1000.0f;
                     readAt = 2 * (ptrdiff_t)trailingPosition((int)(writeAt / 2), delayLength, bufferLength);
@@ -954,7 +961,7 @@ int DelayEngine::runSamples(Block& b, int start)
             }
 
             // A waiting hold starts at the first period boundary (see below).
-            if (i == holdStartsAt) {
+            if (!(kSteady && !kUnit) && i == holdStartsAt) {
                 holdActive = true;
                 holdGain = kHoldStartGain;
                 if constexpr (kUnit) {
@@ -1039,8 +1046,9 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void D
                 return;
         }
     }
-    // Steady: the write gain at its limit of 1 and no hold starting.
-    const bool steady = loop_.holdGain == 1.0f && b.clock.holdStartsAt < start;
+    // Steady: the write gain at its limit of 1, no hold starting and no
+    // delay change to apply.
+    const bool steady = loop_.holdGain == 1.0f && b.clock.holdStartsAt < start && !b.delayChanged;
     int reached = start;
     if (steady)
         reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, false, kClean>(b, start);
