@@ -804,8 +804,14 @@ int DelayEngine::runSamples(Block& b, int start)
                 peakLevel = level;
             const float envelopeIn = 0.5f * (g * m).sum();
             const float u = e * envelope + oneMinusE * envelopeIn;
-            envelope = flush(u);
-            const float level03 = u > 0.0f ? u : 0.0f; // the power's base (never negative, so never NaN)
+            // The power's base is never negative (so never NaN). From
+            // kFlushIdentity up, u is positive and flushes to itself.
+            float level03 = u;
+            envelope = u;
+            if (__builtin_expect(!(u >= kFlushIdentity), 0)) {
+                envelope = flush(u);
+                level03 = u > 0.0f ? u : 0.0f;
+            }
 
             h0 = h1;
             h1 = h2;
