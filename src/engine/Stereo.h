@@ -25,8 +25,15 @@ namespace tyx {
 struct alignas(16) LaneConstant {
     float lanes[4];
 };
-extern const LaneConstant kLaneHalf, kLaneQuarter, kLaneOne, kLaneTwo, kLaneThree, kLaneFour, kLaneFive;
-extern const LaneConstant kLaneSignBit; // -0.0
+// Hidden, so that position-independent code addresses them directly.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define TYX_LANE_CONSTANT extern __attribute__((visibility("hidden"))) const LaneConstant
+#else
+#define TYX_LANE_CONSTANT extern const LaneConstant
+#endif
+TYX_LANE_CONSTANT kLaneHalf, kLaneQuarter, kLaneOne, kLaneTwo, kLaneThree, kLaneFour, kLaneFive;
+TYX_LANE_CONSTANT kLaneSignBit; // -0.0
+#undef TYX_LANE_CONSTANT
 
 #if TYX_STEREO_SSE2
 
