@@ -36,7 +36,15 @@ CDrawContext::CDrawContext(tyx::gui::RgbaSurface* surface, tyx::gui::FontRendere
     resetClipRect();
 }
 
-int32_t CDrawContext::getMouseButtons() { return input ? input->pointer().buttons : 0; }
+int32_t CDrawContext::getMouseButtons()
+{
+    if (pressButtons >= 0) {
+        const int32_t press = pressButtons;
+        pressButtons = -1;
+        return press;
+    }
+    return input ? input->pointer().buttons : 0;
+}
 
 void CDrawContext::getMouseLocation(CPoint& where) { where = input ? input->pointer().where : CPoint(); }
 

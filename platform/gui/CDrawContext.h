@@ -33,8 +33,12 @@ public:
     tyx::gui::RgbaSurface* getSurface() const { return surface; }
     tyx::gui::FontRenderer* getFontRenderer() const { return fonts; }
 
-    // The button and modifier bit set held now (CButtonState.h).
+    // The button and modifier bit set held now (CButtonState.h). Right after
+    // a press event, the first read answers the state of that press: the
+    // event is handled at the next idle, and a quick click may already be
+    // released by then; reads after the first follow the live state.
     int32_t getMouseButtons();
+    void holdPressForFirstRead(int32_t buttons) { pressButtons = buttons; }
     // The cursor position now, in frame coordinates.
     void getMouseLocation(CPoint& where);
 
@@ -75,6 +79,7 @@ private:
     tyx::gui::FontRenderer* fonts;
     tyx::gui::WindowBackend* input;
     CFrame* frame;
+    int32_t pressButtons = -1; // the press to answer at the next read, or -1
     CRect clip;
     CColor fillColor = kWhiteCColor;
     CColor frameColor = kBlackCColor;

@@ -189,7 +189,10 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
     CPoint where = event.where;
     CKeyCode key = event.key;
     switch (event.type) {
-    case Type::MouseDown: mouse(context, where, event.buttons); break;
+    case Type::MouseDown:
+        context->holdPressForFirstRead(event.buttons);
+        mouse(context, where, event.buttons);
+        break;
     case Type::Wheel: onWheel(context, where, event.distance); break;
     case Type::KeyDown: onKeyDown(key); break;
     case Type::KeyUp: onKeyUp(key); break;

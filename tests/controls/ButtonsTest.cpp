@@ -52,6 +52,21 @@ TEST_F(OnOffTest, AClickTellsTheOldValueThenTheCentreOfTheOtherStep)
     }
 }
 
+// The press is handled at the next idle; a quick click (a tap on a touch
+// pad) is released by then. The press event itself still counts.
+TEST_F(OnOffTest, AClickReleasedBeforeTheIdleStillToggles)
+{
+    button->setValue(0.0f);
+    listener.notifications.clear();
+    dropScript();
+    headless->releasedBeforeIdle = true;
+    headless->queueMouseDown(30, 30, kLButton);
+    editor.idle();
+    EXPECT_EQ(button->getValue(), 0.75f);
+    ASSERT_EQ(listener.notifications.size(), 2u);
+    EXPECT_EQ(edits(), bracket(kTag));
+}
+
 TEST_F(OnOffTest, ShowsOnFromHalfWayUp)
 {
     const auto shows = [&](int32_t half) {

@@ -56,9 +56,18 @@ public:
         if (idleEveryPoll) clock.advance(AEffGUIEditor::kIdleInterval);
         return HeadlessBackend::pause(milliseconds);
     }
+    // As on a real display, where the pointer is read live: with
+    // releasedBeforeIdle a press event is taken while the mouse is already up.
+    bool nextEvent(tyx::gui::WindowEvent& event) override
+    {
+        if (!HeadlessBackend::nextEvent(event)) return false;
+        if (releasedBeforeIdle) setPointer(event.where.h, event.where.v, 0);
+        return true;
+    }
     CControl* watched = nullptr;
     std::vector<float> trace;
     bool idleEveryPoll = false;
+    bool releasedBeforeIdle = false;
 };
 
 struct Notification {
