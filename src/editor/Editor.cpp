@@ -607,4 +607,21 @@ void Editor::showMeter(uint32_t now, float peak)
     headroomMeter->setValue(falling > target ? falling : target);
 }
 
+// The step buttons and the sliders (tags 19, 20, 30, 31) bracket their
+// presses with begin/end edit under their own tags, which the host would
+// take for gestures on the controller parameters of the same numbers; the
+// delay and tempo changes they make reach the host through
+// setParameterAndNotify, with a bracket of their own.
+void Editor::beginEdit(VstInt32 index)
+{
+    if (index >= 0 && index < kNumSoundParameters)
+        CPresetSystemEditor::beginEdit(index);
+}
+
+void Editor::endEdit(VstInt32 index)
+{
+    if (index >= 0 && index < kNumSoundParameters)
+        CPresetSystemEditor::endEdit(index);
+}
+
 } // namespace tyx

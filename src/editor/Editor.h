@@ -72,6 +72,9 @@ public:
     // Keys from the host (effEditKeyDown/KeyUp) go to the frame.
     bool onKeyDown(VstKeyCode& key) override;
     bool onKeyUp(VstKeyCode& key) override;
+    // Edit gestures reach the host for the sound parameters only (below).
+    void beginEdit(VstInt32 index) override;
+    void endEdit(VstInt32 index) override;
     using AEffGUIEditor::onKeyDown;
     using AEffGUIEditor::onKeyUp;
 

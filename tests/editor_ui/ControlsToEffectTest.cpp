@@ -143,6 +143,8 @@ TEST_F(ControlsToEffectTest, SlidersSetTheSquareOfTheirPositionWithTheCentreSlid
         c.up ? dragUp(c.at) : dragDown(c.at);
         EXPECT_FLOAT_EQ(parameter(3), c.expected);
         EXPECT_FALSE(editCallsFor(3).empty());
+        for (const HostCall& call : host.editCalls())
+            EXPECT_EQ(call.index, 3) << "the slider's own tag is no gesture for the host";
         EXPECT_EQ(editor->getCentreSlider()->getValue(), editor->getDisplaySlider()->getValue());
     }
 
