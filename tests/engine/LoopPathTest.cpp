@@ -107,5 +107,40 @@ TEST(LoopHandOverMono, UnitClockInPlace)
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+// Outputs written one frame ahead of the inputs in the same arrays come back
+// as the next frame's input: the engine must read each input only when the
+// reference does (after the previous output), whatever it computes ahead.
+TEST(LoopHandOverOverlap, OutputsAheadOfInputsInTheSameArrays)
+{
+    const EngineCase c = program0("overlap", {{kHiCut, kOn}, {kMix, 0.3f}});
+    constexpr int kFrames = 20000;
+    const std::vector<float> input = testSignal(kFrames + 1);
+    std::vector<float> left[2], right[2];
+    for (int e = 0; e < 2; ++e) {
+        left[e].resize(kFrames + 1);
+        right[e].resize(kFrames + 1);
+        for (int i = 0; i <= kFrames; ++i) {
+            left[e][i] = input[2 * i];
+            right[e][i] = input[2 * i + 1];
+        }
+    }
+    DelayEngine engine;
+    ReferenceEngine reference;
+    applyProgram(engine, c.values);
+    applyProgram(reference, c.values);
+    engine.resume(44100.0f);
+    reference.resume(44100.0f);
+    for (int start = 0; start + 400 <= kFrames; start += 400) {
+        float* l0 = &left[0][start];
+        float* r0 = &right[0][start];
+        float* l1 = &left[1][start];
+        float* r1 = &right[1][start];
+        engine.process(l0, r0, l0 + 1, r0 + 1, 400, BlockFacts());
+        reference.process(l1, r1, l1 + 1, r1 + 1, 400, BlockFacts());
+    }
+    EXPECT_EQ(std::memcmp(left[0].data(), left[1].data(), left[0].size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(right[0].data(), right[1].data(), right[0].size() * sizeof(float)), 0);
+}
+
 } // namespace
 } // namespace tyx::test
