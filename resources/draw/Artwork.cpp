@@ -12,42 +12,42 @@ Artwork::Artwork(const Fonts& fonts) : front_(FrontPanel(fonts).draw())
 {
     bitmaps_.emplace(128, front_);
     bitmaps_.emplace(129, RearPanel(fonts).draw());
-    for (const BitmapSpec& spec : kBitmaps) {
-        if (spec.id == 128 || spec.id == 129)
+    for (const BitmapSpec& layout : kBitmaps) {
+        if (layout.id == 128 || layout.id == 129)
             continue;
-        bitmaps_.emplace(spec.id, filmStrip(spec, [&](Canvas& frame, int index) { paintControl(spec, frame, index); }));
+        bitmaps_.emplace(layout.id, filmStrip(layout, [&](Canvas& frame, int index) { paintControl(layout, frame, index); }));
     }
 }
 
-Canvas Artwork::filmStrip(const BitmapSpec& spec, const FramePainter& paint) const
+Canvas Artwork::filmStrip(const BitmapSpec& layout, const FramePainter& paint) const
 {
-    Canvas strip(spec.width, spec.height());
-    for (int index = 0; index < spec.frames; ++index) {
-        Canvas frame = front_.crop(spec.left, spec.top, spec.width, spec.frameHeight);
+    Canvas strip(layout.width, layout.height());
+    for (int index = 0; index < layout.frames; ++index) {
+        Canvas frame = front_.crop(layout.left, layout.top, layout.width, layout.frameHeight);
         paint(frame, index);
-        strip.draw(frame, 0, index * spec.frameHeight);
+        strip.draw(frame, 0, index * layout.frameHeight);
     }
     return strip;
 }
 
-void Artwork::paintControl(const BitmapSpec& spec, Canvas& frame, int index) const
+void Artwork::paintControl(const BitmapSpec& layout, Canvas& frame, int index) const
 {
-    const int w = spec.width;
-    const int h = spec.frameHeight;
-    const float step = static_cast<float>(index) / static_cast<float>(spec.frames - 1);
+    const int w = layout.width;
+    const int h = layout.frameHeight;
+    const float step = static_cast<float>(index) / static_cast<float>(layout.frames - 1);
     const ButtonLook look = index == 0 ? ButtonLook::normal : (index == 1 ? ButtonLook::hover : ButtonLook::pressed);
-    switch (spec.id) {
+    switch (layout.id) {
     case 131: case 132: case 133: case 136: case 149: case 148: case 150: case 151:
         KnobPainter::draw(frame, w * 0.5f, h * 0.5f, w * 0.5f - 5.0f, step);
         break;
     case 130: case 152:
-        ButtonPainter::square(frame, w, h, index == 1, spec.id == 152 ? palette::kLedGreen : palette::kLedRed);
+        ButtonPainter::square(frame, w, h, index == 1, layout.id == 152 ? palette::kLedGreen : palette::kLedRed);
         break;
     case 134: case 135: case 137: case 147:
         ButtonPainter::latching(frame, w, h, index == 1, palette::kLedRed);
         break;
     case 138: case 139:
-        ButtonPainter::step(frame, w, h, index == 1, spec.id == 138);
+        ButtonPainter::step(frame, w, h, index == 1, layout.id == 138);
         break;
     case 155:
         ButtonPainter::slide(frame, w, h, index == 1);
@@ -62,7 +62,7 @@ void Artwork::paintControl(const BitmapSpec& spec, Canvas& frame, int index) con
         DisplayPainter::bypassLed(frame, w, h, index == 1);
         break;
     case 146:
-        DisplayPainter::meter(frame, w, h, index, spec.frames);
+        DisplayPainter::meter(frame, w, h, index, layout.frames);
         break;
     case 153:
         DisplayPainter::rateLed(frame, w, h, step);

@@ -20,8 +20,8 @@ public:
 private:
     using FramePainter = std::function<void(Canvas& frame, int index)>;
 
-    Canvas filmStrip(const BitmapSpec& spec, const FramePainter& paint) const;
-    void paintControl(const BitmapSpec& spec, Canvas& frame, int index) const;
+    Canvas filmStrip(const BitmapSpec& layout, const FramePainter& paint) const;
+    void paintControl(const BitmapSpec& layout, Canvas& frame, int index) const;
 
     Canvas front_;
     std::map<int, Canvas> bitmaps_;

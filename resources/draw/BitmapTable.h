@@ -66,8 +66,8 @@ inline constexpr std::array<BitmapSpec, 38> kBitmaps{{
 // The entry for a resource id; the id must be in the table.
 constexpr const BitmapSpec& bitmapSpec(int id)
 {
-    for (const BitmapSpec& spec : kBitmaps)
-        if (spec.id == id)
-            return spec;
+    for (const BitmapSpec& layout : kBitmaps)
+        if (layout.id == id)
+            return layout;
     throw std::out_of_range("unknown bitmap id");
 }

@@ -12,9 +12,9 @@ constexpr int kGap = 3;
 constexpr int kLabelHeight = 16;
 
 // Small bitmaps are shown enlarged so that their pixels can be judged.
-int scaleFor(const BitmapSpec& spec)
+int scaleFor(const BitmapSpec& layout)
 {
-    return spec.width <= 26 && spec.frameHeight <= 43 ? 2 : 1;
+    return layout.width <= 26 && layout.frameHeight <= 43 ? 2 : 1;
 }
 
 struct Placement {
@@ -32,22 +32,22 @@ Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
     std::vector<Placement> frames;
     std::vector<std::pair<std::string, int>> labels;
     int y = kMargin;
-    for (const BitmapSpec& spec : kBitmaps) {
-        const int scale = scaleFor(spec);
-        const int w = spec.width * scale;
-        const int h = spec.frameHeight * scale;
-        labels.emplace_back(std::to_string(spec.id) + "  " + spec.name + "  (" + std::to_string(spec.width) + " \xC3\x97 " +
-                                std::to_string(spec.height()) + ", " + std::to_string(spec.frames) +
-                                (spec.frames == 1 ? " frame)" : " frames)"),
+    for (const BitmapSpec& layout : kBitmaps) {
+        const int scale = scaleFor(layout);
+        const int w = layout.width * scale;
+        const int h = layout.frameHeight * scale;
+        labels.emplace_back(std::to_string(layout.id) + "  " + layout.name + "  (" + std::to_string(layout.width) + " \xC3\x97 " +
+                                std::to_string(layout.height()) + ", " + std::to_string(layout.frames) +
+                                (layout.frames == 1 ? " frame)" : " frames)"),
                             y);
         y += kLabelHeight;
         int x = kMargin;
-        for (int frame = 0; frame < spec.frames; ++frame) {
+        for (int frame = 0; frame < layout.frames; ++frame) {
             if (x + w > kWidth - kMargin) {
                 x = kMargin;
                 y += h + kGap;
             }
-            frames.push_back({spec.id, frame, x, y});
+            frames.push_back({layout.id, frame, x, y});
             x += w + kGap;
         }
         y += h + kMargin;
@@ -57,9 +57,9 @@ Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
     for (const auto& [text, top] : labels)
         fonts.bold.draw(sheet, text, kMargin, top + 11.0f, 11.0f, Colour::rgb(240, 240, 236));
     for (const Placement& p : frames) {
-        const BitmapSpec& spec = bitmapSpec(p.id);
+        const BitmapSpec& layout = bitmapSpec(p.id);
         const Canvas frame =
-            artwork.bitmap(p.id).crop(0, p.frame * spec.frameHeight, spec.width, spec.frameHeight).enlarged(scaleFor(spec));
+            artwork.bitmap(p.id).crop(0, p.frame * layout.frameHeight, layout.width, layout.frameHeight).enlarged(scaleFor(layout));
         sheet.draw(frame, p.x, p.y);
     }
     return sheet;

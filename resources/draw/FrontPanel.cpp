@@ -28,14 +28,14 @@ float knobRadius(int width)
 
 float centreX(int id)
 {
-    const BitmapSpec& spec = bitmapSpec(id);
-    return spec.left + spec.width * 0.5f;
+    const BitmapSpec& layout = bitmapSpec(id);
+    return layout.left + layout.width * 0.5f;
 }
 
 float centreY(int id)
 {
-    const BitmapSpec& spec = bitmapSpec(id);
-    return spec.top + spec.frameHeight * 0.5f;
+    const BitmapSpec& layout = bitmapSpec(id);
+    return layout.top + layout.frameHeight * 0.5f;
 }
 
 } // namespace
@@ -91,12 +91,12 @@ void FrontPanel::small(Canvas& canvas, const char* text, float x, float baseline
 void FrontPanel::knobScales(Canvas& canvas) const
 {
     for (const KnobPlace& knob : kKnobs) {
-        const BitmapSpec& spec = bitmapSpec(knob.id);
+        const BitmapSpec& layout = bitmapSpec(knob.id);
         const float cx = centreX(knob.id);
         const float cy = centreY(knob.id);
         // A dark well round the knob makes it sit in the panel.
-        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(spec.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
-        KnobPainter::scale(canvas, cx, cy, knobRadius(spec.width));
+        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(layout.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
+        KnobPainter::scale(canvas, cx, cy, knobRadius(layout.width));
         caption(canvas, knob.caption, cx, 20.0f);
     }
     // Waveform's three shapes at the ends and the middle of its travel.

@@ -36,10 +36,10 @@ Canvas composite(const Artwork& artwork, const StartFrame (&frames)[n])
 {
     Canvas panel = artwork.bitmap(128);
     for (const StartFrame& start : frames) {
-        const BitmapSpec& spec = bitmapSpec(start.id);
-        const Canvas frame = artwork.bitmap(start.id).crop(0, start.frame * spec.frameHeight, spec.width,
-                                                           spec.frameHeight);
-        panel.draw(frame, spec.left, spec.top);
+        const BitmapSpec& layout = bitmapSpec(start.id);
+        const Canvas frame = artwork.bitmap(start.id).crop(0, start.frame * layout.frameHeight, layout.width,
+                                                           layout.frameHeight);
+        panel.draw(frame, layout.left, layout.top);
     }
     return panel;
 }

@@ -87,17 +87,17 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
 {
     static constexpr const DialogSpec* kSpecs[] = {&kBankOpen, &kBankSave, &kDefaultBank, &kPresetOpen,
                                                    &kPresetSave, &kMidiOpen, &kMidiSave};
-    const DialogSpec& spec = *kSpecs[(int)operation];
+    const DialogSpec& dialog = *kSpecs[(int)operation];
     os::FileDialogRequest request;
-    request.mode = spec.mode;
-    request.title = spec.title;
-    request.filterName = spec.filterName;
-    request.filterPattern = spec.filterPattern;
-    request.defaultExtension = spec.extension;
+    request.mode = dialog.mode;
+    request.title = dialog.title;
+    request.filterName = dialog.filterName;
+    request.filterPattern = dialog.filterPattern;
+    request.defaultExtension = dialog.extension;
     request.initialDirectory = lastDirectory;
     request.initialFileName = fileNameField;
-    request.overwritePrompt = spec.mode == os::FileDialogRequest::Mode::Save;
-    request.mustExist = spec.mode == os::FileDialogRequest::Mode::Open;
+    request.overwritePrompt = dialog.mode == os::FileDialogRequest::Mode::Save;
+    request.mustExist = dialog.mode == os::FileDialogRequest::Mode::Open;
     request.explorerStyle = operation == Operation::LoadBank || operation == Operation::SelectDefaultBank;
     request.parentWindow = parent;
 
