@@ -201,22 +201,22 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
     context->forget();
 }
 
-CRect CFrame::dirtyArea() const
-{
-    CRect area = pendingRedraw;
-    if (CView::isDirty()) area = area.unite(size);
-    for (const CView* view : views)
-        if (view->isDirty()) area = area.unite(view->getViewSize());
-    if (modalView && modalView->isDirty()) area = area.unite(modalView->getViewSize());
-    return area;
-}
-
+// Each dirty view is redrawn over its own rectangle (with what lies under and
+// over it there), so that two changes far apart, such as the meter and the
+// display, do not redraw everything between them; what was drawn goes to
+// the screen in one blit.
 void CFrame::redrawDirty()
 {
-    const CRect area = dirtyArea();
-    pendingRedraw = CRect();
+    if (CView::isDirty()) pendingRedraw = pendingRedraw.unite(size);
     CView::setDirty(false);
-    if (!area.isEmpty()) redrawArea(area);
+    if (!pendingRedraw.isEmpty()) {
+        const CRect area = pendingRedraw;
+        pendingRedraw = CRect();
+        redrawArea(area, false);
+    }
+    for (CView* view : views)
+        if (view->isDirty()) redrawArea(view->getViewSize(), false);
+    if (modalView && modalView->isDirty()) redrawArea(modalView->getViewSize(), false);
     if (!pendingShow.isEmpty()) show(pendingShow);
 }
 

@@ -105,7 +105,6 @@ public:
 
 private:
     void dispatch(const tyx::gui::WindowEvent& event);
-    CRect dirtyArea() const;
     void show(const CRect& area);
 
     AEffGUIEditor* editor;
