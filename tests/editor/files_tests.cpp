@@ -200,6 +200,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
     Bytes nanBank = bank;
     putFloat(nanBank, 5 + 16 * 96 + 24 + 4 * 17, NAN); // the very last value
     writeFile(folder / "nan.tyb", nanBank);
+    Bytes infPreset = readFile(folder / "preset.tyx");
+    putFloat(infPreset, 5 + 24, -INFINITY);
+    writeFile(folder / "inf.tyx", infPreset);
     writeFile(folder / "empty.tyb", {});
     writeFile(folder / "garbage.tyb", Bytes(1637, 0xAB));
 
@@ -215,7 +218,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
         {"empty.tyb", &CPresetSystemEditor::loadBank, "Invalid file format!"},
         {"short.tyb", &CPresetSystemEditor::loadBank, "Damaged bank file: it is too short and was not loaded!"},
         {"nan.tyb", &CPresetSystemEditor::loadBank,
-         "Damaged bank file: it holds a value that is not a number and was not loaded!"},
+         "Damaged bank file: it holds a value that is not finite and was not loaded!"},
+        {"inf.tyx", &CPresetSystemEditor::loadPreset,
+         "Damaged preset file: it holds a value that is not finite and was not loaded!"},
     };
     for (int j = 0; j < kNumSoundParameters; ++j)
         program(16).setValue(j, 0.33f);
@@ -390,7 +395,8 @@ TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
     }
     size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        leftovers += entry.path().filename().string().find(".tyb.") != std::string::npos;
+        leftovers += entry.path().filename().string().starts_with(".tyx70-") ||
+                     entry.path().filename().string().find(".tyb.") != std::string::npos;
     EXPECT_EQ(0u, leftovers) << "no temporary file is left behind";
 }
 
