@@ -4,8 +4,10 @@
 // chosen by two instances while a third reads are always read as one choice.
 //
 // Rounds: on the code before the map was written in one update, 8 instances
-// started together lost bindings in most rounds (see docs/NOTES.md for the
-// figures), so a handful of rounds catches that fault every time.
+// started together lost bindings in about a third of the rounds on two cores
+// (more on many), so 20 rounds miss that fault with a chance below 1 in 1000
+// (docs/NOTES.md has the figures). The old pair of default-bank values was
+// read mixed in about half of the reads.
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
 
