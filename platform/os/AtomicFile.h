@@ -20,7 +20,8 @@ struct ReplaceOptions {
     // existing file keeps its own. POSIX only.
     unsigned newFileMode = 0666;
     // A writable file in a folder that may not be written (a shared folder of
-    // banks) is written in place, whole and flushed, instead of refused. A
+    // banks), or that only its owner may replace (a sticky folder), is
+    // written in place, whole and flushed, instead of refused. A
     // reader may then see it half-written, so a file read without a lock (the
     // settings file) never allows it. POSIX only.
     bool inPlaceWhereFolderIsReadOnly = true;

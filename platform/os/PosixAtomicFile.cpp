@@ -136,10 +136,16 @@ bool replaceFileContents(const char* path, const uint8_t* data, size_t size, con
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, data, size) && syncFile(fd);
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        // A sticky folder (/tmp, a shared one) lets only the owner replace a
+        // file that others may still write.
+        const bool notOurs = errno == EPERM || errno == EACCES;
+        ::unlink(temporary.c_str());
+        return notOurs && exists && options.inPlaceWhereFolderIsReadOnly && writeInPlace(target, data, size);
     }
     syncFolder(folder);
     return true;

@@ -103,7 +103,7 @@ TEST(AtomicFile, NewFilesGetTheModeAskedLessTheUmask)
 }
 
 // Run in a child that is an ordinary user: root may write any folder.
-int checkReadOnlyFolder(const std::string& folder)
+int checkReadOnlyFolder(const std::string& folder, const std::string& sticky)
 {
     ReplaceOptions noInPlace;
     noInPlace.inPlaceWhereFolderIsReadOnly = false;
@@ -115,10 +115,13 @@ int checkReadOnlyFolder(const std::string& folder)
     if (readFile(folder + "/shared.tyb") != "newer and longer than before") return 15;
     if (replace(folder + "/locked.tyb", "x")) return 16; // a read-only file stays as it is
     if (replace(folder + "/absent.tyb", "x")) return 17; // a new file cannot be made here
+    // In a sticky folder another user's file may be written but not replaced.
+    if (!replace(sticky + "/theirs.tyb", "mine")) return 18;
+    if (readFile(sticky + "/theirs.tyb") != "mine") return 19;
     return 0;
 }
 
-TEST(AtomicFile, AWritableFileInAFolderThatMayNotBeWrittenIsWrittenInPlace)
+TEST(AtomicFile, AWritableFileThatCannotBeReplacedIsWrittenInPlace)
 {
     TempFolder temp;
     const std::string folder = temp / "shared";
@@ -127,6 +130,11 @@ TEST(AtomicFile, AWritableFileInAFolderThatMayNotBeWrittenIsWrittenInPlace)
     writeFile(folder + "/locked.tyb", "locked");
     ::chmod((folder + "/shared.tyb").c_str(), 0666);
     ::chmod((folder + "/locked.tyb").c_str(), 0444);
+    const std::string sticky = temp / "sticky";
+    fs::create_directory(sticky);
+    writeFile(sticky + "/theirs.tyb", "theirs, as root runs this test");
+    ::chmod((sticky + "/theirs.tyb").c_str(), 0666);
+    ::chmod(sticky.c_str(), 01777);
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(folder.c_str(), 0555);
     const pid_t child = ::fork();
@@ -134,7 +142,7 @@ TEST(AtomicFile, AWritableFileInAFolderThatMayNotBeWrittenIsWrittenInPlace)
     if (child == 0) {
         if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
             ::_exit(2);
-        ::_exit(checkReadOnlyFolder(folder));
+        ::_exit(checkReadOnlyFolder(folder, sticky));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -142,7 +150,7 @@ TEST(AtomicFile, AWritableFileInAFolderThatMayNotBeWrittenIsWrittenInPlace)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see checkReadOnlyFolder; 2: no ordinary user";
     EXPECT_EQ(readFile(folder + "/locked.tyb"), "locked");
-    EXPECT_EQ(temporaries(folder), 0);
+    EXPECT_EQ(temporaries(folder) + temporaries(sticky), 0);
 }
 
 } // namespace
