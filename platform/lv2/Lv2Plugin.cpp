@@ -19,11 +19,12 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* featur
     for (int i = 0; features && features[i]; ++i)
         if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
             map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    // Without urid:map (lv2apply offers none) the control sequence and the
+    // state cannot be read: the instance then plays its ports only.
     Lv2Urids urids;
-    if (!urids.map(map))
-        return nullptr;
+    const bool mapped = urids.map(map);
     try {
-        auto* plugin = new Lv2Plugin(sampleRate, urids);
+        auto* plugin = new Lv2Plugin(sampleRate, urids, mapped);
         if (!plugin->fx) {
             delete plugin;
             return nullptr;
@@ -34,8 +35,8 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* featur
     }
 }
 
-Lv2Plugin::Lv2Plugin(double sampleRate, const Lv2Urids& urids)
-    : urids(urids), transport(sampleRate), fx(new (std::nothrow) Lv2Effect(&hostCallback))
+Lv2Plugin::Lv2Plugin(double sampleRate, const Lv2Urids& urids, bool mapped)
+    : urids(urids), mapped(mapped), transport(sampleRate), fx(new (std::nothrow) Lv2Effect(&hostCallback))
 {
     for (float& v : lastPortValue)
         v = std::numeric_limits<float>::quiet_NaN();
@@ -156,7 +157,7 @@ void Lv2Plugin::run(uint32_t frames)
 // transport for it.
 void Lv2Plugin::readControlSequence()
 {
-    if (!controlIn)
+    if (!controlIn || !mapped)
         return;
     LV2_ATOM_SEQUENCE_FOREACH(controlIn, ev)
     {
@@ -198,11 +199,15 @@ void Lv2Plugin::flushEvents()
 
 LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    if (!mapped)
+        return LV2_STATE_ERR_NO_FEATURE;
     return Lv2State::save(*fx, urids, store, handle);
 }
 
 LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
+    if (!mapped)
+        return LV2_STATE_ERR_NO_FEATURE;
     return Lv2State::restore(*fx, urids, retrieve, handle);
 }
 

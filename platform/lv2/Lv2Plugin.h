@@ -33,7 +33,8 @@ public:
 
 class Lv2Plugin {
 public:
-    // Null when the host offers no urid:map or the effect cannot be made.
+    // Null when the effect cannot be made (its buffers, say). Without
+    // urid:map the instance plays its ports only: no MIDI, time or state.
     static Lv2Plugin* create(double sampleRate, const LV2_Feature* const* features);
     ~Lv2Plugin();
     Lv2Plugin(const Lv2Plugin&) = delete;
@@ -53,7 +54,7 @@ public:
     static constexpr int kMaxEventsPerCall = 64; // a longer sequence goes in several calls
 
 private:
-    Lv2Plugin(double sampleRate, const Lv2Urids& urids);
+    Lv2Plugin(double sampleRate, const Lv2Urids& urids, bool mapped);
     static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                               void* ptr, float opt);
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt);
@@ -63,6 +64,7 @@ private:
     void flushEvents();
 
     const Lv2Urids urids;
+    const bool mapped; // the host offered urid:map
     Lv2Transport transport;
     std::unique_ptr<Lv2Effect> fx;
     std::atomic<AutomationListener*> automation{nullptr};

@@ -156,8 +156,7 @@ std::string TurtleWriter::description() const
     out += "    doap:maintainer [\n        foaf:name \"Tyx-auralworks\" ;\n"
            "        foaf:homepage <https://tyx-auralworks.net/>\n    ] ;\n";
     out += "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
-    out += "    lv2:requiredFeature urid:map ;\n";
-    out += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    out += "    lv2:optionalFeature urid:map , lv2:hardRTCapable ;\n";
     out += "    lv2:extensionData state:interface ;\n";
     out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
     out += "    lv2:port\n";
