@@ -124,19 +124,34 @@ void Lv2Plugin::deactivate()
 // another value than the effect holds: ports that only show what the editor,
 // MIDI or a program set stay quiet, and the first run leaves the program
 // the effect started with exactly as it is where the ports agree with it.
+// Ports go in index order, as a VST host sets parameters, except that
+// RptInf and Dly<>Clk going off go first: while either is on the effect
+// ignores DlyTime (and RptInf holds Dly<>Clk), so a preset without them
+// would otherwise keep the old delay (program selection turns the clock mode
+// off first for the same reason). When the host's port turns either off,
+// the DlyTime port counts again even if it did not change: the port is all
+// the host keeps, so the delay it restores and the delay heard agree.
 void Lv2Plugin::applyPorts()
 {
-    for (int p = 0; p < kNumSoundParameters; ++p) {
-        if (!parameterPorts[p])
-            continue;
-        const float port = *parameterPorts[p];
-        if (std::memcmp(&port, &lastPortValue[p], sizeof port) == 0)
-            continue;
-        lastPortValue[p] = port;
-        if (!std::isfinite(port) || toPortValue(p, fx->getParameter(p)) == port)
-            continue;
-        fx->setParameter(p, toParameterValue(p, port));
-    }
+    for (int p : {(int)kRptInf, (int)kDlyClk})
+        if (parameterPorts[p] && *parameterPorts[p] < 0.5f && applyPort(p))
+            lastPortValue[kDlyTime] = std::numeric_limits<float>::quiet_NaN();
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        applyPort(p);
+}
+
+bool Lv2Plugin::applyPort(int p)
+{
+    if (!parameterPorts[p])
+        return false;
+    const float port = *parameterPorts[p];
+    if (std::memcmp(&port, &lastPortValue[p], sizeof port) == 0)
+        return false;
+    lastPortValue[p] = port;
+    if (!std::isfinite(port) || toPortValue(p, fx->getParameter(p)) == port)
+        return false;
+    fx->setParameter(p, toParameterValue(p, port));
+    return true;
 }
 
 void Lv2Plugin::run(uint32_t frames)

@@ -3,6 +3,7 @@
 // any sample rate, and a run that never allocates.
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"
+#include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
 
@@ -395,6 +396,55 @@ TEST_F(Lv2Test, DamagedStateIsRefusedWholeAndChangesNothing)
     EXPECT_EQ(stateInterface(target)->restore(target.handle(), StateTable::retrieve, &good, 0, nullptr),
               LV2_STATE_SUCCESS);
     expectSameStore(viewOf(effectOf(target)), viewOf(effectOf(source)));
+}
+
+// Each factory preset of the bundle, applied as a host applies it (lilv,
+// port values only), leaves the effect with the factory program's values:
+// steps and switches the same choice, the rest the same value up to one
+// rounding of the port's units (ms, Hz). Each starts from a program in
+// clock mode with infinite repeat on, which both hold the delay.
+TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
+{
+    LilvNode* presetClass = lilv_new_uri(world.world(), "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNodes* presets = lilv_plugin_get_related(world.plugin(), presetClass);
+    ASSERT_EQ(lilv_nodes_size(presets), (unsigned)kNumPrograms);
+    for (int i = 0; i < kNumPrograms; ++i) {
+        const std::string uri = TYX_LV2_URI "/preset/" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        SCOPED_TRACE(uri);
+        LilvNode* node = lilv_new_uri(world.world(), uri.c_str());
+        lilv_world_load_resource(world.world(), node);
+        LilvState* state = lilv_state_new_from_world(world.world(), world.mapFeature(), node);
+        lilv_node_free(node);
+        ASSERT_NE(state, nullptr);
+        EXPECT_STREQ(lilv_state_get_label(state), kFactoryPrograms[i].name);
+        Lv2Instance instance(world, 44100.0);
+        ASSERT_TRUE(instance.valid());
+        effectOf(instance).selectProgram(i == 2 ? 4 : 2); // 8th fast tape, or dotted 8th slow tape
+        instance.setPort("dly_clk", 1.0f);
+        instance.setPort("rpt_inf", 1.0f);
+        runSilence(instance);
+        ASSERT_EQ(stepIndex(effectOf(instance).getParameter(kRptInf), 2), 1);
+        lilv_state_restore(state, instance.instance(), [](const char* symbol, void* user, const void* value,
+                                                           uint32_t size, uint32_t) {
+            if (size == sizeof(float))
+                static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
+        }, &instance, 0, nullptr);
+        lilv_state_free(state);
+        runSilence(instance);
+        for (int p = 0; p < kNumSoundParameters; ++p) {
+            SCOPED_TRACE(kParameters[p].name);
+            const float want = kFactoryPrograms[i].values[p];
+            const float got = effectOf(instance).getParameter(p);
+            if (p == kDlyTime && stepIndex(kFactoryPrograms[i].values[kDlyClk], 2) == 1)
+                continue; // clock mode: the delay follows the tempo, as in the VST build
+            if (kParameters[p].steps > 0 && p != kWaveform)
+                EXPECT_EQ(stepIndex(got, kParameters[p].steps), stepIndex(want, kParameters[p].steps));
+            else
+                EXPECT_NEAR(got, want, 1e-6f * (want > 1e-3f ? want : 1e-3f));
+        }
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
 }
 
 TEST_F(Lv2Test, EverySampleRateFrom5To200kHzPlaysFiniteAudio)
