@@ -47,8 +47,8 @@ sleep 1 # the first frames of the panel
 import -window "$window" "$work/window.png"
 # The panel lies below jalv's menu bar: the window's lowest 101 rows.
 height=$(identify -format '%h' "$work/window.png")
-convert "$work/window.png" -crop "870x101+0+$((height - 101))" +repage docs/lv2/panel-jalv.png
-echo "screenshot: docs/lv2/panel-jalv.png"
+convert "$work/window.png" -crop "870x101+0+$((height - 101))" +repage "$build/panel-jalv.png"
+echo "screenshot: $build/panel-jalv.png"
 
 # Fbck's knob: 208, 40 on the panel.
 eval "$(xdotool getwindowgeometry --shell "$window")"
