@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tyx70.lv2 in a real LV2 host: jalv.gtk3 on a JACK dummy backend under an
-# X server of its own. Shows the panel (screenshot into docs/lv2/), drags the
+# X server of its own. Shows the panel (a screenshot into BUILD/panel-jalv.png,
+# as docs/lv2/panel-jalv.png was made), drags the
 # Fbck knob with xdotool, and saves a preset through jalv's own menu, whose
 # file holds the port values jalv holds: Fbck must have left its default.
 # Not part of CI (GTK, JACK and a dialog make it slow to start); run it by
