@@ -70,7 +70,7 @@ std::string channelName(size_t channel, size_t count)
 
 WaveformPlot::WaveformPlot(int width, int height)
     : width_(width), height_(height), font_(width >= 800 && height >= 300 ? 2 : 1),
-      annotated_(width >= 240 && height >= 120), pixels_((size_t)width * (size_t)height * 3, kBackground)
+      pixels_((size_t)width * (size_t)height * 3, kBackground)
 {
 }
 
@@ -120,7 +120,9 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
 
     // Level: a round step, at most one label per 2.5 text heights, and full
     // scale rounded up to a whole number of steps.
-    const double peak = std::max((double)std::max(peakOf(input), peakOf(output)), 1e-6);
+    double peak = std::max(peakOf(input), peakOf(output));
+    if (peak < 1e-6)
+        peak = 1.0; // silence: the scale of full-scale signals
     const int halfTicks = std::clamp((int)(0.5 * panelHeight / (2.5 * font_.capHeight())), 1, 4);
     const double levelStep = niceStep(peak / halfTicks);
     const int steps = std::max(1, (int)std::ceil(peak / levelStep - 1e-9));
@@ -227,9 +229,12 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 
     // A row above each panel for its channel name (the first one's also
     // holds the legend); level labels to the left; time labels and the
-    // axis title below.
-    const int titleRow = annotated_ ? font_.height() + 6 * s : 1;
-    const int bottomMargin = annotated_ ? 9 * s + 2 * font_.height() : 1;
+    // axis title below. Without room for them, the waveforms alone.
+    const int textRow = font_.height() + 6 * s;
+    const int textBottom = 9 * s + 2 * font_.height();
+    annotated_ = width_ >= 240 && (height_ - textBottom) / (int)channels >= textRow + 4 * font_.capHeight();
+    const int titleRow = annotated_ ? textRow : 1;
+    const int bottomMargin = annotated_ ? textBottom : 1;
     const int rightMargin = annotated_ ? 3 * font_.advance() : 1;
     const int panelHeight = std::max(2, (height_ - bottomMargin) / (int)channels - titleRow);
     // The level labels decide the left margin, and the plot's width the

@@ -64,6 +64,6 @@ private:
     int width_;
     int height_;
     PlotFont font_;
-    bool annotated_; // text and tick marks, when the picture has room for them
+    bool annotated_ = false; // text and tick marks, when the picture has room for them
     std::vector<uint8_t> pixels_; // RGB, rows top to bottom
 };
