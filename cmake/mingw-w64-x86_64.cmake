@@ -39,6 +39,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# What does not cross-build is off by default, so the line above is all a
-# cross build needs: Debian has no MinGW build of Google Benchmark.
+# What cannot cross-build is off by default, so that the toolchain file
+# alone configures a cross build: Debian has no MinGW Google Benchmark.
 set(TYX_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks (not available for MinGW)")
