@@ -3,7 +3,7 @@
 # host path as Tyx70 (tyx70-render --bench: same callback, same block loop,
 # the synthesised demo signal at 44.1 kHz, blocks of 512 frames).
 #
-#   bench/anchors.sh [BUILDDIR]     (default: build-render)
+#   bench/anchors.sh [BUILDDIR]     (default: build/bench, built by bench/build.sh)
 #
 #   ANCHORS_RUNS (5) and ANCHORS_SECONDS (10) set the native timing runs.
 #
@@ -15,7 +15,13 @@
 # start-up settings when Tyx70.so is in BUILDDIR.
 set -u
 
-builddir=${1:-build-render}
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" --bench || exit 1
+if [ $# -ge 1 ]; then
+  builddir=$1
+else
+  builddir=$("$root/bench/build.sh" tyx70-render Tyx70) || exit 1
+fi
 render=$builddir/tyx70-render
 seconds=2
 rate=44100

@@ -1,9 +1,16 @@
 #!/bin/bash
 # Instructions per stereo frame of the engine, per case, under callgrind:
 # (Ir of an N-second run - Ir of a 0-second run) / frames.
-#     bench/count_instructions.sh build-engine/bench/engine_frames [seconds] [blockSize] [case...]
+#     bench/count_instructions.sh [engine_frames [seconds] [blockSize] [case...]]
+# Without arguments it builds engine_frames into build/bench (bench/build.sh).
 set -eu
-frames_bin=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" --bench
+if [ $# -ge 1 ]; then
+    frames_bin=$1
+else
+    frames_bin=$("$root/bench/build.sh" engine_frames)/bench/engine_frames
+fi
 seconds=${2:-2}
 block=${3:-512}
 shift $(( $# < 3 ? $# : 3 ))

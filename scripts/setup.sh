@@ -1,24 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, if any
-# are missing. As root it installs them; otherwise it prints the line to run.
+# Installs the Debian packages that are missing for what is asked. As root it
+# installs them; otherwise it prints the line to run.
+#
+#   scripts/setup.sh            everything: the build, the benchmarks and every test (scripts/test.sh)
+#   scripts/setup.sh --demo     what building the plug-in and tyx70-render needs (scripts/run-demo.sh)
+#   scripts/setup.sh --bench    that and what bench/ needs
+#
+# Names follow the release: metapackages that track Debian's default
+# compiler rather than one version of it.
 set -euo pipefail
 
-packages=(
+# The plug-in and tyx70-render.
+build_packages=(
   build-essential cmake pkg-config   # compiler and build
-  googletest libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   fonts-dejavu-core                  # the editor's embedded font and the artwork
+  libx11-dev                         # the editor's X11 window
+)
+# The benchmarks (bench/).
+bench_packages=(
+  libbenchmark-dev                   # Google Benchmark programs
+  valgrind                           # instruction counts under callgrind
+)
+# The tests (scripts/test.sh).
+packages=(
+  googletest libgtest-dev libgmock-dev   # tests
   binutils                           # nm/readelf for the export check
-  clang libclang-rt-14-dev           # libFuzzer targets
+  clang libclang-rt-dev              # libFuzzer targets (libclang-rt-dev is the runtime of Debian's clang)
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
   wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
-  libx11-dev xvfb xdotool x11-utils imagemagick   # the editor's X11 window; its real-window tests under Xvfb
+  xvfb xdotool x11-utils imagemagick   # the editor's real-window tests under Xvfb
   lv2-dev liblilv-dev lilv-utils sordi python3     # Tyx70.lv2: headers, its test host, lv2apply/lv2info/lv2bench, lv2_validate
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
 )
 
+case "${1:-}" in
+  --demo) wanted=("${build_packages[@]}") ;;
+  --bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  "") wanted=("${build_packages[@]}" "${bench_packages[@]}" "${packages[@]}") ;;
+  *)
+    echo "usage: $0 [--demo | --bench]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -7,18 +7,36 @@
 # and the Windows build with its tests under wine. The LV2 bundle's checks
 # (ctest -L lv2, and its panel test under Xvfb) run with the suites; with
 # TYX_LV2_HOSTS=1 the real-host checks follow (jalv.gtk3 and Ardour, slower).
+#
+#   scripts/test.sh [--quick]
+#
+# --quick stops after the release build and its tests (the real-window ones
+# left out), for an edit-build-test loop; CI runs everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=0
+case "${1:-}" in
+  --quick) quick=1 ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--quick]" >&2
+    exit 2
+    ;;
+esac
 scripts/setup.sh
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "release build"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_BUILD_TESTS=ON -DTYX_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j"$jobs"
 step "release tests"
 ctest --test-dir build/release --output-on-failure -j"$jobs" -LE xvfb
+if [ $quick = 1 ]; then
+  step "--quick: the sanitizer, fuzz, real-window and Windows steps are left out"
+  exit 0
+fi
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=address,undefined \

@@ -2,6 +2,7 @@
 
 #include "AEffEditor.h"
 #include "Editor.h"
+#include "EditorSnapshot.h"
 #include "ParameterDisplay.h"
 #include "ParameterTable.h"
 
@@ -41,7 +42,7 @@ Tyx::~Tyx() = default;
 
 VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    if (opcode == effVendorSpecific && index == kVendorEditorSnapshot) {
+    if (opcode == effVendorSpecific && index == kEditorSnapshotRequest) {
         auto* snapshot = static_cast<EditorSnapshot*>(ptr);
         auto* panel = dynamic_cast<Editor*>(editor);
         return snapshot && panel && panel->drawSnapshot(snapshot->rgba, snapshot->width, snapshot->height) ? 1 : 0;

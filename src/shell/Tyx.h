@@ -8,21 +8,8 @@
 
 namespace tyx {
 
-// Tyx70's own vendor-specific request (effVendorSpecific), for hosts and
-// tools that show the panel without a window: index kVendorEditorSnapshot,
-// ptr an EditorSnapshot whose buffer holds width x height RGBA pixels (the
-// size effEditGetRect answers); answers 1 when the panel was drawn into it,
-// 0 otherwise (another size, no buffer).
-struct EditorSnapshot {
-    int32_t width;
-    int32_t height;
-    uint8_t* rgba; // R G B A per pixel, rows top to bottom
-};
-
 class Tyx : public CPresetSystemEffect, public EditorEngine {
 public:
-    static constexpr VstInt32 kVendorEditorSnapshot = ('T' << 24) | ('x' << 16) | ('S' << 8) | 'n'; // 'TxSn'
-
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     explicit Tyx(audioMasterCallback audioMaster);

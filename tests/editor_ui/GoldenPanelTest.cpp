@@ -5,6 +5,7 @@
 //     TYX_REGENERATE_GOLDEN=1 ./editor_ui_tests --gtest_filter='GoldenPanel*'
 // look at them, and commit them with the change. A mismatch leaves the
 // picture drawn next to the test binary (*.actual.png).
+#include "EditorSnapshot.h"
 #include "EditorUiTestSupport.h"
 
 #include <cstdlib>
@@ -88,12 +89,12 @@ TEST(EditorSnapshotTest, TheVendorRequestDrawsTheStartPanelWithoutAWindow)
     AEffect* plug = effect.getAeffect();
     std::vector<uint8_t> pixels(870 * 101 * 4, 0);
     EditorSnapshot wrong{870, 100, pixels.data()};
-    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &wrong, 0.0f), 0);
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, &wrong, 0.0f), 0);
     EditorSnapshot none{870, 101, nullptr};
-    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &none, 0.0f), 0);
-    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, &none, 0.0f), 0);
+    EXPECT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, nullptr, 0.0f), 0);
     EditorSnapshot snapshot{870, 101, pixels.data()};
-    ASSERT_EQ(plug->dispatcher(plug, effVendorSpecific, Tyx::kVendorEditorSnapshot, 0, &snapshot, 0.0f), 1);
+    ASSERT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot, 0.0f), 1);
     EXPECT_FALSE(effect.getEditor()->isOpen()); // taken down again
 
     const std::vector<uint8_t> bytes = readFile(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");

@@ -154,7 +154,7 @@ TEST(RenderTool, PlotIsAPngOfTheRequestedSize)
     struct {
         std::vector<std::string> sizeArgs;
         uint32_t width, height;
-    } cases[] = {{{"--plot-size", "640x200"}, 640, 200}, {{}, 1200, 480}};
+    } cases[] = {{{"--plot-size", "640x200"}, 640, 200}, {{}, 1200, 480}, {{"--plot-size", "64x32"}, 64, 32}};
     for (const auto& c : cases) {
         const std::string plot = scratch.path("plot.png");
         std::vector<std::string> args = {"--plugin", FIXTURE_STEREO, "--quiet", "--plot", plot};

@@ -22,8 +22,8 @@ bool EditorScreenshot::take(const Effect& effect, std::string& error)
         return false;
     }
     std::vector<uint8_t> pixels((size_t)w * (size_t)h * 4, 0);
-    Request request{w, h, pixels.data()};
-    if (effect.dispatch(effVendorSpecific, kRequest, 0, &request) != 1) {
+    EditorSnapshot snapshot{w, h, pixels.data()};
+    if (effect.dispatch(effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot) != 1) {
         error = "the plug-in '" + effect.effectName() +
                 "' cannot draw its editor without a window (it does not answer Tyx70's snapshot request)";
         return false;

@@ -4,15 +4,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
-constexpr int kGap = 4; // pixels between the panels
 constexpr uint8_t kBackground = 250;
-const uint8_t kTick[3] = {222, 222, 222};
-const uint8_t kAxis[3] = {170, 170, 170};
-// First channel blue, second orange, others grey.
-const uint8_t kChannel[3][3] = {{40, 90, 200}, {235, 130, 30}, {90, 90, 90}};
+constexpr uint8_t kPaper = 255; // inside a panel
+constexpr uint8_t kGrid = 228;  // tick lines across a panel
+constexpr uint8_t kZero = 185;  // the zero line
+constexpr uint8_t kFrame = 140; // panel borders and tick marks
+constexpr uint8_t kInk = 40;    // text
+// Input under output, both translucent, so that each stays visible where
+// they overlap.
+constexpr uint8_t kInput[3] = {150, 150, 150};
+constexpr uint8_t kOutput[3] = {40, 90, 200};
+constexpr float kInputOpacity = 0.55f;
+constexpr float kOutputOpacity = 0.6f;
+
+// The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x
+// (x > 0): steps that give round tick labels.
+double niceStep(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (double mantissa : {1.0, 2.0, 2.5, 5.0})
+        if (mantissa * power >= x * (1.0 - 1e-9))
+            return mantissa * power;
+    return 10.0 * power;
+}
+
+// The ticks first·step to last·step, labelled with as many decimals as the
+// step needs ("0.25", "-0.5", "3").
+void makeTicks(int first, int last, double step, std::vector<double>& values, std::vector<std::string>& labels)
+{
+    int decimals = 0;
+    for (double scaled = step; decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6; scaled *= 10.0)
+        ++decimals;
+    for (int k = first; k <= last; ++k) {
+        char label[32];
+        std::snprintf(label, sizeof label, "%.*f", decimals, k * step);
+        values.push_back(k * step);
+        labels.push_back(k == 0 ? "0" : label);
+    }
+}
 
 float peakOf(const AudioBuffer& signal)
 {
@@ -24,87 +57,217 @@ float peakOf(const AudioBuffer& signal)
     return peak;
 }
 
+std::string channelName(size_t channel, size_t count)
+{
+    if (count == 1)
+        return "mono";
+    if (count == 2)
+        return channel == 0 ? "left" : "right";
+    return "channel " + std::to_string(channel + 1);
+}
+
 } // namespace
 
 WaveformPlot::WaveformPlot(int width, int height)
-    : width_(width), height_(height), pixels_((size_t)width * (size_t)height * 3, kBackground)
+    : width_(width), height_(height), font_(width >= 800 && height >= 300 ? 2 : 1),
+      pixels_((size_t)width * (size_t)height * 3, kBackground)
 {
 }
 
-void WaveformPlot::fill(int top, int bottom, Colour colour)
+void WaveformPlot::blend(int x, int y, Colour colour, float opacity)
 {
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < width_; ++x) {
-            uint8_t* pixel = &pixels_[((size_t)y * (size_t)width_ + (size_t)x) * 3];
-            pixel[0] = colour.r;
-            pixel[1] = colour.g;
-            pixel[2] = colour.b;
-        }
-}
-
-void WaveformPlot::verticalLine(int x, int y0, int y1, Colour colour, float opacity)
-{
-    if (y0 > y1)
-        std::swap(y0, y1);
-    auto blend = [opacity](uint8_t under, uint8_t over) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    uint8_t* pixel = &pixels_[((size_t)y * (size_t)width_ + (size_t)x) * 3];
+    auto mix = [opacity](uint8_t under, uint8_t over) {
         return (uint8_t)std::lround((1.0f - opacity) * (float)under + opacity * (float)over);
     };
-    for (int y = std::max(0, y0); y <= std::min(height_ - 1, y1); ++y) {
-        uint8_t* pixel = &pixels_[((size_t)y * (size_t)width_ + (size_t)x) * 3];
-        pixel[0] = blend(pixel[0], colour.r);
-        pixel[1] = blend(pixel[1], colour.g);
-        pixel[2] = blend(pixel[2], colour.b);
+    pixel[0] = mix(pixel[0], colour.r);
+    pixel[1] = mix(pixel[1], colour.g);
+    pixel[2] = mix(pixel[2], colour.b);
+}
+
+void WaveformPlot::fillRect(const Rect& rect, Colour colour, float opacity)
+{
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            blend(x, y, colour, opacity);
+}
+
+void WaveformPlot::text(const std::string& s, int x, int y)
+{
+    font_.draw(s, x, y, [&](int px, int py) { blend(px, py, {kInk, kInk, kInk}); });
+}
+
+int WaveformPlot::timeToX(const Rect& area, double t, const Scales& scales) const
+{
+    return std::min(area.right - 1, area.left + (int)std::lround(t / scales.seconds * (area.right - area.left)));
+}
+
+int WaveformPlot::levelToY(const Rect& area, double level, const Scales& scales) const
+{
+    const double half = 0.5 * (area.bottom - area.top - 1);
+    return (int)std::lround(area.top + half - level / scales.fullScale * half);
+}
+
+WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const AudioBuffer& output, int panelHeight,
+                                             int plotWidth) const
+{
+    Scales scales;
+    scales.frames = std::max(input.frames(), output.frames());
+    const double rate = output.sampleRate > 0.0 ? output.sampleRate : input.sampleRate;
+    scales.seconds = rate > 0.0 ? (double)scales.frames / rate : 0.0;
+
+    // Level: a round step, at most one label per 2.5 text heights, and full
+    // scale rounded up to a whole number of steps.
+    double peak = std::max(peakOf(input), peakOf(output));
+    if (peak < 1e-6)
+        peak = 1.0; // silence: the scale of full-scale signals
+    const int halfTicks = std::clamp((int)(0.5 * panelHeight / (2.5 * font_.capHeight())), 1, 4);
+    const double levelStep = niceStep(peak / halfTicks);
+    const int steps = std::max(1, (int)std::ceil(peak / levelStep - 1e-9));
+    scales.fullScale = steps * levelStep;
+    makeTicks(-steps, steps, levelStep, scales.levels.values, scales.levels.labels);
+
+    // Time: a round step with room for about eight characters per label.
+    if (scales.seconds > 0.0) {
+        const double step = niceStep(scales.seconds / std::max(1, plotWidth / (8 * font_.advance())));
+        makeTicks(0, (int)std::floor(scales.seconds / step + 1e-9), step, scales.times.values, scales.times.labels);
+    }
+    return scales;
+}
+
+void WaveformPlot::drawSeries(const Rect& area, const std::vector<float>& samples, const Scales& scales,
+                              Colour colour, float opacity)
+{
+    const size_t columns = (size_t)(area.right - area.left);
+    for (size_t x = 0; x < columns && scales.frames > 0; ++x) {
+        const size_t first = x * scales.frames / columns;
+        const size_t last = std::max(first + 1, (x + 1) * scales.frames / columns);
+        float low = 0.0f, high = 0.0f;
+        for (size_t n = first; n < last && n < samples.size(); ++n)
+            if (std::isfinite(samples[n])) {
+                low = std::min(low, samples[n]);
+                high = std::max(high, samples[n]);
+            }
+        const int yHigh = std::max(area.top, levelToY(area, high, scales));
+        const int yLow = std::min(area.bottom - 1, levelToY(area, low, scales));
+        fillRect({area.left + (int)x, yHigh, area.left + (int)x + 1, yLow + 1}, colour, opacity);
     }
 }
 
-void WaveformPlot::drawSecondTicks(double sampleRate, size_t frames, int top, int bottom)
+void WaveformPlot::drawPanel(const Rect& area, const std::vector<float>* input, const std::vector<float>* output,
+                             const Scales& scales)
 {
-    if (frames == 0 || sampleRate <= 0.0)
-        return;
-    const double seconds = (double)frames / sampleRate;
-    for (int second = 1; second < seconds; ++second) {
-        const int x = (int)((double)second / seconds * width_);
-        verticalLine(std::min(x, width_ - 1), top, bottom - 1, {kTick[0], kTick[1], kTick[2]});
+    fillRect({area.left - 1, area.top - 1, area.right + 1, area.bottom + 1}, {kFrame, kFrame, kFrame});
+    fillRect(area, {kPaper, kPaper, kPaper});
+    for (double t : scales.times.values) {
+        const int x = timeToX(area, t, scales);
+        fillRect({x, area.top, x + 1, area.bottom}, {kGrid, kGrid, kGrid});
     }
-    const int centre = (top + bottom) / 2;
-    for (int x = 0; x < width_; ++x)
-        verticalLine(x, centre, centre, {kAxis[0], kAxis[1], kAxis[2]});
+    for (double level : scales.levels.values) {
+        const int y = levelToY(area, level, scales);
+        const uint8_t grey = level == 0.0 ? kZero : kGrid;
+        fillRect({area.left, y, area.right, y + 1}, {grey, grey, grey});
+    }
+    if (input)
+        drawSeries(area, *input, scales, {kInput[0], kInput[1], kInput[2]}, kInputOpacity);
+    if (output)
+        drawSeries(area, *output, scales, {kOutput[0], kOutput[1], kOutput[2]}, kOutputOpacity);
 }
 
-void WaveformPlot::drawPanel(const AudioBuffer& signal, size_t frames, int top, int bottom, float scale)
+void WaveformPlot::drawLevelLabels(const Rect& area, const Scales& scales)
 {
-    drawSecondTicks(signal.sampleRate, frames, top, bottom);
-    const float half = 0.5f * (float)(bottom - top - 1);
-    const float centre = (float)top + half;
-    for (size_t c = 0; c < signal.channelCount(); ++c) {
-        const uint8_t* rgb = kChannel[std::min(c, (size_t)2)];
-        const std::vector<float>& samples = signal.channels[c];
-        for (int x = 0; x < width_ && frames > 0; ++x) {
-            const size_t first = (size_t)x * frames / (size_t)width_;
-            const size_t last = std::max(first + 1, (size_t)(x + 1) * frames / (size_t)width_);
-            float low = 0.0f, high = 0.0f;
-            for (size_t n = first; n < last && n < samples.size(); ++n)
-                if (std::isfinite(samples[n])) {
-                    low = std::min(low, samples[n]);
-                    high = std::max(high, samples[n]);
-                }
-            const int yHigh = (int)std::lround(centre - high / scale * half);
-            const int yLow = (int)std::lround(centre - low / scale * half);
-            // Translucent, so that where the channels overlap both stay visible.
-            verticalLine(x, std::max(top, yHigh), std::min(bottom - 1, yLow), {rgb[0], rgb[1], rgb[2]}, 0.6f);
-        }
+    const int s = font_.scale();
+    for (size_t i = 0; i < scales.levels.values.size(); ++i) {
+        const int y = levelToY(area, scales.levels.values[i], scales);
+        fillRect({area.left - 3 * s, y, area.left - 1, y + 1}, {kFrame, kFrame, kFrame});
+        const std::string& label = scales.levels.labels[i];
+        text(label, area.left - 5 * s - font_.width(label), y - font_.capHeight() / 2);
+    }
+}
+
+void WaveformPlot::drawTimeLabels(const Rect& area, const Scales& scales)
+{
+    const int s = font_.scale();
+    for (size_t i = 0; i < scales.times.values.size(); ++i) {
+        const int x = timeToX(area, scales.times.values[i], scales);
+        fillRect({x, area.bottom + 1, x + 1, area.bottom + 3 * s}, {kFrame, kFrame, kFrame});
+        const std::string& label = scales.times.labels[i];
+        text(label, std::clamp(x - font_.width(label) / 2, 0, width_ - font_.width(label)), area.bottom + 5 * s);
+    }
+    const std::string title = "time (s)";
+    text(title, (area.left + area.right - font_.width(title)) / 2, area.bottom + 7 * s + font_.height());
+}
+
+void WaveformPlot::drawLegend(int right, int top)
+{
+    const int s = font_.scale();
+    const int box = font_.capHeight();
+    const struct {
+        const char* name;
+        Colour colour;
+        float opacity;
+    } entries[] = {{"output", {kOutput[0], kOutput[1], kOutput[2]}, kOutputOpacity},
+                   {"input", {kInput[0], kInput[1], kInput[2]}, kInputOpacity}};
+    int x = right;
+    for (const auto& entry : entries) { // right to left
+        x -= font_.width(entry.name);
+        text(entry.name, x, top);
+        x -= box + 3 * s;
+        fillRect({x, top, x + box, top + box}, {kPaper, kPaper, kPaper});
+        fillRect({x, top, x + box, top + box}, entry.colour, entry.opacity);
+        x -= 2 * font_.advance();
     }
 }
 
 void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 {
-    fill(0, height_, {kBackground, kBackground, kBackground});
-    const size_t frames = std::max(input.frames(), output.frames());
-    const float scale = std::max({peakOf(input), peakOf(output), 1e-9f});
-    const int split = height_ / 2;
-    drawPanel(input, frames, 0, split - kGap / 2, scale);
-    fill(split - kGap / 2, split + kGap / 2, {kAxis[0], kAxis[1], kAxis[2]});
-    drawPanel(output, frames, split + kGap / 2, height_, scale);
+    fillRect({0, 0, width_, height_}, {kBackground, kBackground, kBackground});
+    const size_t channels = std::max({input.channelCount(), output.channelCount(), (size_t)1});
+    const int s = font_.scale();
+
+    // A row above each panel for its channel name (the first one's also
+    // holds the legend); level labels to the left; time labels and the
+    // axis title below. Without room for them, the waveforms alone.
+    const int textRow = font_.height() + 6 * s;
+    const int textBottom = 9 * s + 2 * font_.height();
+    annotated_ = width_ >= 240 && (height_ - textBottom) / (int)channels >= textRow + 4 * font_.capHeight();
+    const int titleRow = annotated_ ? textRow : 1;
+    const int bottomMargin = annotated_ ? textBottom : 1;
+    const int rightMargin = annotated_ ? 3 * font_.advance() : 1;
+    const int panelHeight = std::max(2, (height_ - bottomMargin) / (int)channels - titleRow);
+    // The level labels decide the left margin, and the plot's width the
+    // time ticks: the levels depend on the height only.
+    int leftMargin = 1;
+    if (annotated_) {
+        int labelWidth = 0;
+        for (const std::string& label : scalesFor(input, output, panelHeight, 1).levels.labels)
+            labelWidth = std::max(labelWidth, font_.width(label));
+        leftMargin = labelWidth + 8 * s;
+    }
+    const int plotWidth = std::max(1, width_ - leftMargin - rightMargin);
+    const Scales scales = scalesFor(input, output, panelHeight, plotWidth);
+
+    Rect area{};
+    for (size_t c = 0; c < channels; ++c) {
+        const int top = (int)c * (panelHeight + titleRow) + titleRow;
+        area = {leftMargin, top, leftMargin + plotWidth, top + panelHeight};
+        // A one-channel input feeds every channel.
+        const std::vector<float>* in = c < input.channelCount()   ? &input.channels[c]
+                                       : input.channelCount() == 1 ? &input.channels[0]
+                                                                   : nullptr;
+        const std::vector<float>* out = c < output.channelCount() ? &output.channels[c] : nullptr;
+        drawPanel(area, in, out, scales);
+        if (annotated_) {
+            drawLevelLabels(area, scales);
+            text(channelName(c, channels), leftMargin, top - font_.height() - s);
+        }
+    }
+    if (annotated_) {
+        drawTimeLabels(area, scales);
+        drawLegend(leftMargin + plotWidth, s);
+    }
 }
 
 bool WaveformPlot::save(const std::string& path, std::string& error) const

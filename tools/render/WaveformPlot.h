@@ -1,9 +1,14 @@
-// A PNG of two waveforms, input above output, on a common time axis and a
-// common level scale, so that echoes and their decay can be seen. Each pixel
-// column shows the minimum and maximum of the samples it covers.
+// A PNG of a render: one panel per channel (named left and right for a
+// stereo render), each with the input drawn in grey under the output in
+// blue, on a common time axis labelled in seconds and a common level scale
+// in sample values (1 is full scale), with a legend for input and output.
+// Each pixel column shows the minimum and maximum of the samples it covers.
+// The same signals always give the same picture. Plots too small for text
+// show the waveforms alone.
 #pragma once
 
 #include "AudioBuffer.h"
+#include "PlotFont.h"
 
 #include <cstdint>
 #include <string>
@@ -14,23 +19,51 @@ public:
     WaveformPlot(int width, int height);
 
     // Draws both signals; the shorter one is taken as silent past its end.
+    // A one-channel input is drawn under every channel of the output.
     void draw(const AudioBuffer& input, const AudioBuffer& output);
     bool save(const std::string& path, std::string& error) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; } // RGB, rows top to bottom
 
 private:
     struct Colour {
         uint8_t r, g, b;
     };
+    struct Rect {
+        int left, top, right, bottom; // right and bottom exclusive
+    };
+    // Tick values and their labels.
+    struct Ticks {
+        std::vector<double> values;
+        std::vector<std::string> labels;
+    };
+    // The two axes of one drawing, common to every panel.
+    struct Scales {
+        size_t frames = 0;
+        double seconds = 0.0;    // frames at the signals' sample rate
+        double fullScale = 1.0;  // the level at a panel's top edge
+        Ticks levels, times;
+    };
 
-    void fill(int top, int bottom, Colour colour);
-    void drawPanel(const AudioBuffer& signal, size_t frames, int top, int bottom, float scale);
-    void drawSecondTicks(double sampleRate, size_t frames, int top, int bottom);
-    void verticalLine(int x, int y0, int y1, Colour colour, float opacity = 1.0f);
+    Scales scalesFor(const AudioBuffer& input, const AudioBuffer& output, int panelHeight, int plotWidth) const;
+    void blend(int x, int y, Colour colour, float opacity = 1.0f);
+    void fillRect(const Rect& rect, Colour colour, float opacity = 1.0f);
+    void text(const std::string& s, int x, int y);
+    int timeToX(const Rect& area, double t, const Scales& scales) const;
+    int levelToY(const Rect& area, double level, const Scales& scales) const;
+    void drawPanel(const Rect& area, const std::vector<float>* input, const std::vector<float>* output,
+                   const Scales& scales);
+    void drawSeries(const Rect& area, const std::vector<float>& samples, const Scales& scales, Colour colour,
+                    float opacity);
+    void drawLevelLabels(const Rect& area, const Scales& scales);
+    void drawTimeLabels(const Rect& area, const Scales& scales);
+    void drawLegend(int right, int top);
 
     int width_;
     int height_;
+    PlotFont font_;
+    bool annotated_ = false; // text and tick marks, when the picture has room for them
     std::vector<uint8_t> pixels_; // RGB, rows top to bottom
 };

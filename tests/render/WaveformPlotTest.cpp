@@ -1,0 +1,84 @@
+// The waveform plot of --plot and of the demo, compared pixel for pixel with
+// golden/waveform-plot.png: the layout, the time axis in seconds, the level
+// scale, the channel names and the legend, and that the same signals always
+// give the same picture. After a deliberate change of the plot, regenerate
+// it with
+//     TYX_REGENERATE_GOLDEN=1 ./render_tests --gtest_filter='WaveformPlot*'
+// look at it, and commit it with the change. A mismatch leaves the picture
+// drawn next to the test binary (waveform-plot.actual.png).
+#include "WaveformPlot.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A stereo phrase and its echo without any maths library call, so that the
+// samples are the same on every machine: square bursts that decay, and an
+// output of 0.6 times the input plus 0.4 times the input 0.3 s earlier.
+void makeSignals(AudioBuffer& input, AudioBuffer& output)
+{
+    const double rate = 8000.0;
+    const size_t frames = 20000; // 2.5 s
+    input = AudioBuffer(rate, 2, frames);
+    output = AudioBuffer(rate, 2, frames);
+    const size_t starts[] = {1600, 9600};
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t start : starts) {
+            float level = c == 0 ? 0.8f : 0.5f;
+            for (size_t n = start; n < start + 2400; ++n, level *= 0.999f)
+                input.channels[c][n] = ((n / 20) % 2 ? level : -level);
+        }
+    const size_t delay = 2400;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < frames; ++n)
+            output.channels[c][n] = 0.6f * input.channels[c][n] + (n >= delay ? 0.4f * input.channels[c][n - delay] : 0.0f);
+}
+
+TEST(WaveformPlotTest, DrawsTheGoldenPicture)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot plot(1200, 480);
+    plot.draw(input, output);
+
+    const std::string golden = std::string(TYX_RENDER_GOLDEN_DIR) + "/waveform-plot.png";
+    std::string error;
+    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+        ASSERT_TRUE(plot.save(golden, error)) << error;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* expected = stbi_load(golden.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(expected, nullptr) << golden;
+    ASSERT_EQ(width, plot.width());
+    ASSERT_EQ(height, plot.height());
+    size_t differing = 0;
+    for (size_t i = 0; i < plot.pixels().size(); ++i)
+        differing += plot.pixels()[i] != expected[i];
+    stbi_image_free(expected);
+    if (differing != 0)
+        plot.save("waveform-plot.actual.png", error);
+    EXPECT_EQ(differing, 0u) << "see waveform-plot.actual.png";
+}
+
+// The picture depends on the signals alone: drawing again, or into a plot
+// that drew something else first, gives the same pixels.
+TEST(WaveformPlotTest, TheSameSignalsGiveTheSamePicture)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot first(640, 200), second(640, 200);
+    first.draw(input, output);
+    second.draw(output, input);
+    second.draw(input, output);
+    EXPECT_EQ(first.pixels(), second.pixels());
+}
+
+} // namespace

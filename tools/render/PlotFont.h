@@ -1,0 +1,31 @@
+// The small bitmap font of the waveform plots: digits, a few signs and the
+// lower-case letters their labels use, 5 x 9 cells (a baseline under row 7,
+// two rows of descender), drawn at a whole-pixel scale. Built in, so that a
+// plot looks the same on every machine and needs no font file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class PlotFont {
+public:
+    static constexpr int kCellWidth = 5;
+    static constexpr int kCellHeight = 9;
+    static constexpr int kCapHeight = 7; // rows above the baseline
+
+    explicit PlotFont(int scale) : scale_(scale) {}
+
+    int scale() const { return scale_; }
+    // Pixels that one character moves the pen (a column of space included).
+    int advance() const { return (kCellWidth + 1) * scale_; }
+    int width(const std::string& text) const { return (int)text.size() * advance() - scale_; }
+    int height() const { return kCellHeight * scale_; }
+    int capHeight() const { return kCapHeight * scale_; }
+
+    // Calls `dot(x, y)` for every pixel of `text` with its cells' top left
+    // corner at (x, y); characters the font lacks are left blank.
+    void draw(const std::string& text, int x, int y, const std::function<void(int, int)>& dot) const;
+
+private:
+    int scale_;
+};
