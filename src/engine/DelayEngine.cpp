@@ -1,6 +1,7 @@
 #include "DelayEngine.h"
 
 #include "CatmullRom.h"
+#include "Maths.h"
 #include "NoteValues.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
@@ -41,7 +42,7 @@ bool isOn(float v) { return stepIndex(v, 2) == 1; }
 // manualRatio * doubler whatever the oscillator and envelope do. Bound: the
 // oscillator value is at most 0.5 in magnitude; the envelope term
 // (u^0.3 - 0.5) * envWeight at most max(0.5, u) (u^0.3 <= max(1, u), and
-// powf rounds to a float no larger than that bound, which is a float); so
+// pow03 rounds to a float no larger than that bound, which is a float); so
 // |m| <= 1 + u. manualRatio is at least 0.5 (parameters are 0..1), where the
 // spacing of floats below is 2^-25: a sum term under half of it, 2^-26, leaves
 // manualRatio unchanged in round-to-nearest. The test value
@@ -98,7 +99,7 @@ constexpr int kChunk = 128; // frames of oscillator values computed ahead
 // The oscillator before its weight: the square has the sign of -sin.
 float rawOscillator(bool square, float phase)
 {
-    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -sinf(phase);
+    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -maths::sin(phase);
 }
 
 inline bool modulationInaudible(float smoothedDepth, float level03)
@@ -310,7 +311,7 @@ float DelayEngine::setParameter(int index, float value)
         break;
     case kRate:
         store();
-        rateHz_.store(0.1f * powf(100.0f, v), relaxed);
+        rateHz_.store(0.1f * maths::pow(maths::kHundred, v), relaxed);
         recomputeOscillator();
         break;
     case kRptInf: {
@@ -841,7 +842,7 @@ int DelayEngine::runSamples(Block& b, int start)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
                 float envelopeTerm = 0.0f;
                 if (envelopeHeard)
-                    envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
+                    envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
                 if (!(speed >= kMinClockSpeed))
