@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config   # compiler and build
   googletest libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
+  libmpfr-dev                        # tyx70-mathsweep: the engine maths' accuracy sweep and tables
   fonts-dejavu-core                  # the editor's embedded font and the artwork
   binutils                           # nm/readelf for the export check
   clang libclang-rt-14-dev           # libFuzzer targets
