@@ -48,20 +48,23 @@ inline double exp2Kernel(double hi, double lo)
     return (table::kExp2Fraction[ki & 31] * er) * scale;
 }
 
+// y with its sign flipped where x is negative (an exclusive or of sign bits).
+inline float withSignOf(float x, float y)
+{
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(y) ^ (std::bit_cast<uint32_t>(x) & 0x80000000u));
+}
+
 } // namespace detail
 
 // sin(x) for x in [-pi, pi]. Beyond pi/2 the argument is reflected, sin(x)
 // = sin(pi - x), with pi as two doubles, so that the result keeps its
-// relative accuracy near +-pi.
+// relative accuracy near +-pi. Computed for |x| and given x's sign, so that
+// it is odd to the bit (-0 included).
 inline float sin(float x)
 {
-    const double d = x;
-    double r = d;
-    if (d > table::kHalfPiHi)
-        r = (table::kPiHi - d) + table::kPiLo;
-    else if (d < -table::kHalfPiHi)
-        r = (-table::kPiHi - d) - table::kPiLo;
-    return (float)detail::sinKernel(r);
+    const double a = x < 0.0f ? -(double)x : (double)x;
+    const double r = a > table::kHalfPiHi ? (table::kPiHi - a) + table::kPiLo : a;
+    return detail::withSignOf(x, (float)detail::sinKernel(r));
 }
 
 // u^0.3f (the exponent 0.300000011920928955078125) for u >= 0; 0 for 0 (and
@@ -112,14 +115,13 @@ inline float pow(const ConstantBase& base, float y)
     return (float)detail::exp2Kernel(d * base.log2Hi, d * base.log2Lo);
 }
 
-// tan(x) for |x| < pi/2: sin(x) / sin(pi/2 - |x|) (the cosine), both by the
-// sine kernel, divided in double.
+// tan(x) for |x| < pi/2: sin(|x|) / sin(pi/2 - |x|) (the cosine), both by
+// the sine kernel, divided in double, with x's sign.
 inline float tan(float x)
 {
-    const double d = x;
-    const double a = d < 0.0 ? -d : d;
+    const double a = x < 0.0f ? -(double)x : (double)x;
     const double c = detail::sinKernel((table::kHalfPiHi - a) + table::kHalfPiLo);
-    return (float)(detail::sinKernel(d) / c);
+    return detail::withSignOf(x, (float)(detail::sinKernel(a) / c));
 }
 
 } // namespace tyx::maths
