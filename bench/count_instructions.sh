@@ -2,6 +2,7 @@
 # Instructions per stereo frame of the engine, per case, under callgrind:
 # (Ir of an N-second run - Ir of a 0-second run) / frames.
 #     bench/count_instructions.sh build-engine/bench/engine_frames [seconds] [blockSize] [case...]
+# JOBS (4) valgrind runs at a time.
 set -eu
 frames_bin=$1
 seconds=${2:-2}
@@ -22,7 +23,7 @@ for c in $cases; do
         frames=$(sed -n 's/.* frames \([0-9]*\) .*/\1/p' "$work/$c.$seconds.txt")
         echo "$c $(( (total - base) / frames ))" > "$work/$c.result"
     ) &
-    while [ "$(jobs -r | wc -l)" -ge 8 ]; do sleep 0.2; done
+    while [ "$(jobs -r | wc -l)" -ge "${JOBS:-4}" ]; do sleep 0.2; done
 done
 wait
 for c in $cases; do cat "$work/$c.result"; done
