@@ -3,6 +3,7 @@
 #include "CatmullRom.h"
 #include "Maths.h"
 #include "NoteValues.h"
+#include "OscillatorTerms.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
 
@@ -771,8 +772,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 oscPhase = oscPhase - kTwoPi;
         }
         if (oscillatorHeard)
-            for (int j = 0; j < chunkFrames; ++j)
-                oscTerms[j] = rawOscillator(p.squareWave, phases[j]) * p.oscWeight;
+            oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
             // Steady: the hold neither starts nor ramps in this block.
@@ -797,7 +797,10 @@ int DelayEngine::runSamples(Block& b, int start)
             m.store(cell);
             ringAt = (ringAt + 2) & ringMask;
             const Stereo avg = levelSum * perCell;
-            const Stereo g = selectAbove(avg, two, one / avg, one - quarter * avg);
+            // The reciprocal only where a lane is above 2 (loud input, rare).
+            Stereo g = one - quarter * avg;
+            if (__builtin_expect(anyAbove(avg, two), 0))
+                g = selectAbove(avg, two, one / avg, g);
             const Stereo limited = lineIn * g;
 
             const float level = m.sum();
