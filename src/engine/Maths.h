@@ -69,25 +69,35 @@ inline float sin(float x)
 
 // u^0.3f (the exponent 0.300000011920928955078125) for u >= 0; 0 for 0 (and
 // for NaN or negative u, which the engine never gives). u = 2^e * m with m
-// in [1, 2) from the double's bits; m = c (1 + t) with c the middle of the
-// 64th of [1, 2) that holds m, |t| <= 1/128; u^y = 2^(ye) c^y (1 + t)^y
-// with the first two from tables and the last by its binomial series to
-// degree 6 (remainder below 2^-54).
+// in [1, 2); m = c (1 + t) with c the middle of the 64th of [1, 2) that
+// holds m, |t| <= 1/128; u^y = 2^(ye) c^y (1 + t)^y with the first two from
+// tables and the last by its binomial series to degree 6 (remainder below
+// 2^-54). A normal u is split from its own bits with one range test; a
+// subnormal one from the bits of its (normal) double.
 inline float pow03(float u)
 {
-    if (!(u > 0.0f))
-        return 0.0f;
-    if (!(u <= 0x1.fffffep127f))
-        return u; // infinity
-    const uint64_t bits = std::bit_cast<uint64_t>((double)u); // exact, and normal even for subnormal u
-    const int e = (int)(bits >> 52) - 1023;
-    const int i = (int)(bits >> 46) & 63;
-    const double m = std::bit_cast<double>((bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const uint32_t b = std::bit_cast<uint32_t>(u);
+    int biased;         // the exponent of u with the bias of a float
+    uint64_t fraction;  // m - 1 as the 52 fraction bits of a double
+    if (__builtin_expect(b - 0x00800000u < 0x7f000000u, 1)) { // positive, normal, finite
+        biased = (int)(b >> 23);
+        fraction = (uint64_t)(b & 0x007fffffu) << 29;
+    } else {
+        if (!(u > 0.0f))
+            return 0.0f;
+        if (!(u <= 0x1.fffffep127f))
+            return u; // infinity
+        const uint64_t bits = std::bit_cast<uint64_t>((double)u); // exact
+        biased = (int)(bits >> 52) - 1023 + 127;                 // down to -22
+        fraction = bits & 0x000fffffffffffffull;
+    }
+    const int i = (int)(fraction >> 46);
+    const double m = std::bit_cast<double>(fraction | 0x3ff0000000000000ull);
     const double t = m * table::kPowInverseCentre[i] - 1.0;
     double p = table::kPowBinomial[5];
     for (int k = 4; k >= 0; --k)
         p = p * t + table::kPowBinomial[k];
-    const double scale = table::kPowExponent[e + 149] * table::kPowCentre[i];
+    const double scale = table::kPowExponent[biased + 22] * table::kPowCentre[i]; // the table starts at e = -149
     return (float)(scale + scale * (p * t));
 }
 
