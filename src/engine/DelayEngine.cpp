@@ -609,7 +609,7 @@ int DelayEngine::runSamples(Block& b, int start)
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
     // Clean input is tested where it acts: as a template switch it saved at
-    // most 3 instructions a frame (1 %) for twice the code.
+    // most 4 instructions a frame (1.4 %) for twice the code.
     const bool clean = kSettled && b.cleanInput; // told apart for settled gains only
     const float* const inL = b.inL;
     const float* const inRight = b.inR;
