@@ -3,6 +3,7 @@
 # (Ir of an N-second run - Ir of a 0-second run) / frames.
 #     bench/count_instructions.sh [engine_frames [seconds] [blockSize] [case...]]
 # Without arguments it builds engine_frames into build/bench (bench/build.sh).
+# JOBS (4) valgrind runs at a time.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --bench
@@ -29,7 +30,7 @@ for c in $cases; do
         frames=$(sed -n 's/.* frames \([0-9]*\) .*/\1/p' "$work/$c.$seconds.txt")
         echo "$c $(( (total - base) / frames ))" > "$work/$c.result"
     ) &
-    while [ "$(jobs -r | wc -l)" -ge 8 ]; do sleep 0.2; done
+    while [ "$(jobs -r | wc -l)" -ge "${JOBS:-4}" ]; do sleep 0.2; done
 done
 wait
 for c in $cases; do cat "$work/$c.result"; done

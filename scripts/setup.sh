@@ -14,6 +14,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake pkg-config   # compiler and build
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
+  libmpfr-dev                        # tyx70-mathsweep: the engine maths' accuracy sweep and tables
   fonts-dejavu-core                  # the editor's embedded font and the artwork
   libx11-dev                         # the editor's X11 window
 )

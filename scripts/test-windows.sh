@@ -43,8 +43,8 @@ cmake --build "$build" -j"$jobs"
 step "Tyx70.dll exports and imports"
 cmake/check-dll-exports.sh "$build/Tyx70.dll"
 
-# The engine's golden checksums have a table of their own on Windows: the
-# C runtime's maths functions round differently from glibc's.
+# The engine's golden checksums are the Linux build's: the engine's maths is
+# its own, so both platforms render the same bits.
 step "Windows tests under wine"
 ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
 

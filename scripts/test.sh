@@ -2,7 +2,7 @@
 # Sets everything up and runs every test: a release build with warnings as
 # errors (unit, ABI and tool tests, export check), the same suites under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
-# test under ThreadSanitizer, a bounded run of every fuzz target
+# test under ThreadSanitizer, the engine tests built with clang, a bounded run of every fuzz target
 # (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
 # and the Windows build with its tests under wine. The LV2 bundle's checks
 # (ctest -L lv2, and its panel test under Xvfb) run with the suites; with
@@ -51,6 +51,14 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=thread
       -DTYX_BUILD_RENDER=OFF -DTYX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j"$jobs" --target stress_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan -L stress --output-on-failure
+
+# The engine's maths gives the same bits with every compiler: the golden
+# checksums, the reference engine and the maths tests, built with clang.
+step "engine tests built with clang"
+cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DTYX_WERROR=ON -DTYX_BUILD_BENCH=OFF -DTYX_BUILD_RENDER=OFF >/dev/null
+cmake --build build/clang -j"$jobs" --target engine_tests
+build/clang/tests/engine/engine_tests --gtest_brief=1
 
 step "fuzz targets, ${TYX_FUZZ_SECONDS:-60} s each"
 scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"

@@ -1,6 +1,7 @@
 #include "BandLimitFilter.h"
 
 #include "RateCoefficients.h"
+#include "Maths.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ constexpr float kSqrt2 = 1.41421356237310f;
 
 BandLimitFilter::Coefficients BandLimitFilter::Coefficients::forCorner(float cornerHz, float fs)
 {
-    float c = 1.0f / tanf(kPi * cornerHz / fs);
+    float c = 1.0f / maths::tan(kPi * cornerHz / fs);
     float n = c * c + kSqrt2 * c + 1.0f;
     Coefficients k;
     k.a0 = 1.0f / n;

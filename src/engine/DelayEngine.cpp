@@ -1,7 +1,10 @@
 #include "DelayEngine.h"
 
 #include "CatmullRom.h"
+#include "Dispatch.h"
+#include "Maths.h"
 #include "NoteValues.h"
+#include "OscillatorTerms.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
 
@@ -41,7 +44,7 @@ bool isOn(float v) { return stepIndex(v, 2) == 1; }
 // manualRatio * doubler whatever the oscillator and envelope do. Bound: the
 // oscillator value is at most 0.5 in magnitude; the envelope term
 // (u^0.3 - 0.5) * envWeight at most max(0.5, u) (u^0.3 <= max(1, u), and
-// powf rounds to a float no larger than that bound, which is a float); so
+// pow03 rounds to a float no larger than that bound, which is a float); so
 // |m| <= 1 + u. manualRatio is at least 0.5 (parameters are 0..1), where the
 // spacing of floats below is 2^-25: a sum term under half of it, 2^-26, leaves
 // manualRatio unchanged in round-to-nearest. The test value
@@ -98,7 +101,7 @@ constexpr int kChunk = 128; // frames of oscillator values computed ahead
 // The oscillator before its weight: the square has the sign of -sin.
 float rawOscillator(bool square, float phase)
 {
-    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -sinf(phase);
+    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -maths::sin(phase);
 }
 
 inline bool modulationInaudible(float smoothedDepth, float level03)
@@ -215,6 +218,7 @@ struct DelayEngine::Block {
     PeriodCount clock;            // the tempo clock's period count over the block
     bool cleanInput;              // every input sample finite and within the input limit
     bool shiftedOverlap;          // an output array overlaps an input array at an offset
+    bool mono;                    // only output 0 is written (the mix of both channels)
 };
 
 DelayEngine::DelayEngine()
@@ -310,7 +314,7 @@ float DelayEngine::setParameter(int index, float value)
         break;
     case kRate:
         store();
-        rateHz_.store(0.1f * powf(100.0f, v), relaxed);
+        rateHz_.store(0.1f * maths::pow(maths::kHundred, v), relaxed);
         recomputeOscillator();
         break;
     case kRptInf: {
@@ -595,16 +599,18 @@ bool DelayEngine::unitClockHolds(const Block& b) const
 // unitClockHolds); the loop stops after a sample that leaves it (a clock
 // factor other than 1, a hold that starts) and returns the next sample's
 // index, for the general loop to go on from there.
-template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit, bool kClean>
+template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit>
 int DelayEngine::runSamples(Block& b, int start)
 {
-    static_assert(!kClean || kSettled, "clean input is told apart for settled gains only");
     static_assert(!kSteady || kSettled, "a steady hold is told apart for settled gains only");
     static_assert(!kUnit || kSteady, "the unit clock holds the write gain at 1");
     // kSteady (except on the unit clock, which stops where a hold starts):
     // the hold neither starts nor ramps, and no delay change is pending.
     static_assert(!kUnit || (kSettled && kQuiet), "the unit clock needs settled gains and Depth 0");
     const BlockParameters p = b.p; // a copy: the output arrays cannot alias it
+    // Clean input is tested where it acts: as a template switch it saved at
+    // most 4 instructions a frame (1.4 %) for twice the code.
+    const bool clean = kSettled && b.cleanInput; // told apart for settled gains only
     const float* const inL = b.inL;
     const float* const inRight = b.inR;
     float* const outL = b.outL;
@@ -728,7 +734,7 @@ int DelayEngine::runSamples(Block& b, int start)
         BandLimitFilter::Section first = bandFirst, second = bandSecond; // in registers for the pass
         const auto filterOne = [&](int chunk, int j, Stereo gain, Stereo d) {
             const Stereo in = Stereo::pair(inL[chunk + j], inRight[chunk + j]);
-            const Stereo x = gain * (kClean ? in : finiteLimited(in, kInputLimit)) + d;
+            const Stereo x = gain * (clean ? in : finiteLimited(in, kInputLimit)) + d;
             x.store(&gained[2 * j]);
             BandLimitFilter::process(band, first, second, x).store(&filtered[2 * j]);
         };
@@ -770,8 +776,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 oscPhase = oscPhase - kTwoPi;
         }
         if (oscillatorHeard)
-            for (int j = 0; j < chunkFrames; ++j)
-                oscTerms[j] = rawOscillator(p.squareWave, phases[j]) * p.oscWeight;
+            oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
             // Steady: the hold neither starts nor ramps in this block.
@@ -796,7 +801,10 @@ int DelayEngine::runSamples(Block& b, int start)
             m.store(cell);
             ringAt = (ringAt + 2) & ringMask;
             const Stereo avg = levelSum * perCell;
-            const Stereo g = selectAbove(avg, two, one / avg, one - quarter * avg);
+            // The reciprocal only where a lane is above 2 (loud input, rare).
+            Stereo g = one - quarter * avg;
+            if (__builtin_expect(anyAbove(avg, two), 0))
+                g = selectAbove(avg, two, one / avg, g);
             const Stereo limited = lineIn * g;
 
             const float level = m.sum();
@@ -841,7 +849,7 @@ int DelayEngine::runSamples(Block& b, int start)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
                 float envelopeTerm = 0.0f;
                 if (envelopeHeard)
-                    envelopeTerm = (powf(level03, 0.3f) - 0.5f) * p.envWeight;
+                    envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
                 if (!(speed >= kMinClockSpeed))
@@ -957,7 +965,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 // Both input samples are read before any output is written:
                 // hosts process in place, and may even pass crossed buffers.
                 const Stereo in = Stereo::pair(inL[i], inRight[i]);
-                const Stereo pass = kClean ? in : finiteOrZero(in);
+                const Stereo pass = clean ? in : finiteOrZero(in);
                 if constexpr (kMono) {
                     outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
                 } else {
@@ -1036,18 +1044,10 @@ int DelayEngine::runSamples(Block& b, int start)
 // loop when the smoothers have settled, else the general one.
 template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::run(Block& b)
 {
-    if (b.cleanInput)
-        runSettled<kPower, kMono, kHiCut, kQuiet, true>(b);
-    else
-        runSettled<kPower, kMono, kHiCut, kQuiet, false>(b);
-}
-
-template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void DelayEngine::runSettled(Block& b)
-{
     int start = 0;
     if constexpr (kQuiet) {
         if (unitClockHolds(b)) {
-            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, true, kClean>(b, 0);
+            start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, true>(b, 0);
             if (start == b.frames)
                 return;
         }
@@ -1057,27 +1057,11 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void D
     const bool steady = loop_.holdGain == 1.0f && b.clock.holdStartsAt < start && !b.delayChanged;
     int reached = start;
     if (steady)
-        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, false, kClean>(b, start);
+        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, false>(b, start);
     else
-        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, false, false, kClean>(b, start);
+        reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, false, false>(b, start);
     if (reached < 0) // not settled (start is 0 then)
-        runSamples<kPower, kMono, kHiCut, kQuiet, false, false, false, false>(b, 0);
-}
-
-// The switches that stay for the whole block select a loop without their
-// branches; Depth 0 selects one laid out for the unmodulated clock.
-template <bool kQuietFlag> void DelayEngine::runVariant(int variant, Block& b)
-{
-    switch (variant) {
-    case 0: run<false, false, false, kQuietFlag>(b); break;
-    case 1: run<false, false, true, kQuietFlag>(b); break;
-    case 2: run<false, true, false, kQuietFlag>(b); break;
-    case 3: run<false, true, true, kQuietFlag>(b); break;
-    case 4: run<true, false, false, kQuietFlag>(b); break;
-    case 5: run<true, false, true, kQuietFlag>(b); break;
-    case 6: run<true, true, false, kQuietFlag>(b); break;
-    default: run<true, true, true, kQuietFlag>(b); break;
-    }
+        runSamples<kPower, kMono, kHiCut, kQuiet, false, false, false>(b, 0);
 }
 
 void DelayEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames,
@@ -1114,12 +1098,11 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
     Block b{inL,   inRight, outL, outR, frames, p, delayChanged, peakReset, clock,
             !shifted && allWithin(inL, frames, kInputLimit) && (inRight == inL || allWithin(inRight, frames, kInputLimit)),
-            shifted};
-    const int variant = (p.power ? 4 : 0) | (mono ? 2 : 0) | (p.hiCut ? 1 : 0);
-    if (p.depth == 0.0f)
-        runVariant<true>(variant, b);
-    else
-        runVariant<false>(variant, b);
+            shifted, mono};
+    // The switches that stay for the whole block select a loop without their
+    // branches; Depth 0 selects one laid out for the unmodulated clock.
+    withConstants([&](auto power, auto mono, auto hiCut, auto quiet) { run<power(), mono(), hiCut(), quiet()>(b); },
+                  p.power, b.mono, p.hiCut, p.depth == 0.0f);
     s.periodPosition = clock.finalPosition;
     s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
 

@@ -162,10 +162,8 @@ private:
     };
 
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
-    template <bool kQuiet> void runVariant(int variant, Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
-    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kClean> void runSettled(Block& block);
-    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit, bool kClean>
+    template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit>
     int runSamples(Block& block, int start);
     bool unitClockHolds(const Block& block) const;
 

@@ -93,6 +93,9 @@ inline bool bothNonZero(Stereo a)
     return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3;
 }
 
+// Whether a lane of a is above the same lane of b.
+inline bool anyAbove(Stereo a, Stereo b) { return (_mm_movemask_ps(_mm_cmpgt_ps(a.v, b.v)) & 3) != 0; }
+
 // The value as the compiler must treat it: unknown, so that a constant made
 // before a loop is kept (in a register or as a memory operand) instead of
 // being rebuilt on every pass.
@@ -178,6 +181,7 @@ inline Stereo finiteOrZero(Stereo a)
 }
 
 inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
+inline bool anyAbove(Stereo a, Stereo b) { return a.l > b.l || a.r > b.r; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
 

@@ -2,6 +2,7 @@
 
 #include "AudioEffect.h"
 #include "DelayEngine.h"
+#include "Maths.h"
 #include "NoteValues.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
@@ -88,7 +89,7 @@ void parameterDisplay(int index, const DelayEngine& engine, char* text)
         waveBlend(v, text);
         break;
     case DisplayKind::RateHz:
-        AudioEffect::float2string(0.1f * powf(100.0f, v), text, kHelperLength);
+        AudioEffect::float2string(0.1f * maths::pow(maths::kHundred, v), text, kHelperLength);
         break;
     case DisplayKind::ClockMode:
         writeText(text, stepIndex(v, 2) ? "clk" : "dly");

@@ -4,8 +4,7 @@
 // output-preserving. After an intended change of the sound, regenerate the
 // table with
 //     TYX_REGENERATE_GOLDEN=1 ./engine_tests --gtest_filter='Golden*'
-// and paste the printed rows over kGolden below (the Windows table from a
-// run of the Windows build under wine).
+// and paste the printed rows over kGolden below.
 #include "EngineCases.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +23,10 @@ struct GoldenRow {
     uint64_t oddBlocks;
 };
 
-// The engine calls the C runtime's single-precision maths (sinf, powf, expf,
-// tanf), whose last bit differs between runtimes: mingw's msvcrt rounds
-// several of them differently from glibc, so Windows has its own table.
-// Programs that never call them (factory 0, 2, ...) hash alike on both.
-#if defined(_WIN32)
+// One table for every platform: the engine's maths is its own (Maths.h),
+// built from IEEE operations alone, so Linux and Windows render the same bits.
 const GoldenRow kGolden[] = {
+    // GOLDEN-BEGIN
     {"factory0", 0xf2b3f285b8e2f0a7ull, 0x54b93713afb951bcull},
     {"factory1", 0x651d3861515b9e70ull, 0x28a1bbc4b88208bbull},
     {"factory2", 0xfd6d7b7671a2e969ull, 0x382401c7f343270dull},
@@ -58,41 +55,8 @@ const GoldenRow kGolden[] = {
     {"clockHold", 0x1a47735adecb53b8ull, 0x7a79c67fea07bd52ull},
     {"depthCollapse", 0x2151033851ac0925ull, 0xe15aceac26a87625ull},
     {"zeroDelay", 0x0a8202b9f2c8e35aull, 0x2f1db9996cd4d012ull},
-};
-#else
-const GoldenRow kGolden[] = {
-    // GOLDEN-BEGIN
-    {"factory0", 0xf2b3f285b8e2f0a7ull, 0x54b93713afb951bcull},
-    {"factory1", 0xd939cbd3c9ecb05aull, 0x7bce761d51c8cd5full},
-    {"factory2", 0xfd6d7b7671a2e969ull, 0x382401c7f343270dull},
-    {"factory3", 0xab9a04ac9adb3bc9ull, 0x7add071d805e7844ull},
-    {"factory4", 0x2754488aa1035430ull, 0x762763227395dbbaull},
-    {"factory5", 0x93e61e8cd39a2913ull, 0x53ef55f51fe1c4f4ull},
-    {"factory6", 0x4eade76166050d45ull, 0xd0ac36351b7a6823ull},
-    {"factory7", 0x8ead8ca7b36566a3ull, 0x28df16682c0b8118ull},
-    {"factory8", 0x58a24a3f0115e24full, 0xded268bc0fe39895ull},
-    {"factory9", 0x90ad4a57d903c5cfull, 0x8474477e75427145ull},
-    {"factory10", 0x8ba4386daea1404cull, 0x73dc8fb31dc0670full},
-    {"factory11", 0xb58c15ff00dc1462ull, 0xdb0268f819bc29e7ull},
-    {"factory12", 0xda9c3b19eb535d45ull, 0x4b676579cead180cull},
-    {"factory13", 0xb7dc15c4ec3e0680ull, 0x942c7ec7c66a39e6ull},
-    {"factory14", 0x777e31c6f95ebc1eull, 0xa9326a5202777704ull},
-    {"factory15", 0x006a8bfb6610f1feull, 0x7b0f72fa7ce87e30ull},
-    {"factory16", 0x6fc5d7b54b7d0279ull, 0xb79cb30dedc1be9full},
-    {"fullDepthSine", 0x435c15b401b6fddfull, 0xbf7bf71f9c13afb6ull},
-    {"fullDepthBlend", 0x0dc61d3e7e8a0086ull, 0xed7c53e21c346d93ull},
-    {"square", 0x80b949e054fad04full, 0x4394e08d35e61636ull},
-    {"doubler", 0x0e5862b0617323abull, 0x03de3172e81e0cc8ull},
-    {"feedback1", 0x14fb174150ab2874ull, 0x770bbad61f72414cull},
-    {"feedback1Inverted", 0x8781879f6b28d714ull, 0xd814764bdb1a544bull},
-    {"infiniteRepeat", 0x599481aea03b864aull, 0x5c550128e3dbfb08ull},
-    {"everything", 0xd401de9c71f4a634ull, 0x467d7ffdede0f69bull},
-    {"clockHold", 0x3d3ab9301ff9e567ull, 0xcaee4194fc0a7fc4ull},
-    {"depthCollapse", 0x09bde6b73e5a3ecfull, 0x3e6208e2cdda2836ull},
-    {"zeroDelay", 0xe23e4a92ff27f572ull, 0xa5ab8711dbd7bde0ull},
     // GOLDEN-END
 };
-#endif
 
 const std::vector<int> kOddBlocks = {1, 7, 0, 333, 64, 2, 1023, 5};
 

@@ -1,5 +1,6 @@
 #include "ReferenceEngine.h"
 
+#include "Maths.h"
 #include "NoteValues.h"
 #include "Quantiser.h"
 
@@ -68,13 +69,13 @@ ReferenceEngine::ReferenceEngine()
 void ReferenceEngine::computeRateValues()
 {
     fs = (float)rate;
-    smoothCoef = expf(-TWO_PI * 30.0f / fs);
+    smoothCoef = maths::exp(-TWO_PI * 30.0f / fs);
     bufferLength = 1 - (int)(fs * -3.2f);
     rampLength = rate * 50 / 1000;
-    holdRamp = powf(0.001f, -1.0f / (float)rampLength);
+    holdRamp = maths::pow(maths::kMilli, -1.0f / (float)rampLength);
     window20 = rate / 50;
-    hiCutCoef = expf(-TWO_PI * 4000.0f / fs);
-    envCoef = expf(-TWO_PI * 10.0f / fs);
+    hiCutCoef = maths::exp(-TWO_PI * 4000.0f / fs);
+    envCoef = maths::exp(-TWO_PI * 10.0f / fs);
     levelWindow = 2;
     if (fs > 25000.0f)
         levelWindow = 4;
@@ -87,7 +88,7 @@ void ReferenceEngine::computeRateValues()
 void ReferenceEngine::setBandLimit(float f)
 {
     corner = f;
-    float c = 1.0f / tanf(PI * f / fs);
+    float c = 1.0f / maths::tan(PI * f / fs);
     float n = c * c + SQRT2 * c + 1.0f;
     a0 = 1.0f / n;
     a1 = 2.0f / n;
@@ -153,7 +154,7 @@ float ReferenceEngine::setParameter(int index, float value)
         break;
     case 12:
         param[12] = v;
-        rateHz = 0.1f * powf(100.0f, v);
+        rateHz = 0.1f * maths::pow(maths::kHundred, v);
         oscPeriod = fs / rateHz;
         oscIncrement = TWO_PI / oscPeriod;
         break;
@@ -427,7 +428,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
     float G = 0.5f * (gL * mL + gR * mR);
     float u = envCoef * envelope + (1.0f - envCoef) * G;
     envelope = flushValue(u);
-    envTerm = (powf(u > 0.0f ? u : 0.0f, 0.3f) - 0.5f) * envWeight;
+    envTerm = (maths::pow03(u > 0.0f ? u : 0.0f) - 0.5f) * envWeight;
     // 7
     for (int k = 0; k < 3; ++k) {
         hL[k] = hL[k + 1];
@@ -453,7 +454,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
     if (squareWave)
         raw = oscPhase <= 0.0f ? 1.0f : -1.0f;
     else
-        raw = -sinf(oscPhase);
+        raw = -maths::sin(oscPhase);
     oscPhase = oscPhase + oscIncrement;
     if (oscPhase >= PI)
         oscPhase = oscPhase - TWO_PI;

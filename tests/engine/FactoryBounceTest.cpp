@@ -1,0 +1,130 @@
+// A bounce of every factory program through the real plug-in binary
+// (Tyx70.so, or Tyx70.dll under wine), loaded through its entry point and
+// driven by the render tool's host in blocks of 512: the output bits are
+// pinned by one table for every platform. The input is synthesised from
+// integer noise and the engine's own sine, so it too is the same everywhere.
+// After an intended change of the sound, regenerate with
+//     TYX_REGENERATE_GOLDEN=1 ./bounce_tests
+// and paste the printed rows over kBounce below.
+#include "AudioBuffer.h"
+#include "Host.h"
+#include "Maths.h"
+#include "ProgramFile.h"
+#include "Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace {
+
+const uint64_t kBounce[17] = {
+    // BOUNCE-BEGIN
+    0x730b22e116753d5dull,
+    0xd8b8179fa5a2b7ebull,
+    0xd1f37863389e5755ull,
+    0x1877634aa85ce1cbull,
+    0x59e5329a90bc6e27ull,
+    0xc59f1fb41ffb3373ull,
+    0x4f045b5b8665bf26ull,
+    0x5daf1c68cd10762eull,
+    0x40c758b772ce7490ull,
+    0x570235acf73662d4ull,
+    0xc6caaf0eaf89b7a6ull,
+    0x6306e41dc931bf4bull,
+    0xdfb3e31eb72fd73cull,
+    0xb9ad392cbf25602bull,
+    0x75606b78bb213815ull,
+    0x9fd4b760814347abull,
+    0xf2d7d68abe54d96cull,
+    // BOUNCE-END
+};
+
+std::string nativePath(const char* path)
+{
+#if defined(_WIN32)
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (length > 0 && length < sizeof full)
+        return full;
+#endif
+    return path;
+}
+
+// 2 s of stereo: a decaying 220/331 Hz pair every half second over quiet
+// noise from a fixed linear congruential generator.
+AudioBuffer bounceInput()
+{
+    constexpr int kFrames = 2 * 44100;
+    AudioBuffer in(44100.0, 2, kFrames);
+    uint32_t state = 12345u;
+    float phaseL = 0.0f, phaseR = 0.0f, envelope = 0.0f;
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 22050 == 0)
+            envelope = 0.8f;
+        envelope *= 0.9998f;
+        state = state * 1664525u + 1013904223u;
+        const float noise = (float)(int32_t)state * 0x1p-31f * 0.02f;
+        in.channels[0][i] = envelope * tyx::maths::sin(phaseL) + noise;
+        in.channels[1][i] = envelope * tyx::maths::sin(phaseR) - noise;
+        phaseL += 0.0313f; // 220 Hz
+        phaseR += 0.0472f; // about 331 Hz
+        if (phaseL >= 3.14159265f)
+            phaseL -= 6.28318531f;
+        if (phaseR >= 3.14159265f)
+            phaseR -= 6.28318531f;
+    }
+    return in;
+}
+
+uint64_t hashOf(const AudioBuffer& out)
+{
+    uint64_t h = 1469598103934665603ull; // FNV-1a over the samples' bits, channel after channel
+    for (const auto& channel : out.channels)
+        for (float s : channel) {
+            uint32_t b;
+            std::memcpy(&b, &s, sizeof b);
+            for (int k = 0; k < 4; ++k) {
+                h ^= (b >> (8 * k)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+TEST(FactoryBounce, EveryProgramRendersThePinnedBits)
+{
+    ProgramFile bank;
+    std::string error;
+    ASSERT_TRUE(bank.read(nativePath(TYX_FACTORY_BANK), ProgramFile::Kind::Bank, error)) << error;
+    ASSERT_EQ(bank.programs().size(), 17u);
+    const AudioBuffer input = bounceInput();
+    const bool regenerate = std::getenv("TYX_REGENERATE_GOLDEN") != nullptr;
+    for (int program = 0; program < 17; ++program) {
+        Host host;
+        const auto& values = bank.programs()[(size_t)program].values;
+        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) && host.restore({values.begin(), values.end()}, error)
+                    && host.start(44100.0, 512, 120.0, error))
+            << error;
+        Renderer renderer(host.effect(), host.callback(), 512);
+        const AudioBuffer out = renderer.render(renderer.feedFor(input, 44100), nullptr);
+        host.stop();
+        host.close();
+        ASSERT_EQ(out.channelCount(), 2u);
+        const uint64_t h = hashOf(out);
+        if (regenerate)
+            std::printf("    0x%016" PRIx64 "ull,\n", h);
+        else
+            EXPECT_EQ(h, kBounce[program]) << "factory program " << program;
+    }
+}
+
+} // namespace
