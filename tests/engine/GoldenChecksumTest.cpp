@@ -89,7 +89,7 @@ const GoldenRow kGolden[] = {
     {"everything", 0xd401de9c71f4a634ull, 0x467d7ffdede0f69bull},
     {"clockHold", 0x3d3ab9301ff9e567ull, 0xcaee4194fc0a7fc4ull},
     {"depthCollapse", 0x09bde6b73e5a3ecfull, 0x3e6208e2cdda2836ull},
-    {"zeroDelay", 0xe23e4a92ff27f572ull, 0xa5ab8711dbd7bde0ull},
+    {"zeroDelay", 0xed1df40cb3661a18ull, 0x1ad4c94962bd7a0cull}, // DlyTime set under the hold applies on release
     // GOLDEN-END
 };
 #endif
