@@ -272,7 +272,7 @@ void DelayEngine::clearEngine()
 void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    deriveWorkingValues(BlockFacts()); // the targets below are the latest
+    deriveWorkingValues(BlockFacts(), false); // the targets below are the latest
     LoopState& s = loop_;
     s.smoothedInputGain = inputGain_.load(relaxed);
     s.smoothedOutputGain = outputGain_.load(relaxed);
@@ -288,7 +288,7 @@ void DelayEngine::suspend()
 void DelayEngine::resume(float hostSampleRate)
 {
     songPosition_ = 0.0f;
-    deriveWorkingValues(BlockFacts()); // the doubler's state for the band limit
+    deriveWorkingValues(BlockFacts(), false); // the doubler's state for the band limit
     int rate = 44100;
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
         rate = (int)hostSampleRate;

@@ -136,7 +136,9 @@ private:
     void storeClockDelay(); // DlyTime = the note value of the tempo
     float input(int index) const { return parameters_[index].load(std::memory_order_relaxed); }
     // Derivation (audio thread at a block's start, or while processing is stopped).
-    void deriveWorkingValues(const BlockFacts& facts);
+    // takeUpRepeat false (suspend, resume): a new RptInf value waits for the
+    // first block.
+    void deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat = true);
     void deriveParameter(int index);
     void deriveDelay(uint32_t changed, bool tempoMoved);
     void setBandLimit(float cornerHz);

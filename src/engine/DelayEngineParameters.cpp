@@ -117,7 +117,7 @@ DelayEngine::WorkingValues DelayEngine::workingValues() const
 
 // -------------------------------------------------------------- derivation
 
-void DelayEngine::deriveWorkingValues(const BlockFacts& facts)
+void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat)
 {
     blockMovedDelayTime_ = false;
     bool tempoMoved = false;
@@ -127,6 +127,12 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts)
         tempoMoved = true;
 
     uint32_t changed = changed_.exchange(0, std::memory_order_acquire);
+    if (!takeUpRepeat && (changed & bit(kRptInf))) {
+        // Suspend and resume know no host tempo: a repeat that holds the
+        // clock's delay begins at the first block, with the host's tempo.
+        changed &= ~bit(kRptInf);
+        changed_.fetch_or(bit(kRptInf), std::memory_order_relaxed);
+    }
     if (isOn(input(kDlyClk))) {
         // The note value of the tempo as it is now. A writer that stores
         // DlyTime meanwhile wins: its mark brings it here again next block.

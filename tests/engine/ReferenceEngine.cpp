@@ -188,7 +188,7 @@ void ReferenceEngine::updateClockDelay()
 // At a block's start: the clock's DlyTime, then the mode and the delay
 // unless the repeat held them at the last block and still does, then the
 // repeat itself.
-void ReferenceEngine::takeUpChanges(bool tempoMoved)
+void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
 {
     if (sw(param[15])) {
         float v = kNumerators[numIndex] * 240000.0f / (kDenominators[denIndex] * tempo) / 3200.0f;
@@ -208,7 +208,7 @@ void ReferenceEngine::takeUpChanges(bool tempoMoved)
         }
         delayPending = false;
     }
-    if (repeatPending) {
+    if (repeatPending && takeUpRepeat) { // suspend and resume leave it for the first block
         rptInf = repeatOn;
         holdGain = 0.001f;
         holdActive = rptInf && !clockMode;
@@ -258,7 +258,7 @@ void ReferenceEngine::clearEngine()
 
 void ReferenceEngine::suspend()
 {
-    takeUpChanges(false);
+    takeUpChanges(false, false);
     sIn = inputGain;
     sOut = outputGain;
     sMix = param[2];
@@ -279,7 +279,7 @@ void ReferenceEngine::suspend()
 void ReferenceEngine::resume(float hostSampleRate)
 {
     songPosition = 0.0f;
-    takeUpChanges(false);
+    takeUpChanges(false, false);
     int r = 44100;
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
         r = (int)hostSampleRate;

@@ -29,7 +29,7 @@ public:
 private:
     void setBandLimit(float f);
     void updateClockDelay();
-    void takeUpChanges(bool tempoMoved);
+    void takeUpChanges(bool tempoMoved, bool takeUpRepeat = true);
     void clearEngine();
     void computeRateValues();
     void processSample(float inL, float inR, float& outL, float* outR);
