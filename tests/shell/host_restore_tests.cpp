@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,20 @@ std::vector<int> reverseOrder()
 {
     std::vector<int> order = indexOrder();
     return std::vector<int>(order.rbegin(), order.rend());
+}
+
+constexpr int kChanged = -1; // the values that differ from a fresh instance's, in index order
+constexpr int kResume = -2;  // the host switches the effect on here
+
+// Ardour 7.3 (logged with a wrapper around the plug-in while it reopened a
+// session): the saved values that differ from the new instance's, in index
+// order; then effMainsChanged on; then all 36 in index order.
+std::vector<int> ardourOrder()
+{
+    std::vector<int> order = {kChanged, kResume};
+    for (int i : indexOrder())
+        order.push_back(i);
+    return order;
 }
 
 struct Instance {
@@ -158,8 +173,18 @@ TEST_P(HostRestore, RestoredInstanceEqualsTheSavedOne)
 
         // A fresh instance with the project's values, before it is started.
         Instance restored(host);
-        for (int index : restore.order)
-            restored.effect->setParameter(index, project[index]);
+        const std::array<float, kNumParameters> fresh = restored.values();
+        for (int index : restore.order) {
+            if (index == kResume) {
+                restored.start();
+            } else if (index == kChanged) {
+                for (int i = 0; i < kNumParameters; ++i)
+                    if (project[i] != fresh[i])
+                        restored.effect->setParameter(i, project[i]);
+            } else {
+                restored.effect->setParameter(index, project[index]);
+            }
+        }
         restored.effect->suspend();
         restored.start();
 
@@ -181,11 +206,12 @@ TEST_P(HostRestore, RestoredInstanceEqualsTheSavedOne)
 
 INSTANTIATE_TEST_SUITE_P(Orders, HostRestore,
                          ::testing::Values(RestoreOrder{"index order", indexOrder()},
-                                           RestoreOrder{"reverse order", reverseOrder()}),
+                                           RestoreOrder{"reverse order", reverseOrder()},
+                                           RestoreOrder{"Ardour's order", ardourOrder()}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
-                                 c = c == ' ' ? '_' : c;
+                                 c = std::isalnum((unsigned char)c) ? c : '_';
                              return name;
                          });
 
