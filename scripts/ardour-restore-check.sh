@@ -20,7 +20,8 @@
 #
 #   scripts/ardour-restore-check.sh [build-dir]     (default build/release)
 #
-# Takes about half a minute; not part of CI (it needs ardour and jackd2).
+# Takes a few minutes (ardour7-export now and then hangs until its 60 s
+# timeout); not part of CI (it needs ardour and jackd2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -57,7 +58,7 @@ fail=0
 export_session() { # output, session dir, snapshot
   local try
   for try in 1 2; do
-    timeout 120 ardour7-export -b float -o "$1" "$2" "$3" >>"$work/export.out" 2>&1 && [ "$(stat -c %s "$1")" -gt 1000 ] && return 0
+    timeout 60 ardour7-export -b float -o "$1" "$2" "$3" >>"$work/export.out" 2>&1 && [ "$(stat -c %s "$1")" -gt 1000 ] && return 0
   done
   echo "ardour7-export failed for $3" >&2
   return 1
