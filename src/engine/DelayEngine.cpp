@@ -31,8 +31,6 @@ constexpr float kInputLimit = 1e15f;
 // 0.5 * doublerFactor (every settled state) the floor changes nothing.
 constexpr float kMinClockSpeed = 1.0f / 64.0f;
 
-
-
 // Whether m * depth cannot change manualRatio + m * depth, so that S is
 // manualRatio * doubler whatever the oscillator and envelope do. Bound: the
 // oscillator value is at most 0.5 in magnitude; the envelope term
