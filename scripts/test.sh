@@ -2,7 +2,7 @@
 # Sets everything up and runs every test: a release build with warnings as
 # errors (unit, ABI and tool tests, export check), the same suites under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
-# test under ThreadSanitizer, the engine tests built with clang, a bounded run of every fuzz target
+# test under ThreadSanitizer (three threads), the engine tests built with clang, a bounded run of every fuzz target
 # (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
 # and the Windows build with its tests under wine. The LV2 bundle's checks
 # (ctest -L lv2, and its panel test under Xvfb) run with the suites; with

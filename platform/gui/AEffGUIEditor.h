@@ -39,6 +39,8 @@ public:
         return true;
     }
 
+    // True with any backend: the editor can show itself where a display is.
+    bool hasWindowSystem() const override { return backend != nullptr; }
     // True only with a backend that can show a window now.
     bool canOpen() const override;
     // Stores the parent window; the derived editor builds the frame.

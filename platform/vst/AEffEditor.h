@@ -24,8 +24,12 @@ public:
 
     AudioEffect* getEffect() const { return effect; }
 
-    // Whether this editor can show a window at all; the host is told there
-    // is an editor only when it can.
+    // Whether this editor was built with a window system to show itself in:
+    // the host is told there is an editor when it was, whether or not a
+    // display is there right now (scanners often run without one), and
+    // effEditOpen then fails cleanly where no window can be shown.
+    virtual bool hasWindowSystem() const { return false; }
+    // Whether a window can be shown now.
     virtual bool canOpen() const { return false; }
     virtual bool getRect(ERect** rect)
     {

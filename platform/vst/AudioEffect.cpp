@@ -124,7 +124,7 @@ void AudioEffect::setEditor(AEffEditor* newEditor)
     if (editor != newEditor)
         delete editor;
     editor = newEditor;
-    hasEditor(editor && editor->canOpen());
+    hasEditor(editor && editor->hasWindowSystem());
 }
 
 VstIntPtr AudioEffect::callMaster(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)

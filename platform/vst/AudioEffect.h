@@ -64,8 +64,8 @@ public:
     void setNumOutputs(VstInt32 count) { cEffect.numOutputs = count; }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
-    // Attaches the editor; the effect owns it from now on. Has-editor flag
-    // follows whether one is attached and says it can open.
+    // Attaches the editor; the effect owns it from now on. The has-editor
+    // flag follows whether one is attached that has a window system.
     void setEditor(AEffEditor* newEditor);
     void hasEditor(bool state) { setFlag(effFlagsHasEditor, state); }
 

@@ -2,16 +2,12 @@
 // low-pass sections in series (-6 dB at the corner, -24 dB/octave above),
 // coefficients by the bilinear transform in single precision.
 //
-// The coefficient set is written on the user-interface thread (the Dlyx2
-// switch, a sample-rate change) and read by the audio thread once per block.
-// It is published under a generation count (a sequence lock that never makes
-// the reader wait): the audio thread adopts a set only when it read all five
-// values of one generation, so it never runs a mixture of two corners.
+// The engine computes a coefficient set on the thread that derives its
+// working values (the audio thread at a block's start), so a set is never
+// shared between threads.
 #pragma once
 
 #include "Stereo.h"
-
-#include <atomic>
 
 namespace tyx {
 
@@ -32,14 +28,6 @@ public:
     // threshold, otherwise the same proportion to fs as at 44100 Hz.
     static float cornerFor(bool doubled, float fs, float thresholdHz);
 
-    // User-interface thread (or while processing is stopped).
-    void setCorner(float cornerHz, float fs);
-    float corner() const { return corner_.load(std::memory_order_relaxed); }
-
-    // Audio thread: copies the newest complete set into `into` when it is
-    // newer than `seenGeneration`; returns whether it did.
-    bool adopt(Coefficients& into, unsigned& seenGeneration) const;
-
     // One sample through both sections; the sections' states move on.
     static inline Stereo process(const Coefficients& c, Section& first, Section& second, Stereo x)
     {
@@ -59,11 +47,6 @@ public:
         second.y1 = flush(z);
         return z;
     }
-
-private:
-    std::atomic<unsigned> generation_{0}; // even when complete; written by the UI thread
-    std::atomic<float> a0_{0.0f}, a1_{0.0f}, a2_{0.0f}, b1_{0.0f}, b2_{0.0f};
-    std::atomic<float> corner_{0.0f}; // Hz, for inspection
 };
 
 } // namespace tyx

@@ -19,7 +19,6 @@ namespace tyx {
 namespace {
 
 constexpr float kInitialDlyTime = 0.62496096f; // 2000 ms
-constexpr float kHoldStartGain = 0.001f;       // -60 dB
 constexpr float kFeedbackFloor = 1e-5f;        // smoothed feedback below this is exactly 0
 constexpr float kWetRounding = 1e-18f;
 
@@ -34,11 +33,6 @@ constexpr float kInputLimit = 1e15f;
 // 1/S at most 64, so a sample runs at most 65 ticks. Wherever S is at least
 // 0.5 * doublerFactor (every settled state) the floor changes nothing.
 constexpr float kMinClockSpeed = 1.0f / 64.0f;
-
-constexpr float kDlyx2Threshold = 28000.0f;  // Hz, when the Dlyx2 switch picks the corner
-constexpr float kResumeThreshold = 30000.0f; // Hz, when a rate change picks it
-
-bool isOn(float v) { return stepIndex(v, 2) == 1; }
 
 // Whether m * depth cannot change manualRatio + m * depth, so that S is
 // manualRatio * doubler whatever the oscillator and envelope do. Bound: the
@@ -195,8 +189,8 @@ struct StereoGains {
 
 } // namespace
 
-// Everything the loop reads from the user-interface thread, read once at the
-// start of a block.
+// The working values the loop reads, read once at the start of a block
+// (after they were derived).
 struct DelayEngine::BlockParameters {
     float inputGain, outputGain, mix, feedback, depth;
     float doublerFactor, dlyInvSign, fbInvSign, manualRatio;
@@ -236,186 +230,11 @@ DelayEngine::DelayEngine()
     // The band-limit corner proper is set by the first Dlyx2 value (program
     // selection); until then the filter runs at the 14000 Hz corner, so it is
     // defined from the first sample.
-    bandLimit_.setCorner(14000.0f, rate_.fs);
+    setBandLimit(14000.0f);
     clearEngine();
 }
 
 DelayEngine::~DelayEngine() = default;
-
-// ---------------------------------------------------------------- mapping
-
-float DelayEngine::setParameter(int index, float value)
-{
-    if (index < 0 || index >= kNumSoundParameters)
-        return value;
-    if (!std::isfinite(value))
-        return getParameter(index);
-    float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-    auto store = [&] { parameters_[index].store(v, std::memory_order_relaxed); };
-    constexpr auto relaxed = std::memory_order_relaxed;
-
-    switch (index) {
-    case kInput:
-        store();
-        inputGain_.store(4.0f * v * v, relaxed);
-        break;
-    case kOutput:
-        store();
-        outputGain_.store(4.0f * v * v, relaxed);
-        break;
-    case kMix:
-    case kFbck:
-        store();
-        break;
-    case kDlyTime:
-        if (clockMode_.load(relaxed) || repeatInfinite_.load(relaxed))
-            break;
-        store();
-        setDelayFromMs(v * 3200.0f);
-        break;
-    case kDlyx2: {
-        store();
-        bool on = isOn(v);
-        doubled_.store(on, relaxed);
-        doublerFactor_.store(on ? 2.0f : 1.0f, relaxed);
-        setBandLimitForDoubler(on, kDlyx2Threshold);
-        clockSpeed_.store(manualRatio_.load(relaxed) * doublerFactor_.load(relaxed), relaxed);
-        break;
-    }
-    case kDlyInv:
-        store();
-        dlyInv_.store(isOn(v), relaxed);
-        dlyInvSign_.store(isOn(v) ? -1.0f : 1.0f, relaxed);
-        break;
-    case kHiCut:
-        store();
-        hiCut_.store(isOn(v), relaxed);
-        break;
-    case kFbInv:
-        store();
-        fbInv_.store(isOn(v), relaxed);
-        fbInvSign_.store(isOn(v) ? -1.0f : 1.0f, relaxed);
-        break;
-    case kManVCO:
-    case kDepth: {
-        store();
-        float m = parameters_[kManVCO].load(relaxed);
-        float d = parameters_[kDepth].load(relaxed);
-        float ratio = 1.0f + (1.0f - d) * (m - 0.5f);
-        manualRatio_.store(ratio, relaxed);
-        clockSpeed_.store(ratio * doublerFactor_.load(relaxed), relaxed);
-        break;
-    }
-    case kWaveform:
-        store();
-        oscWeight_.store(fabsf(v - 0.5f), relaxed);
-        envWeight_.store(1.0f - 2.0f * fabsf(v - 0.5f), relaxed);
-        squareWave_.store(isOn(v), relaxed);
-        break;
-    case kRate:
-        store();
-        rateHz_.store(0.1f * maths::pow(maths::kHundred, v), relaxed);
-        recomputeOscillator();
-        break;
-    case kRptInf: {
-        store();
-        bool on = isOn(v);
-        repeatInfinite_.store(on, relaxed);
-        // The hold restarts at -60 dB; in clock mode it waits for the next
-        // period boundary. The audio thread applies it at its next block.
-        holdRequest_.store(on && !clockMode_.load(relaxed) ? 1 : 0, std::memory_order_release);
-        break;
-    }
-    case kPower:
-        store();
-        power_.store(isOn(v), relaxed);
-        break;
-    case kDlyClk:
-        if (repeatInfinite_.load(relaxed))
-            break;
-        store();
-        delayChanged_.store(true, std::memory_order_release);
-        clockMode_.store(isOn(v), relaxed);
-        if (isOn(v))
-            updateClockDelay();
-        break;
-    case kNum:
-        store();
-        numeratorIndex_.store(stepIndex(v, kNumNumerators), relaxed);
-        if (clockMode_.load(relaxed))
-            updateClockDelay();
-        break;
-    case kDen:
-        store();
-        denominatorIndex_.store(stepIndex(v, kNumDenominators), relaxed);
-        if (clockMode_.load(relaxed))
-            updateClockDelay();
-        break;
-    default:
-        break;
-    }
-    return v;
-}
-
-float DelayEngine::getParameter(int index) const
-{
-    if (index < 0 || index >= kNumSoundParameters)
-        return 0.0f;
-    return parameters_[index].load(std::memory_order_relaxed);
-}
-
-void DelayEngine::setDelayFromMs(float ms)
-{
-    delayMs_.store(ms, std::memory_order_relaxed);
-    delayChanged_.store(true, std::memory_order_release);
-}
-
-// Called on the user-interface thread, and on the audio thread when the
-// host's tempo changes in clock mode.
-void DelayEngine::updateClockDelay()
-{
-    constexpr auto relaxed = std::memory_order_relaxed;
-    float v = TempoClock::noteDelayValue(numeratorIndex_.load(relaxed), denominatorIndex_.load(relaxed),
-                                         tempo_.load(relaxed));
-    if (repeatInfinite_.load(relaxed))
-        return;
-    parameters_[kDlyTime].store(v, relaxed);
-    setDelayFromMs(v * 3200.0f);
-}
-
-void DelayEngine::recomputeOscillator()
-{
-    float period = rate_.fs / rateHz_.load(std::memory_order_relaxed);
-    oscPeriod_.store(period, std::memory_order_relaxed);
-    oscIncrement_.store(kTwoPi / period, std::memory_order_relaxed);
-}
-
-void DelayEngine::setBandLimitForDoubler(bool doubled, float thresholdHz)
-{
-    bandLimit_.setCorner(BandLimitFilter::cornerFor(doubled, rate_.fs, thresholdHz), rate_.fs);
-}
-
-void DelayEngine::beginProgramSelection()
-{
-    parameters_[kDlyClk].store(0.0f, std::memory_order_relaxed);
-    clockMode_.store(false, std::memory_order_relaxed);
-    delayChanged_.store(false, std::memory_order_release);
-}
-
-void DelayEngine::setTempo(float x)
-{
-    if (!std::isfinite(x))
-        return;
-    float t = 400.0f * (x > 1.0f ? 1.0f : x);
-    if (t < kMinTempo)
-        t = kMinTempo;
-    if (t != tempo_.load(std::memory_order_relaxed)) {
-        tempo_.store(t, std::memory_order_relaxed);
-        updateClockDelay();
-    }
-}
-
-float DelayEngine::getTempo() const { return tempo_.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------- host services
 
@@ -455,13 +274,13 @@ void DelayEngine::clearEngine()
 void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
+    deriveWorkingValues(BlockFacts(), false); // the targets below are the latest
     LoopState& s = loop_;
     s.smoothedInputGain = inputGain_.load(relaxed);
     s.smoothedOutputGain = outputGain_.load(relaxed);
     s.smoothedMix = parameters_[kMix].load(relaxed);
     s.smoothedFeedback = parameters_[kFbck].load(relaxed);
     s.smoothedDepth = parameters_[kDepth].load(relaxed);
-    serveHoldRequest(); // a pending RptInf change first, so the restart below wins
     s.holdGain = kHoldStartGain;
     applyDelayLength(s, rate_, delayMs_.load(relaxed));
     delayChanged_.store(false, std::memory_order_relaxed);
@@ -471,6 +290,7 @@ void DelayEngine::suspend()
 void DelayEngine::resume(float hostSampleRate)
 {
     songPosition_ = 0.0f;
+    deriveWorkingValues(BlockFacts(), false); // the doubler's state for the band limit
     int rate = 44100;
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
         rate = (int)hostSampleRate;
@@ -488,7 +308,7 @@ void DelayEngine::adoptRate(int rate)
     delayChanged_.store(false, std::memory_order_relaxed);
     recomputeOscillator();
     loop_.ringPosition = 0;
-    setBandLimitForDoubler(doubled_.load(std::memory_order_relaxed), kResumeThreshold);
+    setBandLimit(BandLimitFilter::cornerFor(doubled_.load(std::memory_order_relaxed), rate_.fs, kResumeThreshold));
 }
 
 DisplayState DelayEngine::getDisplayState()
@@ -498,7 +318,7 @@ DisplayState DelayEngine::getDisplayState()
     s.oscPhase = shownPhase_.load(relaxed);
     s.level = shownPeak_.load(relaxed) * 0.5f;
     peakResetRequest_.store(true, std::memory_order_release);
-    float ms = delayMs_.load(relaxed);
+    float ms = delayMs();
     float current = clockSpeed_.load(relaxed) * ms + 0.5f;
     s.currentDelayMs = current < 1e6f ? (int)current : 1000000; // S is bounded; the guard keeps the conversion defined
     s.nominalDelayMs = (int)(ms + 0.5f);
@@ -508,35 +328,16 @@ DisplayState DelayEngine::getDisplayState()
 }
 
 int DelayEngine::sampleRate() const { return rate_.rate; }
-float DelayEngine::delayMs() const { return delayMs_.load(std::memory_order_relaxed); }
-float DelayEngine::bandLimitCorner() const { return bandLimit_.corner(); }
+float DelayEngine::bandLimitCorner() const { return bandCorner_.load(std::memory_order_relaxed); }
 int DelayEngine::bufferLength() const { return rate_.bufferLength; }
 int DelayEngine::levelWindow() const { return rate_.levelWindow; }
 
 // ------------------------------------------------------------------ loop
 
-void DelayEngine::serveHoldRequest()
-{
-    if (holdRequest_.load(std::memory_order_relaxed) < 0)
-        return;
-    int request = holdRequest_.exchange(-1, std::memory_order_acquire);
-    if (request < 0)
-        return;
-    loop_.holdActive = request == 1;
-    loop_.holdGain = kHoldStartGain;
-}
-
 void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    float tempo = tempo_.load(relaxed);
-    float hostTempo;
-    if (facts.hasTempo && TempoClock::hostTempo(facts.tempo, hostTempo)) {
-        tempo_.store(hostTempo, relaxed);
-        if (hostTempo != tempo && clockMode_.load(relaxed))
-            updateClockDelay();
-        tempo = hostTempo;
-    }
+    const float tempo = tempo_.load(relaxed); // the host's, taken up by deriveWorkingValues
     float position;
     if (facts.hasSongPosition && TempoClock::hostSongPosition(facts.songPosition, position))
         songPosition_ = position;
@@ -1072,7 +873,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     if (frames < 0)
         frames = 0;
 
-    serveHoldRequest();
+    deriveWorkingValues(facts);
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rate_.levelWindow;
     loop_.levelSum = Stereo();
@@ -1088,7 +889,6 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // Parameters are read once per block: a value that another thread writes
     // while the block runs takes effect at the next block.
     const BlockParameters p = readBlockParameters();
-    bandLimit_.adopt(bandCoefficients_, bandGeneration_);
 
     LoopState& s = loop_;
     const int window20 = rate_.window20;

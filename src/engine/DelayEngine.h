@@ -4,11 +4,28 @@
 // nothing of the plug-in interface; the shell hands it the host facts of
 // each block.
 //
-// Threads: setParameter, suspend, resume, setTempo, beginProgramSelection
-// and getDisplayState are called on the host's user-interface thread;
-// process on its audio thread. suspend and resume are only called while
-// processing is stopped. Every value that crosses the two is an atomic
-// (see the members).
+// Threads. Parameters arrive on any number of threads at once: hosts call
+// setParameter from their user-interface thread and from their audio thread
+// (automation), MIDI control changes arrive on the audio thread, the editor
+// sets them on the user-interface thread. So:
+// - setParameter, setTempo and beginProgramSelection may be called on any
+//   thread, also at the same time. They only store inputs: the normalised
+//   value of the parameter (an atomic) with its changed mark, the tempo, and
+//   DlyTime's value in clock mode (the note value of the tempo, which the
+//   audio thread asserts again at every block).
+// - Everything derived from the inputs (gains, signs, switch states, clock
+//   factors, oscillator weights and step, the band-limit coefficients, the
+//   clock mode, the delay, the hold) has exactly one writer: the audio
+//   thread, at the start of each block (deriveWorkingValues), or the thread
+//   that calls suspend or resume while processing is stopped. A change
+//   therefore takes effect at the next block, and the changes made between
+//   two blocks take effect together, in whatever order they came.
+// - getParameter, delayMs and the display texts answer from the inputs (as
+//   the next block will derive them), so they are right before any block
+//   runs; getDisplayState and the inspection accessors read derived values
+//   (atomics written by the audio thread).
+// - process runs on the audio thread; suspend and resume only while
+//   processing is stopped.
 #pragma once
 
 #include "BandLimitFilter.h"
@@ -18,6 +35,7 @@
 #include "Stereo.h"
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace tyx {
@@ -51,7 +69,11 @@ public:
     // Sound parameter 0..17, value 0..1 (clamped; a non-finite value is
     // ignored). Returns the value the editor should show (the value given,
     // except DlyTime above 1 becomes 1 when the clock mode is off). Other
-    // indices change nothing and return the value unchanged.
+    // indices change nothing and return the value unchanged. DlyTime is
+    // ignored while Dly<>Clk is on (the tempo gives it then). While the
+    // infinite repeat holds, the delay and the clock mode stay as they were
+    // when the hold was taken up; the values set meanwhile are kept, answered
+    // by getParameter, and take effect when the repeat is released.
     float setParameter(int index, float value);
     float getParameter(int index) const; // the stored value; 0 for other indices
 
@@ -72,7 +94,23 @@ public:
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames,
                  const BlockFacts& facts);
 
+    // The working values derived from the parameters, for inspection (tests).
+    struct WorkingValues {
+        float inputGain, outputGain, doublerFactor, dlyInvSign, fbInvSign, manualRatio;
+        float oscWeight, envWeight, rateHz, oscIncrement, bandLimitCorner, delayMs;
+        bool doubled, dlyInv, hiCut, fbInv, squareWave, power, clockMode, repeatInfinite;
+        bool operator==(const WorkingValues&) const = default;
+    };
+    WorkingValues workingValues() const;
+
+    // Audio thread, after process: whether the block's start moved DlyTime's
+    // value to the note value of a new tempo (the host's), so that the host
+    // can be told.
+    bool blockMovedDelayTime() const { return blockMovedDelayTime_; }
+
     int sampleRate() const;
+    // The delay in ms that the parameters give now: the held delay while the
+    // infinite repeat holds, else DlyTime x 3200.
     float delayMs() const;
     float bandLimitCorner() const; // Hz, the corner last given to the band-limit filter
     int bufferLength() const;
@@ -89,23 +127,40 @@ private:
     struct BlockParameters;
     struct Block;
 
-    void setBandLimitForDoubler(bool doubled, float thresholdHz);
-    void updateClockDelay();
-    void setDelayFromMs(float ms);
+    static constexpr float kHoldStartGain = 0.001f;     // -60 dB
+    static constexpr float kDlyx2Threshold = 28000.0f;  // Hz, when the Dlyx2 switch picks the corner
+    static constexpr float kResumeThreshold = 30000.0f; // Hz, when a rate change picks it
+
+    // Inputs (any thread).
+    void storeInput(int index, float value);
+    void storeClockDelay(); // DlyTime = the note value of the tempo
+    float input(int index) const { return parameters_[index].load(std::memory_order_relaxed); }
+    // Derivation (audio thread at a block's start, or while processing is stopped).
+    // takeUpRepeat false (suspend, resume): a new RptInf value waits for the
+    // first block.
+    void deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat = true);
+    void deriveParameter(int index);
+    void deriveDelay(uint32_t changed, bool tempoMoved);
+    void setBandLimit(float cornerHz);
     void recomputeOscillator();
     void clearEngine();
     void adoptRate(int rate);
-    void serveHoldRequest();
     void beginClockBlock(const BlockFacts& facts, int frames);
     BlockParameters readBlockParameters();
 
-    // --- Written by the user-interface thread (setParameter, setTempo,
-    // beginProgramSelection), read by the audio thread once per block. A
-    // value written while a block is running may take effect at the next
-    // block. ---
+    // --- Inputs, written by any thread, read by the audio thread at the
+    // start of a block. A writer stores the value (relaxed), then marks it
+    // changed (release); the audio thread takes the marks (acquire), then
+    // reads the values. ---
     std::atomic<float> parameters_[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
+    std::atomic<uint32_t> changed_{0};                  // bit i: parameter i set since the last block
+    std::atomic<float> tempo_{120.0f};                  // setTempo, and the audio thread (host tempo)
+
+    // --- Derived working values: written only by the audio thread (or while
+    // processing is stopped); atomics so that other threads may inspect
+    // them. ---
     std::atomic<float> inputGain_{1.0f}, outputGain_{1.0f};                 // linear targets
-    std::atomic<float> delayMs_{2000.0f};                                    // also by the audio thread
+    std::atomic<float> delayMs_{2000.0f};                                    // the delay the loop uses
     std::atomic<bool> doubled_{false}, dlyInv_{false}, hiCut_{false}, fbInv_{false};
     std::atomic<bool> repeatInfinite_{false}, power_{true}, clockMode_{false};
     std::atomic<float> doublerFactor_{1.0f}, dlyInvSign_{1.0f}, fbInvSign_{1.0f};
@@ -113,17 +168,15 @@ private:
     std::atomic<bool> squareWave_{true};
     std::atomic<float> oscWeight_{0.0f}, envWeight_{1.0f};
     std::atomic<float> rateHz_{0.1f}, oscPeriod_{441000.0f}, oscIncrement_{0.0f};
-    std::atomic<int> numeratorIndex_{0}, denominatorIndex_{0};
-    std::atomic<float> tempo_{120.0f};                                       // also by the audio thread (host tempo)
-    std::atomic<float> clockSpeed_{1.0f}; // for the display: UI (mapping) and audio (end of block)
-    BandLimitFilter bandLimit_;           // coefficients published by the UI thread
+    std::atomic<float> clockSpeed_{1.0f};     // at a block's start manualRatio x doubler, at its end the last S
+    std::atomic<float> bandCorner_{14000.0f}; // Hz, the corner of bandCoefficients_
+    bool blockMovedDelayTime_ = false;
 
     // --- Hand-over flags: raised by one thread (release), consumed by the
     // audio thread (acquire). ---
-    std::atomic<bool> delayChanged_{false};       // raised by setParameter and updateClockDelay
+    std::atomic<bool> delayChanged_{false};       // raised by the derivation of the delay
     std::atomic<bool> peakResetRequest_{false};   // raised by getDisplayState
     std::atomic<bool> tickAckRequest_{false};     // raised by getDisplayState
-    std::atomic<int> holdRequest_{-1};            // RptInf: -1 none, else the new holdActive (holdGain restarts)
 
     // --- Written by the audio thread at the end of each block, read by
     // getDisplayState. ---
@@ -172,7 +225,6 @@ private:
     float levelRing_[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
     LoopState loop_;
     BandLimitFilter::Coefficients bandCoefficients_; // the set in use
-    unsigned bandGeneration_ = 0;                    // generation of that set
     float songPosition_ = 0.0f;             // quarter notes
     int periodLength_ = 0;                  // samples, this block
 };

@@ -6,6 +6,7 @@
 #include "Quantiser.h"
 #include "SettingsKeys.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -135,14 +136,18 @@ void CPresetSystemEffect::selectProgram(int index)
     if (!programs || index < 0 || index >= kNumPrograms)
         return;
     currentProgram.store(index, std::memory_order_relaxed);
-    applyingProgram = true;
-    // The clock mode goes off first: while it is on, DlyTime is ignored, and
-    // the program's own Dly<>Clk (applied after DlyTime) decides the mode.
-    setParameterAndNotify(kDlyClk, 0.0f);
+    // The program's values go to the effect without the store hook: they are
+    // not written back into the store and do not touch MIDI learn. The clock
+    // mode goes off first: while it is on, DlyTime is ignored, and the
+    // program's own Dly<>Clk (applied after DlyTime) decides the mode.
+    auto apply = [&](int j, float v) {
+        applyParameter(j, v, true);
+        announceEdit(j, v);
+    };
+    apply(kDlyClk, 0.0f);
     for (int j = 0; j < kNumSoundParameters; ++j)
-        setParameterAndNotify(j, programs[index].getValue(j));
+        apply(j, programs[index].getValue(j));
     updateDisplay();
-    applyingProgram = false;
 }
 
 void CPresetSystemEffect::renameCurrentProgram(const char* name)
@@ -156,13 +161,27 @@ void CPresetSystemEffect::renameCurrentProgram(const char* name)
 
 void CPresetSystemEffect::setParameterAndNotify(int index, float value)
 {
-    setParameter(index, value);
+    if (!std::isfinite(value))
+        return; // ignored by setParameter; nothing non-finite goes to the host
+    CPresetSystemEffect::setParameter(index, value); // the store hook
+    applyParameter(index, value, true);
+    announceEdit(index, value);
+}
+
+void CPresetSystemEffect::announceEdit(int index, float given)
+{
     if (!audioMaster)
         return;
     beginEdit(index);
-    callMaster(audioMasterAutomate, index, 0, nullptr, getParameter(index));
-    callMaster(audioMasterAutomate, index, 0, nullptr, value);
+    callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, getParameter(index)));
+    callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, given));
     endEdit(index);
+}
+
+float CPresetSystemEffect::hostValue(int index, float value)
+{
+    (void)index;
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
 void CPresetSystemEffect::setProgramName(char* name)
@@ -332,10 +351,12 @@ void CPresetSystemEffect::learn(int controller)
     endLearn();
 }
 
+// MIDI input is declared whatever the host says of itself: scanners ask
+// before they are asked, and a host that sends no MIDI simply sends none.
 VstInt32 CPresetSystemEffect::canDo(char* text)
 {
-    if (text && std::strcmp(text, "receiveVstMidiEvent") == 0)
-        return canHostDo("sendVstMidiEvent") ? 1 : 0;
+    if (text && (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0))
+        return 1;
     return 0;
 }
 

@@ -11,7 +11,10 @@
 // Control changes arrive on the audio thread (processEvents) and write the
 // current program, the binding tables and the learn state, which the
 // editor and the host read and write on the user-interface thread: all of
-// those are atomics. applyingProgram belongs to the user-interface thread.
+// those are atomics. A program is applied without passing through the
+// store hook (applyParameter), so no flag tells other threads' changes
+// apart from the program's: a control change that arrives meanwhile is
+// stored as any other.
 #pragma once
 
 #include "AudioEffectX.h"
@@ -65,7 +68,9 @@ public:
     virtual void loadMidiSettingsFromRegistry();
     virtual void storeMidiSettingsInRegistry();
     // setParameter, then begin-edit, automate with the value the effect now
-    // reports, automate with the value given, end-edit.
+    // reports, automate with the value given (both as the host sees them,
+    // see hostValue), end-edit. A non-finite value does nothing and sends
+    // nothing.
     virtual void setParameterAndNotify(int index, float value);
     virtual void loadFactoryPrograms();
     virtual void resetMidiSettings();
@@ -82,9 +87,19 @@ protected:
     CProgram* currentRecord();
     PresetSystemObserver* observer() const;
 
+    // The effect's own part of setParameter, after the store hook: the
+    // engine and the editor. `gesture`: a user's edit in the editor (or a
+    // program the user selected), whose consequences the host is told of
+    // inside begin and end edit.
+    virtual void applyParameter(int index, float value, bool gesture) { (void)index, (void)value, (void)gesture; }
+    // A parameter value as the host is to see it: limited to 0..1.
+    virtual float hostValue(int index, float value);
+    // Begin-edit, automate with the reported value, automate with `given`,
+    // end-edit.
+    void announceEdit(int index, float given);
+
     std::unique_ptr<CProgram[]> programs;
     std::atomic<int> currentProgram{0};
-    bool applyingProgram = false;
 
 private:
     // Binding of parameter p to controller c (none when c is outside 0..127):

@@ -5,8 +5,10 @@
 #include "EditorSnapshot.h"
 #include "ParameterDisplay.h"
 #include "ParameterTable.h"
+#include "Quantiser.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tyx {
 
@@ -90,26 +92,76 @@ void Tyx::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrame
     float* outR = facts.rightOutputConnected ? outputs[1] : nullptr;
     facts.rightOutputConnected = outR != nullptr;
     engine.process(inL, inR, outL, outR, sampleFrames, facts);
+    // The host's tempo moved the clock's delay: at most one message a block.
+    if (engine.blockMovedDelayTime())
+        callMaster(audioMasterAutomate, kDlyTime, 0, nullptr, engine.getParameter(kDlyTime));
 }
 
 void Tyx::setParameter(VstInt32 index, float value)
 {
     if (!std::isfinite(value))
         return; // a broken host value never reaches the store or the engine
-    if (!applyingProgram)
-        CPresetSystemEffect::setParameter(index, value);
+    CPresetSystemEffect::setParameter(index, value);
+    applyParameter(index, value, false);
+}
+
+void Tyx::setParameterAutomated(VstInt32 index, float value)
+{
+    if (!std::isfinite(value))
+        return;
+    CPresetSystemEffect::setParameter(index, value);
+    applyParameter(index, value, true);
+    callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, value));
+}
+
+void Tyx::applyParameter(int index, float value, bool gesture)
+{
+    const float delayBefore = index == kDlyTime ? hostValue(index, value) : engine.getParameter(kDlyTime);
     float shown = value;
     if (index >= 0 && index < kNumSoundParameters)
         shown = engine.setParameter(index, value);
     if (editor)
         editor->setParameter(index, shown);
+    if (reportDelayTime(delayBefore, gesture) && !gesture && editor && index != kDlyTime)
+        editor->setParameter(kDlyTime, engine.getParameter(kDlyTime)); // the editor did not cause it either
 }
 
+bool Tyx::reportDelayTime(float before, bool gesture)
+{
+    const float now = engine.getParameter(kDlyTime);
+    if (now == before)
+        return false;
+    if (gesture)
+        beginEdit(kDlyTime);
+    callMaster(audioMasterAutomate, kDlyTime, 0, nullptr, now);
+    if (gesture)
+        endEdit(kDlyTime);
+    return true;
+}
+
+void Tyx::setTempo(float x)
+{
+    const float before = engine.getParameter(kDlyTime);
+    engine.setTempo(x);
+    reportDelayTime(before, true); // the editor's tempo control
+}
+
+// The switches show the host the values their properties declare: 0 (off)
+// and 1 (on). Whatever value the host sends is read by the quantiser, and
+// the program store keeps the value as it was given, so files keep their
+// bytes.
 float Tyx::getParameter(VstInt32 index)
 {
     if (index >= 0 && index < kNumSoundParameters)
-        return engine.getParameter(index);
+        return hostValue(index, engine.getParameter(index));
     return CPresetSystemEffect::getParameter(index);
+}
+
+float Tyx::hostValue(int index, float value)
+{
+    if (isSwitch(index))
+        return stepIndex(value, 2) == 1 ? 1.0f : 0.0f;
+    return CPresetSystemEffect::hostValue(index, value);
 }
 
 void Tyx::getParameterLabel(VstInt32 index, char* label)
@@ -127,26 +179,30 @@ void Tyx::getParameterName(VstInt32 index, char* text)
     parameterName(index, text);
 }
 
+// A record that is answered is cleared first: hosts pass uncleared ones,
+// and every field but those set here means nothing (no label, category or
+// display index). Unanswered indices leave it untouched.
 bool Tyx::getParameterProperties(VstInt32 index, VstParameterProperties* p)
 {
+    const bool answered = index == kDlyTime || isSwitch(index) || index == kNum || index == kDen;
+    if (!answered)
+        return false;
+    std::memset(p, 0, sizeof *p);
     if (index == kDlyTime) {
-        p->stepFloat = 1.0f / 6401.0f; // about half a millisecond of the 3200 ms range
+        // The float-step flag declares all three steps: about half a
+        // millisecond of the 3200 ms range, the large one about 5 ms.
+        p->stepFloat = 1.0f / 6401.0f;
+        p->smallStepFloat = 1.0f / 6401.0f;
+        p->largeStepFloat = 10.0f / 6401.0f;
         p->flags = kVstParameterUsesFloatStep;
-        return true;
-    }
-    if (isSwitch(index)) {
-        p->flags |= kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
+    } else if (isSwitch(index)) {
+        p->flags = kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
         p->minInteger = 0;
         p->maxInteger = 1;
         p->stepInteger = 1;
         p->largeStepInteger = 1;
-        return true;
     }
-    if (index == kNum || index == kDen) {
-        p->flags = 0;
-        return true;
-    }
-    return false;
+    return true; // Num and Den: nothing for the host to use (flags 0)
 }
 
 bool Tyx::getEffectName(char* name)

@@ -29,16 +29,26 @@ public:
     bool getProductString(char* text) override;
 
     void selectProgram(int index) override;
+    void setParameterAutomated(VstInt32 index, float value) override;
 
     // For the editor.
-    void setTempo(float x) override { engine.setTempo(x); }
+    void setTempo(float x) override;
     float getTempo() const override { return engine.getTempo(); }
     DisplayState getDisplayState() override { return engine.getDisplayState(); }
 
     const DelayEngine& getEngine() const { return engine; }
 
+protected:
+    void applyParameter(int index, float value, bool gesture) override;
+    float hostValue(int index, float value) override;
+
 private:
     BlockFacts gatherBlockFacts();
+    // Tells the host the DlyTime that the effect now holds when it differs
+    // from `before` (the clock moved it, or ignored the host's value);
+    // inside begin and end edit when a user's gesture caused it. True when
+    // it told.
+    bool reportDelayTime(float before, bool gesture);
 
     DelayEngine engine;
 };

@@ -139,7 +139,13 @@ TEST_F(AbiTest, Identity)
     EXPECT_EQ(1, fx.effect->version);
     EXPECT_EQ(0, fx.effect->initialDelay);
     EXPECT_TRUE(fx.effect->flags & effFlagsCanReplacing);
-    EXPECT_FALSE(fx.effect->flags & effFlagsHasEditor) << "no editor to open yet";
+#ifdef _WIN32
+    EXPECT_FALSE(fx.effect->flags & effFlagsHasEditor) << "this build has no window system";
+#else
+    // Built with its X11 editor: the flag is set whether or not DISPLAY is
+    // (scanners often run without one); opening then fails cleanly.
+    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor);
+#endif
     EXPECT_FALSE(fx.effect->flags & effFlagsProgramChunks);
     EXPECT_FALSE(fx.effect->flags & effFlagsIsSynth);
     EXPECT_FALSE(fx.effect->flags & effFlagsCanDoubleReplacing);
@@ -172,14 +178,20 @@ TEST_F(AbiTest, HostQueries)
     EXPECT_EQ(870, rect->right - rect->left);
     EXPECT_EQ(101, rect->bottom - rect->top);
 
-    char receive[] = "receiveVstMidiEvent";
-    char timeInfo[] = "receiveVstTimeInfo";
-    host.sendsMidi = 1;
-    EXPECT_EQ(1, fx.dispatch(effCanDo, 0, 0, receive));
-    host.sendsMidi = 0;
-    EXPECT_EQ(0, fx.dispatch(effCanDo, 0, 0, receive));
-    host.sendsMidi = 1;
-    EXPECT_EQ(0, fx.dispatch(effCanDo, 0, 0, timeInfo));
+    // MIDI input is declared whatever the host answers about itself
+    // (scanners ask first); other texts get 0.
+    struct CanDo {
+        const char* text;
+        VstIntPtr answer;
+    } canDos[] = {{"receiveVstMidiEvent", 1}, {"receiveVstEvents", 1}, {"receiveVstTimeInfo", 0},
+                  {"sendVstMidiEvent", 0},    {"bypass", 0},          {"", 0}};
+    for (VstIntPtr sendsMidi : {0, 1}) {
+        host.sendsMidi = sendsMidi;
+        for (const CanDo& c : canDos) {
+            std::string text = c.text;
+            EXPECT_EQ(c.answer, fx.dispatch(effCanDo, 0, 0, text.data())) << c.text << ", host sends MIDI " << sendsMidi;
+        }
+    }
 }
 
 TEST_F(AbiTest, ParameterNamesAndLabels)
@@ -276,26 +288,39 @@ TEST_F(AbiTest, StringsNeverRunPastTheirLimit)
 TEST_F(AbiTest, ParameterProperties)
 {
     Instance fx(host);
+    // Hosts may pass an uncleared record: a pattern, not zeros.
     auto query = [&](int index, VstParameterProperties& p) {
         std::memset(&p, 0x77, sizeof p);
-        p.flags = 0;
         return fx.dispatch(effGetParameterProperties, index, 0, &p);
     };
-    VstParameterProperties p;
+    // What an answered record holds: the given fields, every other byte 0.
+    auto expectOnly = [](const VstParameterProperties& p, VstParameterProperties expected, int index) {
+        EXPECT_EQ(0, std::memcmp(&p, &expected, sizeof p)) << "parameter " << index << " flags " << p.flags;
+    };
+    VstParameterProperties p, expected;
     ASSERT_EQ(1, query(3, p));
-    EXPECT_EQ(1.0f / 6401.0f, p.stepFloat);
-    EXPECT_EQ(kVstParameterUsesFloatStep, p.flags);
+    std::memset(&expected, 0, sizeof expected);
+    expected.stepFloat = expected.smallStepFloat = 1.0f / 6401.0f;
+    expected.largeStepFloat = 10.0f / 6401.0f;
+    expected.flags = kVstParameterUsesFloatStep;
+    expectOnly(p, expected, 3);
     for (int index : {4, 5, 7, 8, 13, 14, 15}) {
         ASSERT_EQ(1, query(index, p)) << index;
-        EXPECT_EQ(kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep, p.flags);
-        EXPECT_EQ(0, p.minInteger);
-        EXPECT_EQ(1, p.maxInteger);
-        EXPECT_EQ(1, p.stepInteger);
-        EXPECT_EQ(1, p.largeStepInteger);
+        std::memset(&expected, 0, sizeof expected);
+        expected.flags = kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
+        expected.maxInteger = expected.stepInteger = expected.largeStepInteger = 1;
+        expectOnly(p, expected, index);
+        // The values a host reads agree with the declared range: 0 and 1.
+        for (float given : {0.0f, 0.25f, 0.4999f, 0.5f, 0.75f, 1.0f}) {
+            fx.set(13, 0.0f); // no hold, so that Dly<>Clk takes effect
+            fx.set(index, given);
+            EXPECT_EQ(given >= 0.5f ? 1.0f : 0.0f, fx.get(index)) << index << " set to " << given;
+        }
     }
     for (int index : {16, 17}) {
         ASSERT_EQ(1, query(index, p));
-        EXPECT_EQ(0, p.flags);
+        std::memset(&expected, 0, sizeof expected);
+        expectOnly(p, expected, index);
     }
     for (int index : {0, 1, 2, 6, 9, 10, 11, 12, 18, 35, 36, -1}) {
         VstParameterProperties before;
@@ -327,8 +352,8 @@ TEST_F(AbiTest, ProgramsAsTheHostSeesThem)
 TEST_F(AbiTest, StartsWithFactoryProgramZero)
 {
     Instance fx(host);
-    const float init[18] = {0.5f, 0.5f, 0.5f, 0.624961f, 0.25f, 0.25f, 0, 0.25f, 0.25f,
-                            0.5f, 0,    0.5f, 0,         0.25f, 0.75f, 0.25f, 0.1f, 0.038462f};
+    // The switches as the host sees them (the bank holds 0.25 and 0.75).
+    const float init[18] = {0.5f, 0.5f, 0.5f, 0.624961f, 0, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0, 0, 1, 0, 0.1f, 0.038462f};
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(init[i], fx.get(i)) << i;
 }

@@ -105,6 +105,7 @@ TEST_F(ControlsToEffectTest, StepButtonsMoveByTheirFactorsWrapAndStopAtTheEnds)
         effect->setParameter(c.index, c.before);
         effect->setParameter(15, c.clock ? kOn : kOff);
         host.calls.clear();
+        const float delayBefore = parameter(3);
         const CPoint at = c.right ? kRightStep : kLeftStep;
         press(at.h, at.v, kLButton | c.modifiers);
         EXPECT_NEAR(parameter(c.index), c.after, 1e-6f);
@@ -118,7 +119,15 @@ TEST_F(ControlsToEffectTest, StepButtonsMoveByTheirFactorsWrapAndStopAtTheEnds)
             EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
             EXPECT_NEAR(editor->getDisplaySlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
         } else {
-            EXPECT_TRUE(automatesOf(3).empty()); // the clock sets the delay itself
+            // When the clock moved the delay, the host is told, inside an edit.
+            const std::vector<HostCall> delay = editCallsFor(3);
+            ASSERT_EQ(delay.size(), parameter(3) != delayBefore ? 3u : 0u);
+            if (delay.empty())
+                continue;
+            EXPECT_EQ(delay[0].opcode, audioMasterBeginEdit);
+            EXPECT_EQ(delay[1].opcode, audioMasterAutomate);
+            EXPECT_FLOAT_EQ(delay[1].opt, parameter(3));
+            EXPECT_EQ(delay[2].opcode, audioMasterEndEdit);
         }
     }
 }
@@ -166,8 +175,10 @@ TEST_F(ControlsToEffectTest, InClockModeTheSlidersSetTheTempoAndTheDisplayShowsI
     host.calls.clear();
     dragDown(kDisplaySlider);
     EXPECT_FLOAT_EQ(effect->getTempo(), 40.0f); // 400 p^2, at least 40
-    EXPECT_TRUE(automatesOf(3).empty());       // the tempo is no parameter
     EXPECT_NEAR(parameter(3), 1500.0f / 3200.0f, 1e-6f); // a quarter at 40 BPM
+    // The tempo is no parameter, but the delay it moves is: the host is told.
+    ASSERT_FALSE(automatesOf(3).empty());
+    EXPECT_FLOAT_EQ(automatesOf(3).back().opt, parameter(3));
     idleAfter(10);
     EXPECT_EQ(digits(), (std::array<int32_t, 4>{10, 10, 4, 0}));
 

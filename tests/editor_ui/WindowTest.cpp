@@ -312,7 +312,9 @@ TEST_F(EditorWindowTest, BadParentsFailTheOpenAndSaySoWithoutReachingTheHostsErr
     dispatch(effEditClose);
 }
 
-TEST_F(EditorWindowTest, WithoutADisplayThereIsNoEditorAndOpeningSaysWhy)
+// A scanner without a display records an editor all the same (as for every
+// other plug-in); opening it then fails cleanly and says why.
+TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
 {
     const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     for (const char* value : {static_cast<const char*>(nullptr), ":97"}) { // unset; a server that is not there
@@ -320,9 +322,7 @@ TEST_F(EditorWindowTest, WithoutADisplayThereIsNoEditorAndOpeningSaysWhy)
         if (value) setenv("DISPLAY", value, 1);
         else unsetenv("DISPLAY");
         ASSERT_NE(create(), nullptr);
-        if (!value) {
-            EXPECT_FALSE(plugin->flags & effFlagsHasEditor);
-        }
+        EXPECT_TRUE(plugin->flags & effFlagsHasEditor);
         ERect* rect = nullptr;
         EXPECT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1); // still answered
         testing::internal::CaptureStderr();

@@ -24,6 +24,12 @@ void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> cha
     engine.resume(rate);
 }
 
+void settle(DelayEngine& engine, const BlockFacts& facts)
+{
+    float in[1] = {0.0f}, out[1], right[1];
+    engine.process(in, in, out, right, 0, facts);
+}
+
 std::vector<float> run(DelayEngine& engine, const std::vector<float>& input, int blockSize, const BlockFacts& facts)
 {
     std::vector<float> out(input.size());

@@ -20,6 +20,10 @@ constexpr float kOff = 0.25f;
 // 0 (resume).
 void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> changes, float rate = 44100.0f);
 
+// An empty block: the engine derives its working values from the
+// parameters set since the last block, and nothing else moves.
+void settle(DelayEngine& engine, const BlockFacts& facts = BlockFacts());
+
 // Runs the same signal into both inputs and returns the left output.
 std::vector<float> run(DelayEngine& engine, const std::vector<float>& input, int blockSize = 512,
                        const BlockFacts& facts = BlockFacts());

@@ -56,8 +56,10 @@ TEST(Filters, ThresholdsOfSwitchAndRateChange)
     engine.resume(29000.0f);
     EXPECT_NEAR(engine.bandLimitCorner(), 29000.0f * 14.0f / 44.1f, 0.01f); // about 9206 Hz
     engine.setParameter(kDlyx2, kOn);
+    settle(engine);
     EXPECT_EQ(engine.bandLimitCorner(), 6000.0f);
     engine.setParameter(kDlyx2, kOff);
+    settle(engine);
     EXPECT_EQ(engine.bandLimitCorner(), 14000.0f);
     engine.resume(44100.0f);
     engine.setParameter(kDlyx2, kOn);

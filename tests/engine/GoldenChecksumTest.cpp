@@ -54,7 +54,7 @@ const GoldenRow kGolden[] = {
     {"everything", 0x4f3342e6cba79a11ull, 0xadf49bdcd366aaf9ull},
     {"clockHold", 0x1a47735adecb53b8ull, 0x7a79c67fea07bd52ull},
     {"depthCollapse", 0x2151033851ac0925ull, 0xe15aceac26a87625ull},
-    {"zeroDelay", 0x0a8202b9f2c8e35aull, 0x2f1db9996cd4d012ull},
+    {"zeroDelay", 0x7ea68e4b5a09de6eull, 0xbe2ea3bac76cd69aull}, // DlyTime set under the hold applies on release
     // GOLDEN-END
 };
 

@@ -27,20 +27,58 @@ TEST(Parameters, ClampedAndNonFiniteIgnored)
     EXPECT_EQ(engine.setParameter(40, 0.7f), 0.7f);
 }
 
-TEST(Parameters, DelayTimeIgnoredInClockModeAndHold)
+// While the repeat holds, the delay and the mode stay; what is set
+// meanwhile is kept, answered, and taken up when the repeat is released.
+TEST(Parameters, ValuesSetUnderTheHoldTakeEffectOnRelease)
 {
     DelayEngine engine;
     engine.setParameter(kDlyTime, 0.25f);
     engine.setParameter(kRptInf, kOn);
+    settle(engine); // the hold begins at this block
     engine.setParameter(kDlyTime, 0.5f);
+    EXPECT_EQ(engine.getParameter(kDlyTime), 0.5f);
     engine.setParameter(kDlyClk, kOn);
-    EXPECT_EQ(engine.getParameter(kDlyTime), 0.25f);
-    EXPECT_EQ(engine.getParameter(kDlyClk), 0.0f) << "Dly<>Clk is ignored while the hold is on";
-    EXPECT_EQ(engine.delayMs(), 800.0f);
+    settle(engine);
+    EXPECT_EQ(engine.getParameter(kDlyClk), kOn);
+    EXPECT_EQ(engine.getParameter(kDlyTime), 0.625f) << "a whole note at 120 BPM, kept for the release";
+    EXPECT_EQ(engine.delayMs(), 800.0f) << "the held delay";
+    EXPECT_FALSE(engine.workingValues().clockMode);
     engine.setParameter(kRptInf, kOff);
-    engine.setParameter(kDlyClk, kOn);
+    EXPECT_EQ(engine.delayMs(), 2000.0f) << "what the release will take up";
+    settle(engine);
+    EXPECT_TRUE(engine.workingValues().clockMode);
+    EXPECT_EQ(engine.workingValues().delayMs, 2000.0f);
     engine.setParameter(kDlyTime, 0.1f);
-    EXPECT_NE(engine.getParameter(kDlyTime), 0.1f);
+    EXPECT_EQ(engine.getParameter(kDlyTime), 0.625f) << "the tempo gives the delay in clock mode";
+}
+
+// Values set between two blocks take effect together at the next one,
+// whatever their order: a repeat switched on together with the clock mode
+// waits for the clock's period boundary, as if the mode had come first.
+TEST(Parameters, ChangesBetweenBlocksTakeEffectInAnyOrder)
+{
+    const std::vector<std::pair<int, float>> changes = {
+        {kDlyTime, 0.3f}, {kRptInf, kOn}, {kDlyClk, kOn}, {kNum, 0.3f}, {kDen, 0.3f}};
+    DelayEngine::WorkingValues first{};
+    for (bool reversed : {false, true}) {
+        DelayEngine engine;
+        settle(engine);
+        if (reversed)
+            for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+                engine.setParameter(it->first, it->second);
+        else
+            for (auto [index, value] : changes)
+                engine.setParameter(index, value);
+        settle(engine);
+        EXPECT_TRUE(engine.workingValues().clockMode) << reversed;
+        EXPECT_TRUE(engine.workingValues().repeatInfinite) << reversed;
+        EXPECT_FALSE(engine.holdActive()) << "in clock mode the hold waits for the boundary; " << reversed;
+        EXPECT_FLOAT_EQ(engine.delayMs(), 2000.0f * 3.0f / 4.0f) << reversed; // Num 3, Den 4
+        if (reversed) {
+            EXPECT_EQ(engine.workingValues(), first);
+        }
+        first = engine.workingValues();
+    }
 }
 
 // Program selection turns the clock mode off first, so a program's DlyTime
@@ -115,6 +153,7 @@ TEST(HostServices, RateChangeKeepsDoublerCorner)
     engine.resume(96000.0f);
     EXPECT_EQ(engine.bandLimitCorner(), 6000.0f);
     engine.setParameter(kDlyx2, kOff);
+    settle(engine);
     EXPECT_EQ(engine.bandLimitCorner(), 14000.0f);
 }
 

@@ -39,6 +39,8 @@ TEST_P(ManualRatio, FromManVcoAndDepthInEitherOrder)
     a.setParameter(kDepth, c.depth);
     b.setParameter(kDepth, c.depth);
     b.setParameter(kManVCO, c.manVco);
+    settle(a);
+    settle(b);
     EXPECT_FLOAT_EQ(a.manualRatio(), c.ratio);
     EXPECT_EQ(a.manualRatio(), b.manualRatio());
 }

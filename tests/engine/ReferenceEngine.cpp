@@ -113,13 +113,10 @@ float ReferenceEngine::setParameter(int index, float value)
     case 1: param[1] = v; outputGain = 4.0f * v * v; break;
     case 2: param[2] = v; break;
     case 3:
-        if (clockMode)
-            break;
-        if (rptInf)
-            break;
+        if (sw(param[15]))
+            break; // the tempo gives the delay in clock mode
         param[3] = v;
-        delayMs = v * 3200.0f;
-        delayChanged = true;
+        delayPending = true;
         break;
     case 4: {
         param[4] = v;
@@ -160,22 +157,17 @@ float ReferenceEngine::setParameter(int index, float value)
         break;
     case 13:
         param[13] = v;
-        rptInf = sw(v);
-        holdGain = 0.001f;
-        holdActive = rptInf && !clockMode;
+        repeatPending = true;
         break;
     case 14: param[14] = v; power = sw(v); break;
     case 15:
-        if (rptInf)
-            break;
         param[15] = v;
-        delayChanged = true;
-        clockMode = sw(v);
-        if (clockMode)
+        delayPending = true;
+        if (sw(v))
             updateClockDelay();
         break;
-    case 16: param[16] = v; numIndex = stepIndex(v, 5); if (clockMode) updateClockDelay(); break;
-    case 17: param[17] = v; denIndex = stepIndex(v, 13); if (clockMode) updateClockDelay(); break;
+    case 16: param[16] = v; numIndex = stepIndex(v, 5); if (sw(param[15])) updateClockDelay(); break;
+    case 17: param[17] = v; denIndex = stepIndex(v, 13); if (sw(param[15])) updateClockDelay(); break;
     }
     return v;
 }
@@ -190,11 +182,39 @@ void ReferenceEngine::updateClockDelay()
     float v = kNumerators[numIndex] * 240000.0f / (kDenominators[denIndex] * tempo) / 3200.0f;
     if (v > 1.0f)
         v = 1.0f;
-    if (rptInf)
-        return;
     param[3] = v;
-    delayMs = v * 3200.0f;
-    delayChanged = true;
+    delayPending = true;
+}
+
+// At a block's start: the clock's DlyTime, then the mode and the delay
+// unless the repeat held them at the last block and still does, then the
+// repeat itself.
+void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
+{
+    if (sw(param[15])) {
+        float v = kNumerators[numIndex] * 240000.0f / (kDenominators[denIndex] * tempo) / 3200.0f;
+        if (v > 1.0f)
+            v = 1.0f;
+        if (v != param[3]) {
+            param[3] = v;
+            delayPending = true;
+        }
+    }
+    const int repeatOn = sw(param[13]);
+    if (!(rptInf && repeatOn)) {
+        if (delayPending || rptInf || (tempoMoved && sw(param[15]))) {
+            clockMode = sw(param[15]);
+            delayMs = param[3] * 3200.0f;
+            delayChanged = true;
+        }
+        delayPending = false;
+    }
+    if (repeatPending && takeUpRepeat) { // suspend and resume leave it for the first block
+        rptInf = repeatOn;
+        holdGain = 0.001f;
+        holdActive = rptInf && !clockMode;
+        repeatPending = false;
+    }
 }
 
 void ReferenceEngine::setTempo(float x)
@@ -215,8 +235,7 @@ void ReferenceEngine::setTempo(float x)
 void ReferenceEngine::beginProgramSelection()
 {
     param[15] = 0.0f;
-    clockMode = 0;
-    delayChanged = false;
+    delayPending = true;
 }
 
 void ReferenceEngine::clearEngine()
@@ -240,6 +259,7 @@ void ReferenceEngine::clearEngine()
 
 void ReferenceEngine::suspend()
 {
+    takeUpChanges(false, false);
     sIn = inputGain;
     sOut = outputGain;
     sMix = param[2];
@@ -260,6 +280,7 @@ void ReferenceEngine::suspend()
 void ReferenceEngine::resume(float hostSampleRate)
 {
     songPosition = 0.0f;
+    takeUpChanges(false, false);
     int r = 44100;
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
         r = (int)hostSampleRate;
@@ -318,6 +339,7 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
     }
 
     // tempo
+    bool tempoMoved = false;
     if (facts.hasTempo && !std::isnan(facts.tempo)) {
         double t = facts.tempo;
         if (t < 40.0)
@@ -325,11 +347,10 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         if (t > 400.0)
             t = 400.0;
         float nt = (float)t;
-        float old = tempo;
+        tempoMoved = nt != tempo;
         tempo = nt;
-        if (nt != old && clockMode)
-            updateClockDelay();
     }
+    takeUpChanges(tempoMoved);
     // song position
     if (facts.hasSongPosition && std::isfinite(facts.songPosition)) {
         double sp = facts.songPosition;

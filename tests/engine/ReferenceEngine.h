@@ -29,6 +29,7 @@ public:
 private:
     void setBandLimit(float f);
     void updateClockDelay();
+    void takeUpChanges(bool tempoMoved, bool takeUpRepeat = true);
     void clearEngine();
     void computeRateValues();
     void processSample(float inL, float inR, float& outL, float* outR);
@@ -37,6 +38,7 @@ private:
     float param[18] = {};
     float inputGain = 1, outputGain = 1, delayMs = 2000;
     bool delayChanged = false;
+    bool delayPending = false, repeatPending = false; // set since the last block's start
     int dlyx2 = 0, dlyInv = 0, hiCut = 0, fbInv = 0, rptInf = 0, power = 1, clockMode = 0;
     float doublerFactor = 1, dlyInvSign = 1, fbInvSign = 1, manualRatio = 1, clockSpeed = 1;
     bool squareWave = true;

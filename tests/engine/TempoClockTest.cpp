@@ -144,6 +144,7 @@ TEST_P(HoldOnBoundary, StartsAtThePeriodBoundary)
     };
     advanceTo(30000);
     engine.setParameter(kRptInf, kOn);
+    settle(engine); // taken up at the next block
     EXPECT_FALSE(engine.holdActive());
     engine.setParameter(kDlyTime, 0.9f);
     engine.setTempo(0.8f);

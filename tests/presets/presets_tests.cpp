@@ -88,7 +88,7 @@ TEST_F(EffectFixture, FactoryBankIsLoadedAndProgramZeroApplied)
     }
     EXPECT_EQ(0, effect->getCurrentProgramIndex());
     for (int j = 0; j < kNumSoundParameters; ++j)
-        EXPECT_EQ(kFactoryPrograms[0].values[j], effect->getParameter(j)) << j;
+        EXPECT_EQ(kFactoryPrograms[0].values[j], effect->getEngine().getParameter(j)) << j;
 
     char name[64] = {};
     effect->getProgramName(name);
@@ -97,27 +97,39 @@ TEST_F(EffectFixture, FactoryBankIsLoadedAndProgramZeroApplied)
     EXPECT_STREQ("dotted 8th slow tape", name);
 }
 
+// The host sees the clock's mode go off, then each value twice inside an
+// edit (switches as 0 or 1), and the delay time that the clock mode gives
+// whenever the clock mode moves it.
 TEST_F(EffectFixture, SelectionAnnouncesClockOffThenEveryValueTwice)
 {
     host.calls.clear();
-    effect->selectProgram(2); // a clock-mode program
-    const std::vector<HostCall> edits = host.editCalls();
-    ASSERT_EQ(4u * 19u, edits.size());
-    auto expectEdit = [&](size_t at, int index, float reported, float given) {
-        EXPECT_EQ(audioMasterBeginEdit, edits[at].opcode);
-        EXPECT_EQ(index, edits[at].index);
-        EXPECT_EQ(audioMasterAutomate, edits[at + 1].opcode);
-        EXPECT_EQ(index, edits[at + 1].index);
-        EXPECT_EQ(reported, edits[at + 1].opt);
-        EXPECT_EQ(audioMasterAutomate, edits[at + 2].opcode);
-        EXPECT_EQ(given, edits[at + 2].opt);
-        EXPECT_EQ(audioMasterEndEdit, edits[at + 3].opcode);
-        EXPECT_EQ(index, edits[at + 3].index);
+    effect->selectProgram(2); // a clock-mode program: an eighth at 120 BPM
+    std::vector<HostCall> expected;
+    auto edit = [&](int index, std::vector<float> values) {
+        expected.push_back({audioMasterBeginEdit, index, 0, 0.0f});
+        for (float v : values)
+            expected.push_back({audioMasterAutomate, index, 0, v});
+        expected.push_back({audioMasterEndEdit, index, 0, 0.0f});
     };
-    expectEdit(0, kDlyClk, 0.0f, 0.0f);
+    edit(kDlyClk, {0.0f, 0.0f});
     for (int j = 0; j < kNumSoundParameters; ++j) {
-        const float v = kFactoryPrograms[2].values[j];
-        expectEdit(4 * (j + 1), j, v, v); // every factory value is accepted as it is
+        float v = kFactoryPrograms[2].values[j];
+        if (j == kDlyx2 || j == kDlyInv || j == kHiCut || j == kFbInv || j == kRptInf || j == kPower || j == kDlyClk)
+            v = v >= 0.5f ? 1.0f : 0.0f;
+        if (j == kDlyClk) // a whole note with program 0's Num and Den, then an eighth
+            edit(kDlyTime, {2000.0f / 3200.0f});
+        if (j == kDen)
+            edit(kDlyTime, {250.0f / 3200.0f});
+        edit(j, {v, v}); // every factory value is accepted as it is
+    }
+    const std::vector<HostCall> edits = host.editCalls();
+    ASSERT_EQ(expected.size(), edits.size());
+    for (size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(expected[i].opcode, edits[i].opcode) << i;
+        EXPECT_EQ(expected[i].index, edits[i].index) << i;
+        if (expected[i].opcode == audioMasterAutomate) {
+            EXPECT_EQ(expected[i].opt, edits[i].opt) << i;
+        }
     }
     EXPECT_FALSE(host.callsOf(audioMasterUpdateDisplay).empty());
 }

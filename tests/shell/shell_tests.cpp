@@ -82,3 +82,61 @@ TEST_F(ShellTest, HostTempoAndPositionReachTheClock)
     effect->processReplacing(io, io, 64);
     EXPECT_EQ(100.0f, effect->getTempo());
 }
+
+// Changes of DlyTime that the effect makes itself reach the host: the clock
+// moved by Num, Den or Dly<>Clk from the host (no edit around it), and by
+// the host's tempo (at most one message a block, only when it moved).
+TEST_F(ShellTest, TheClocksDelayIsToldToTheHost)
+{
+    effect->setSampleRate(44100.0f);
+    effect->resume();
+    host.calls.clear(); // the program selection at construction
+    auto toldDelays = [&] {
+        std::vector<float> told;
+        for (const tyx::test::HostCall& call : host.editCalls()) {
+            EXPECT_EQ(call.opcode, audioMasterAutomate) << "no edit gesture from the host's own change";
+            if (call.index == kDlyTime)
+                told.push_back(call.opt);
+        }
+        host.calls.clear();
+        return told;
+    };
+    effect->setParameter(kNum, 0.0f);  // 1
+    effect->setParameter(kDen, 0.25f); // 4
+    toldDelays();
+    effect->setParameter(kDlyClk, 1.0f);
+    EXPECT_EQ(toldDelays(), std::vector<float>{500.0f / 3200.0f}); // a quarter at 120 BPM
+    effect->setParameter(kDen, 0.17f); // 3
+    EXPECT_EQ(toldDelays(), std::vector<float>{2000.0f / 3.0f / 3200.0f});
+    effect->setParameter(kDlyTime, 0.9f); // ignored in clock mode: the host is put right
+    EXPECT_EQ(toldDelays(), std::vector<float>{2000.0f / 3.0f / 3200.0f});
+    EXPECT_EQ(effect->getParameter(kDlyTime), 2000.0f / 3.0f / 3200.0f);
+
+    float left[64] = {}, right[64] = {};
+    float* io[2] = {left, right};
+    effect->processReplacing(io, io, 64);
+    EXPECT_TRUE(toldDelays().empty()) << "the tempo did not move";
+    host.tempo = 100.0;
+    effect->processReplacing(io, io, 64);
+    EXPECT_EQ(toldDelays(), std::vector<float>{800.0f / 3200.0f}); // a third at 100 BPM
+    effect->processReplacing(io, io, 64);
+    EXPECT_TRUE(toldDelays().empty());
+}
+
+// Nothing non-finite goes to the host; nothing at all for a value that is
+// ignored.
+TEST_F(ShellTest, NonFiniteEditsSendNothing)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        host.calls.clear();
+        effect->setParameterAndNotify(kFbck, bad);
+        effect->setParameterAutomated(kMix, bad);
+        EXPECT_TRUE(host.editCalls().empty()) << bad;
+    }
+    host.calls.clear();
+    effect->setParameterAndNotify(kPower, 0.25f);
+    const std::vector<tyx::test::HostCall> calls = host.editCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].opt, 0.0f) << "a switch is told as 0 or 1";
+    EXPECT_EQ(calls[2].opt, 0.0f);
+}
