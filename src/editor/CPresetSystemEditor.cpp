@@ -78,11 +78,6 @@ bool CPresetSystemEditor::hasStore() const
     return fx && fx->getProgramRecord(0);
 }
 
-void CPresetSystemEditor::programNameChanged(int program, const char* name)
-{
-    programListEntryChanged(program, name);
-}
-
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
 {
     static constexpr const DialogSpec* kSpecs[] = {&kBankOpen, &kBankSave, &kDefaultBank, &kPresetOpen,

@@ -321,7 +321,10 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         // put back afterwards (a new one: it holds nothing while closed).
         setWindowBackend(std::make_unique<gui::HeadlessBackend>());
         static int noParent = 0;
-        if (!open(&noParent)) {
+        setSnapshotOpen(true); // MIDI learn and unlearn stay as they are
+        const bool opened = open(&noParent);
+        setSnapshotOpen(false);
+        if (!opened) {
             setWindowBackend(platformBackend());
             return false;
         }
