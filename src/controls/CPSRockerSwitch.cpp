@@ -46,9 +46,17 @@ void CPSRockerSwitch::mouse(CDrawContext* context, CPoint& where, int32_t button
     CPoint now = where;
     beginEdit();
     bool inputAlive = true;
+    bool told = false;
+    float toldValue = 0.0f;
     do {
         value = valueAt(now, entry);
-        if (isDirty() && listener) notifyListener();
+        // Told once per change: several polls come between two redraws here,
+        // and each report of a side is one more program step.
+        if (isDirty() && listener && (!told || value != toldValue)) {
+            told = true;
+            toldValue = value;
+            notifyListener();
+        }
         context->getMouseLocation(now);
         inputAlive = doIdleStuff();
         if (isWindowClosed()) return; // the editor was closed meanwhile

@@ -3,8 +3,8 @@
 // (-1, +1). Always split into a left and a right half, whatever the style;
 // the middle column belongs to the left half. A press reports -1 or +1
 // while the cursor is on a half and the value at the click while it is off
-// the control, at each poll where the control is dirty; it lasts while any
-// button or modifier is held and ends at 0 without a notification.
+// the control, once each time that changes; it lasts while any button or
+// modifier is held and ends at 0 without a notification.
 #pragma once
 
 #include "CRockerSwitch.h"

@@ -256,10 +256,12 @@ void CPresetSystemEditor::nameEdited()
 }
 
 // Up or down by one, no wrap: at the ends the same program is selected again.
+// Only a pressed side steps: the mouse-over values (-0.5, +0.5), which the
+// stepper reports when the cursor leaves it during a press, do not.
 void CPresetSystemEditor::stepProgram(float direction)
 {
     CPresetSystemEffect* fx = presetEffect();
-    if (!fx || direction == 0.0f) return;
+    if (!fx || (direction != 1.0f && direction != -1.0f)) return;
     int k = fx->getCurrentProgramIndex() + (direction > 0.0f ? 1 : -1);
     if (k < 0) k = 0;
     if (k > kNumPrograms - 1) k = kNumPrograms - 1;
