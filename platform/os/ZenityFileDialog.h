@@ -1,6 +1,8 @@
 // Open and save dialogs on Linux: zenity, else kdialog, each started as a
 // child process without a shell. When neither is installed the user is told
-// so through the message-box service and nothing is chosen.
+// so through the message-box service and nothing is chosen. With a parent
+// window (an X11 window id) the dialog is attached to it, so that it opens
+// above the host's window.
 #pragma once
 
 #include "FileDialog.h"
@@ -13,6 +15,8 @@ namespace tyx::os {
 class ZenityFileDialog : public FileDialog {
 public:
     std::optional<std::string> choose(const FileDialogRequest& request) override;
+    // The dialog as a child process that the caller polls (finished()).
+    std::unique_ptr<PendingFileChoice> start(const FileDialogRequest& request) override;
 
     static constexpr const char* kNoDialogCaption = "Error...";
     static constexpr const char* kNoDialogText = "No file dialog available: install zenity or kdialog.";

@@ -26,10 +26,12 @@
 #include "AEffGUIEditor.h"
 #include "CRect.h"
 #include "CPresetSystemListener.h"
+#include "FileDialog.h"
 #include "PresetFiles.h"
 #include "PresetSystemObserver.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -130,6 +132,14 @@ protected:
 private:
     enum class Operation { LoadBank, SaveBank, SelectDefaultBank, LoadPreset, SavePreset, LoadMidi, SaveMidi };
 
+    // The file dialog that is open beside the host (a child process): one
+    // at a time; presses on file buttons are ignored meanwhile. idle polls
+    // it and, when a file was chosen, runs its operation again, which then
+    // takes the answer instead of showing a dialog. close takes it down and
+    // drops its answer.
+    void pollDialog();
+    void runOperation(Operation operation, void* parent);
+
     CPresetSystemEffect* presetEffect() const;
     bool hasStore() const;
     // Shows the dialog and makes the chosen file's directory current; the
@@ -175,6 +185,10 @@ private:
     CRect programNameRect, programMenuRect, programStepperRect, stepperLeftRect, stepperRightRect;
     CRect bankLoadRect, bankSaveRect, defaultBankRect, presetLoadRect, presetSaveRect;
     CRect midiDisplayRect, learnRect, midiLoadRect, midiSaveRect, midiStoreRect, unlearnRect;
+
+    std::unique_ptr<os::PendingFileChoice> pendingDialog;
+    Operation pendingOperation = Operation::LoadBank;
+    std::optional<std::string> dialogAnswer; // the answer being handed to its operation
 
     bool snapshotOpen = false;
     // The names in the effect changed (any thread); idle shows them.

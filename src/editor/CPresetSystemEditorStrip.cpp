@@ -188,6 +188,8 @@ void CPresetSystemEditor::buildStrip()
 
 void CPresetSystemEditor::close()
 {
+    pendingDialog.reset(); // the dialog goes with the window; its answer is dropped
+    dialogAnswer.reset();
     // From here on learnEnded/unlearnEnded on another thread leave the
     // buttons alone; wait for one that is already at work with them.
     stripLive.store(false, std::memory_order_seq_cst);
@@ -321,6 +323,7 @@ void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
 
 void CPresetSystemEditor::idle()
 {
+    pollDialog();
     if (!effect || !frame || !midiDisplay) return;
     CPoint where;
     frame->getCurrentLocation(where); // one pointer read for both
