@@ -252,6 +252,35 @@ TEST_F(StripWindowTest, ACancelledDialogChangesNothing)
     EXPECT_EQ(plugin->getParameter(plugin, 6), changed);
 }
 
+TEST_F(StripWindowTest, TypingANameRenamesTheProgramAndGivesTheKeyboardBack)
+{
+    Window focusBefore = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focusBefore, &revert);
+    clickAt(182, kStripV); // the name field
+    Window focusNow = 0;
+    XGetInputFocus(display, &focusNow, &revert);
+    EXPECT_EQ(focusNow, child); // the keyboard while editing
+    const std::string window = hex(child);
+    std::string command = "xdotool key --window " + window + " End";
+    for (int i = 0; i < 30; ++i) command += " BackSpace";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    idleFor(100);
+    ASSERT_EQ(std::system("xdotool type --delay 20 'Night Echo'"), 0);
+    idleFor(100);
+    EXPECT_EQ(dispatch(effEditKeyDown, 'x', 0, nullptr, 0), 1); // a host forwarding a key it saw too
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    char name[64] = {};
+    EXPECT_TRUE(idleUntil([&] {
+        dispatch(effGetProgramName, 0, 0, name);
+        return std::string(name) == "Night Echo";
+    })) << name;
+    XGetInputFocus(display, &focusNow, &revert);
+    EXPECT_EQ(focusNow, focusBefore);
+    // Not editing: a key from the host goes to nothing and is not taken.
+    EXPECT_EQ(dispatch(effEditKeyDown, 'y', 0, nullptr, 0), 0);
+}
+
 TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNext)
 {
     clickAt(kLearn, kStripV);
