@@ -121,25 +121,24 @@ TEST_F(StripTest, OpenBuildsTheFourteenControlsOnTopWithProgramFiveShown)
 TEST_F(StripTest, OpenSwitchesLearnAndUnlearnOffButASnapshotLeavesThemAlone)
 {
     effect->armLearn();
-    {
-        // The snapshot replaces the backend, and with it the fixture's clock.
-        tyx::gui::HeadlessClock ownClock;
-        os::ScopedPlatform clockOfItsOwn(os::Services{nullptr, nullptr, nullptr, nullptr, &ownClock});
-        std::vector<uint8_t> rgba(870 * 101 * 4);
-        ASSERT_TRUE(editor->drawSnapshot(rgba.data(), 870, 101)); // a whole open and close
-    }
+    // The snapshot replaces the backend, and with it the fixture's clock:
+    // a clock of the test's own from here to the end.
+    tyx::gui::HeadlessClock ownClock;
+    ownClock.now = clock().now;
+    os::ScopedPlatform clockOfItsOwn(os::Services{nullptr, nullptr, nullptr, nullptr, &ownClock});
+    std::vector<uint8_t> rgba(870 * 101 * 4);
+    ASSERT_TRUE(editor->drawSnapshot(rgba.data(), 870, 101)); // a whole open and close
     EXPECT_TRUE(effect->isLearnArmed());
     auto backend = std::make_unique<tyx::gui::HeadlessBackend>();
-    backend->clock.now = clock().now;
     headless = backend.get();
     editor->setWindowBackend(std::move(backend));
-    os::ScopedPlatform newClock(os::Services{nullptr, nullptr, nullptr, nullptr, &headless->clock});
     openEditor();
     EXPECT_FALSE(effect->isLearnArmed());
     effect->armUnlearn();
     editor->close();
     openEditor();
     EXPECT_FALSE(effect->isUnlearnArmed());
+    effect.reset(); // while the clock is there
 }
 
 TEST_F(StripTest, TheStepperStepsWithoutWrapAndItsMiddleColumnIsTheLeftHalf)
