@@ -5,6 +5,7 @@
 #include "RunningProcess.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace tyx::os {
 
@@ -134,6 +135,10 @@ std::optional<std::string> ZenityFileDialog::choose(const FileDialogRequest& req
 
 std::unique_ptr<PendingFileChoice> ZenityFileDialog::start(const FileDialogRequest& request)
 {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) { // nowhere to show one
+        if (MessageBox* messages = platform().messageBox) messages->showError(kNoDialogCaption, kNoDisplayText);
+        return std::make_unique<FinishedFileChoice>(std::nullopt);
+    }
     if (const auto zenity = ChildProcess::findOnPath("zenity")) {
         if (auto process = RunningProcess::start(*zenity, zenityArguments(*zenity, request)))
             return std::make_unique<RunningChoice>(std::move(process), request);

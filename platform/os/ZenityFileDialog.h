@@ -20,6 +20,7 @@ public:
 
     static constexpr const char* kNoDialogCaption = "Error...";
     static constexpr const char* kNoDialogText = "No file dialog available: install zenity or kdialog.";
+    static constexpr const char* kNoDisplayText = "No file dialog available: there is no display to show it on.";
 
     // The argument vectors (without the program's name), for the tests.
     std::vector<std::string> zenityArguments(const std::string& zenity, const FileDialogRequest& request);
