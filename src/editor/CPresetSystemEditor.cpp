@@ -61,7 +61,8 @@ void storeRecord(const ProgramRecord& record, CProgram& program)
 
 } // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(effect)
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), presetSystem(dynamic_cast<CPresetSystemEffect*>(effect))
 {
     if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory))
         lastDirectory[0] = 0;
@@ -70,7 +71,7 @@ CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(ef
 
 CPresetSystemEffect* CPresetSystemEditor::presetEffect() const
 {
-    return dynamic_cast<CPresetSystemEffect*>(effect);
+    return presetSystem;
 }
 
 bool CPresetSystemEditor::hasStore() const

@@ -159,6 +159,7 @@ private:
     void showController(CView* view);
     void showHover(const CPoint& where);
 
+    CPresetSystemEffect* presetSystem; // the effect as a preset system (null if it is none), found once
     int aboutShown = 0; // used as bool: the about screen is up
     char lastDirectory[kPathSize] = {};
     char bankFileName[kPathSize] = {};

@@ -396,7 +396,8 @@ void CPresetSystemEditor::showProgramNames()
         if (CProgram* program = fx->getProgramRecord(current)) program->getName(name);
         if (programNameEdit && !programNameEdit->isEditing()) programNameEdit->setText(name);
     }
-    if (!namesChanged.exchange(false, std::memory_order_acquire)) return;
+    if (!namesChanged.load(std::memory_order_relaxed) || !namesChanged.exchange(false, std::memory_order_acquire))
+        return;
     for (int i = 0; i < kNumPrograms; ++i) {
         char name[CProgram::kNameSize] = {};
         if (CProgram* program = fx->getProgramRecord(i)) program->getName(name);
