@@ -18,8 +18,12 @@
 #include "FakeSettingsStore.h"
 #include "PresetButtonValues.h"
 #include "SettingsKeys.h"
+#include "../os/TestSupport.h"
 
+#include <atomic>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 namespace tyx::test {
 namespace {
@@ -374,6 +378,98 @@ TEST_F(StripTest, FileActionsRunTheirOperationWhilePressedAndActionSevenNothing)
         EXPECT_EQ(button->getValue(), 0.0f);
         editor->getFrame()->removeView(button);
     }
+}
+
+// A dialog beside the caller that the test ends when it wants.
+struct HeldDialog : os::FileDialog {
+    struct Choice : os::PendingFileChoice {
+        HeldDialog& owner;
+        explicit Choice(HeldDialog& owner) : owner(owner) { ++owner.open; }
+        ~Choice() override { --owner.open; }
+        bool finished() override { return owner.answered; }
+        std::optional<std::string> chosen() override { return owner.answer; }
+    };
+    std::optional<std::string> choose(const os::FileDialogRequest&) override { return std::nullopt; }
+    std::unique_ptr<os::PendingFileChoice> start(const os::FileDialogRequest& request) override
+    {
+        titles.push_back(request.title);
+        return std::make_unique<Choice>(*this);
+    }
+    std::vector<std::string> titles;
+    int open = 0;
+    bool answered = false;
+    std::optional<std::string> answer;
+};
+
+TEST_F(StripTest, ADialogBesideTheHostIsFinishedAtAnIdleAndPressesWaitMeanwhile)
+{
+    HeldDialog held;
+    os::ScopedPlatform dialogs(os::Services{nullptr, &held, nullptr, nullptr, nullptr});
+    os::test::TempFolder folder;
+    const std::filesystem::path startDirectory = std::filesystem::current_path(); // the save makes the folder current
+    openEditor();
+    press(372, 93, kLButton); // bank save
+    ASSERT_EQ(held.titles, std::vector<std::string>{"Save bank as..."});
+    press(kBankLoad.h, kBankLoad.v, kLButton);                  // waits: nothing starts
+    press(kDefaultBank.h, kDefaultBank.v, kLButton | kControl); // nor is the default bank cleared
+    EXPECT_EQ(held.titles.size(), 1u);
+    EXPECT_TRUE(settings.writes.empty());
+    idleAfter(20);
+    held.answer = folder / "beside.tyb";
+    held.answered = true;
+    idleAfter(20);
+    EXPECT_EQ(os::test::readFile(folder / "beside.tyb").size(), 1637u);
+    EXPECT_EQ(held.open, 0);
+
+    // Closed with the dialog up: the dialog goes, its answer is dropped.
+    held.answered = false;
+    press(kBankLoad.h, kBankLoad.v, kLButton);
+    ASSERT_EQ(held.open, 1);
+    editor->close();
+    EXPECT_EQ(held.open, 0);
+    effect->setParameter(6, 0.123f);
+    openEditor();
+    held.answered = true;
+    idleAfter(20);
+    EXPECT_FLOAT_EQ(effect->getParameter(6), 0.123f);
+    std::filesystem::current_path(startDirectory);
+}
+
+TEST_F(StripTest, ClosingWhileTheNameIsEditedKeepsTheNameAndLeavesNoKeyboardFocus)
+{
+    openEditor();
+    const std::string before = programName(0);
+    click(kNameField.h, kNameField.v, kLButton);
+    type("xyz");
+    editor->idle();
+    ASSERT_TRUE(headless->hasKeyboardFocus());
+    editor->close();
+    EXPECT_FALSE(headless->hasKeyboardFocus());
+    EXPECT_EQ(programName(0), before);
+    openEditor();
+    EXPECT_EQ(editor->getProgramNameEdit()->getText(), before);
+}
+
+TEST_F(StripTest, LearnEndingOnAnotherThreadWhileTheWindowOpensAndCloses)
+{
+    openEditor();
+    std::atomic<bool> stop{false};
+    std::atomic<int> ends{0};
+    std::thread audio([&] {
+        while (!stop.load()) {
+            editor->learnEnded();
+            editor->unlearnEnded();
+            ends.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        editor->close();
+        ASSERT_TRUE(editor->open(&parentWindow));
+        editor->idle();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(ends.load(), 0);
 }
 
 struct Counter : CControlListener {
