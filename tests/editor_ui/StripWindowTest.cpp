@@ -8,6 +8,7 @@
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -84,6 +85,8 @@ protected:
         char pattern[] = "/tmp/tyx-strip-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
+        char here[4096];
+        if (getcwd(here, sizeof here)) startDirectory = here; // a file chosen makes its folder current
         writeFile(dir + "/zenity", kFakeZenity);
         ::chmod((dir + "/zenity").c_str(), 0755);
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
@@ -123,6 +126,7 @@ protected:
         }
         if (library) dlclose(library);
         if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
+        if (!startDirectory.empty() && chdir(startDirectory.c_str()) != 0) ADD_FAILURE() << "cannot go back";
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
 
@@ -168,6 +172,25 @@ protected:
         while (waitpid(xdotool, &status, WNOHANG) == 0) idleOnce();
         idleFor(100);
     }
+    // What the editor's window shows in a rectangle, pixel by pixel.
+    std::vector<unsigned long> pixels(int left, int top, int width, int height) const
+    {
+        XSync(display, False);
+        std::vector<unsigned long> out;
+        if (XImage* image = XGetImage(display, child, left, top, width, height, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, y));
+            XDestroyImage(image);
+        }
+        return out;
+    }
+    void moveTo(int h, int v)
+    {
+        ASSERT_EQ(std::system(("xdotool mousemove --window " + hex(child) + " " + std::to_string(h) + " " +
+                               std::to_string(v)).c_str()),
+                  0);
+        idleFor(100);
+    }
     int dialogCalls() const
     {
         std::istringstream lines(readFile(dir + "/calls"));
@@ -184,7 +207,7 @@ protected:
         ASSERT_TRUE(idleUntil([&] { return dialogCalls() == before + 1; }));
     }
 
-    std::string dir, oldPath;
+    std::string dir, oldPath, startDirectory;
     void* library = nullptr;
     AEffect* plugin = nullptr;
     Display* display = nullptr;
@@ -281,10 +304,20 @@ TEST_F(StripWindowTest, TypingANameRenamesTheProgramAndGivesTheKeyboardBack)
     EXPECT_EQ(dispatch(effEditKeyDown, 'y', 0, nullptr, 0), 0);
 }
 
-TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNext)
+TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNextAndTheDisplayNamesIt)
 {
+    auto display = [&] { return pixels(722, 88, 86, 10); };
+    auto learnButton = [&] { return pixels(817, 86, 14, 14); };
+    moveTo(217, 42); // over Fbck: the display names its controller (none yet)
+    const auto unbound = display();
+    moveTo(600, 5); // empty panel: blank
+    const auto learnOff = learnButton();
     clickAt(kLearn, kStripV);
+    moveTo(600, 5);
+    const auto learnOn = learnButton();
+    EXPECT_NE(learnOn, learnOff);
     plugin->setParameter(plugin, 6, 0.3f); // the host moves Fbck: the learn target
+    moveTo(217, 42);
     VstMidiEvent cc{};
     cc.type = kVstMidiType;
     cc.byteSize = sizeof cc;
@@ -295,10 +328,13 @@ TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNext)
     events.numEvents = 1;
     events.events[0] = reinterpret_cast<VstEvent*>(&cc);
     dispatch(effProcessEvents, 0, 0, &events);
-    idleFor(60);
+    idleFor(100);
     const float bound = plugin->getParameter(plugin, 18 + 6);
     EXPECT_EQ(static_cast<int>(bound * 129.0f), 21);
-    cc.midiData[1] = 22; // learning has ended: a second controller binds nothing
+    EXPECT_NE(display(), unbound); // now it names controller 21
+    moveTo(600, 5);
+    EXPECT_EQ(learnButton(), learnOff); // learning ended: the button is off again
+    cc.midiData[1] = 22; // and a second controller binds nothing
     dispatch(effProcessEvents, 0, 0, &events);
     EXPECT_EQ(plugin->getParameter(plugin, 18 + 6), bound);
 }
