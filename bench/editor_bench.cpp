@@ -1,7 +1,9 @@
 // The editor's idle cost with the real panel (Tyx70's 28 controls and
-// artwork) in the headless backend: an idle where nothing changed (draws
-// nothing, no blit), an idle where the meter and the display change (only
-// those views are drawn), and a full redraw of the window. The engine's
+// artwork, and the preset strip's 14) in the headless backend: an idle where
+// nothing changed (draws nothing, no blit), an idle where the meter and the
+// display change (only those views are drawn), one where the strip's
+// controller display and a button's mouse-over frame change, and a full
+// redraw of the window. The engine's
 // snapshot is scripted so each case changes exactly what it names.
 #include "CFrame.h"
 #include "Editor.h"
@@ -87,6 +89,26 @@ void BM_EditorIdleMeterAndDisplay(benchmark::State& state)
     reportBlits(state, panel, blits);
 }
 BENCHMARK(BM_EditorIdleMeterAndDisplay);
+
+// The pointer between the Fbck knob (bound to a controller) and the bank
+// load button: each idle the controller display and the button's
+// mouse-over frame change.
+void BM_EditorIdleStripHoverAndMidiDisplay(benchmark::State& state)
+{
+    OpenPanel panel;
+    panel.effect->bindController(6, 7);
+    const int32_t blits = panel.backend->blitCount();
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 2)
+            panel.backend->setPointer(217, 42, 0); // Fbck
+        else
+            panel.backend->setPointer(346, 93, 0); // bank load
+        panel.idle();
+    }
+    reportBlits(state, panel, blits);
+}
+BENCHMARK(BM_EditorIdleStripHoverAndMidiDisplay);
 
 void BM_EditorFullRedraw(benchmark::State& state)
 {

@@ -12,6 +12,7 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 AEffGUIEditor::~AEffGUIEditor()
 {
     if (frame) {
+        frame->close();
         frame->forget();
         frame = nullptr;
     }
@@ -30,6 +31,7 @@ bool AEffGUIEditor::open(void* parentWindow)
 void AEffGUIEditor::close()
 {
     if (frame) {
+        frame->close(); // the window goes now, even if a mouse loop still holds the frame
         frame->forget();
         frame = nullptr;
     }
@@ -80,7 +82,11 @@ void AEffGUIEditor::doIdleStuff()
     if (now - lastIdleStuff >= kIdleInterval) {
         lastIdleStuff = now;
         idle(); // the derived editor's idle: display, meters, redraw
-        idleHost();
+        idleHost(); // the host may close the editor in there
+        if (!frame) {
+            inputAlive = false;
+            return;
+        }
         if (backend) inputAlive = backend->pause(0);
     } else if (backend) {
         inputAlive = backend->pause(kLoopSleep);
@@ -104,6 +110,7 @@ uint32_t AEffGUIEditor::getTicks() const
 void AEffGUIEditor::setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> newBackend)
 {
     if (frame) { // the frame's window belongs to the old backend
+        frame->close();
         frame->forget();
         frame = nullptr;
     }

@@ -40,7 +40,7 @@ void CControl::endEdit()
 
 void CControl::notifyListener()
 {
-    if (listener) listener->valueChanged(this);
+    if (listener && !isWindowClosed()) listener->valueChanged(this);
 }
 
 bool CControl::doIdleStuff() { return frame ? frame->doIdleStuff() : false; }

@@ -1,5 +1,7 @@
 #include "CDrawContext.h"
 
+#include "CFrame.h"
+
 #include "CBitmap.h"
 #include "FontRenderer.h"
 #include "WindowBackend.h"
@@ -38,6 +40,7 @@ CDrawContext::CDrawContext(tyx::gui::RgbaSurface* surface, tyx::gui::FontRendere
 
 int32_t CDrawContext::getMouseButtons()
 {
+    if (frame && frame->isClosed()) return 0; // the window went during the press: released
     if (pressButtons >= 0) {
         const int32_t press = pressButtons;
         pressButtons = -1;
@@ -46,7 +49,11 @@ int32_t CDrawContext::getMouseButtons()
     return input ? input->pointer().buttons : 0;
 }
 
-void CDrawContext::getMouseLocation(CPoint& where) { where = input ? input->pointer().where : CPoint(); }
+void CDrawContext::getMouseLocation(CPoint& where)
+{
+    if (frame && frame->isClosed()) return; // where it was last read
+    where = input ? input->pointer().where : CPoint();
+}
 
 void CDrawContext::resetClipRect()
 {

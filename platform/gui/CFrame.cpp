@@ -24,10 +24,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
 
 CFrame::~CFrame()
 {
-    if (focusView) {
-        focusView = nullptr;
-        if (backend) backend->setKeyboardFocus(false);
-    }
+    close();
     if (CView* modal = modalView) {
         modalView = nullptr;
         if (!isChild(modal)) modal->attached(nullptr);
@@ -39,10 +36,23 @@ CFrame::~CFrame()
         view->attached(nullptr);
         view->forget();
     }
+}
+
+void CFrame::close()
+{
+    if (closed) return;
+    closed = true;
+    if (CView* edited = focusView) {
+        focusView = nullptr; // what was typed and not committed is dropped
+        if (auto* edit = dynamic_cast<CTextEdit*>(edited)) edit->cancelEditing();
+    }
     if (backend) {
+        backend->setKeyboardFocus(false);
         backend->closePopup();
         backend->close();
     }
+    backend = nullptr;
+    editor = nullptr;
 }
 
 bool CFrame::addView(CView* view)
@@ -169,11 +179,18 @@ bool CFrame::onDrop(CDragContainer* drag, const CPoint& where)
 
 void CFrame::idle()
 {
+    if (closed) return;
     if (!dispatching && backend) {
+        // An event may end in the editor's close (a host call made by a
+        // control's mouse loop): the frame stays alive until it returns.
+        remember();
         dispatching = true;
         tyx::gui::WindowEvent event;
-        for (int32_t i = 0; i < kMaxEventsPerIdle && backend->nextEvent(event); ++i) dispatch(event);
+        for (int32_t i = 0; i < kMaxEventsPerIdle && !closed && backend->nextEvent(event); ++i) dispatch(event);
         dispatching = false;
+        const bool gone = closed;
+        forget();
+        if (gone) return;
     }
     redrawDirty();
 }
@@ -207,6 +224,7 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
 // the screen in one blit.
 void CFrame::redrawDirty()
 {
+    if (closed) return;
     if (CView::isDirty()) pendingRedraw = pendingRedraw.unite(size);
     CView::setDirty(false);
     if (!pendingRedraw.isEmpty()) {
@@ -264,9 +282,10 @@ bool CFrame::isWindowOpen() const { return backend && backend->isOpen(); }
 
 bool CFrame::doIdleStuff()
 {
-    if (editor) {
-        editor->doIdleStuff();
-        return editor->isInputAlive();
+    if (closed) return false;
+    if (AEffGUIEditor* owner = editor) {
+        owner->doIdleStuff(); // may close the editor, and this frame with it
+        return !closed && owner->isInputAlive();
     }
     return backend ? backend->pause(AEffGUIEditor::kLoopSleep) : false;
 }

@@ -14,6 +14,14 @@
 // nothing dirty draws and blits nothing. While a click is being handled
 // (a control's blocking mouse loop calls idle through doIdleStuff) idle
 // only redraws; the events wait.
+//
+// Closing: the editor calls close() before it gives up its reference. The
+// window goes at once, but the frame and its views live on until the idle
+// that is handing out an event returns, so that a control whose mouse loop
+// made the host close the editor (audioMasterIdle) can still end it: from
+// close on, doIdleStuff answers false, the mouse reads as released,
+// listeners and the editor are no longer told anything, and isClosed() is
+// true for every view's loop to see.
 #pragma once
 
 #include "CView.h"
@@ -35,6 +43,11 @@ public:
     // the editor's backend (if it has one).
     CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
     ~CFrame() override;
+
+    // Takes the window down and forgets the editor and its backend; the
+    // views stay until the last reference to the frame goes. Harmless twice.
+    void close();
+    bool isClosed() const { return closed; }
 
     // Views. The frame takes over the caller's reference.
     virtual bool addView(CView* view);
@@ -118,4 +131,5 @@ private:
     CRect pendingRedraw; // uncovered by views that came or went
     CRect pendingShow;   // drawn but not yet on screen
     bool dispatching = false;
+    bool closed = false;
 };

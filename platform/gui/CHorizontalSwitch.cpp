@@ -54,6 +54,7 @@ void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, int32_t butt
         if (isDirty()) notifyListener();
         context->getMouseLocation(now);
         doIdleStuff();
+        if (isWindowClosed()) return; // the editor was closed meanwhile
     } while (context->getMouseButtons() == buttons);
     endEdit();
 }

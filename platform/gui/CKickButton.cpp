@@ -30,6 +30,7 @@ void CKickButton::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         if (isDirty()) notifyListener();
         context->getMouseLocation(now);
         doIdleStuff();
+        if (isWindowClosed()) return; // the editor was closed meanwhile
     } while (context->getMouseButtons() & kLButton);
     value = minValue;
     notifyListener();

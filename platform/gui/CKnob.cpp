@@ -94,6 +94,7 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         if (isDirty()) notifyListener();
         previous = now;
         doIdleStuff();
+        if (isWindowClosed()) return; // the editor was closed meanwhile
         state = context->getMouseButtons();
         context->getMouseLocation(now);
         if (!(state & kLButton)) break;

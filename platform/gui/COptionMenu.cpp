@@ -203,6 +203,7 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
         }
         if (!frame->doIdleStuff()) break;
     }
+    if (isWindowClosed()) return -1; // the editor was closed meanwhile: its window took the pop-up along
     backend->closePopup();
     return chosen;
 }

@@ -38,6 +38,7 @@ void CRockerSwitch::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         if (isDirty()) notifyListener();
         context->getMouseLocation(now);
         doIdleStuff();
+        if (isWindowClosed()) return; // the editor was closed meanwhile
     } while (context->getMouseButtons() & kLButton);
     value = 0.0f;
     notifyListener();

@@ -101,6 +101,8 @@ void CTextEdit::takeFocus()
 
 void CTextEdit::looseFocus() { stopEditing(true); }
 
+void CTextEdit::cancelEditing() { stopEditing(false); }
+
 void CTextEdit::stopEditing(bool commit)
 {
     if (!editing) return;

@@ -28,6 +28,7 @@ public:
 
     void takeFocus();  // start editing
     void looseFocus(); // commit and stop editing
+    void cancelEditing(); // stop editing, keep the text from before, tell nobody
     bool isEditing() const { return editing; }
     const char* getEditText() const { return editText.c_str(); }
 

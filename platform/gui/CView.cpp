@@ -54,6 +54,8 @@ void CView::update(CDrawContext* context)
     setDirty(false);
 }
 
+bool CView::isWindowClosed() const { return frame && frame->isClosed(); }
+
 bool CView::isTypeOf(const char* className) const { return className && std::strcmp(className, "CView") == 0; }
 
 void CView::setViewSize(const CRect& rect)

@@ -72,6 +72,9 @@ public:
     CBitmap* getBackground() const { return background; }
 
     CFrame* getFrame() const { return frame; }
+    // True once the frame this view is in was closed: a mouse loop that sees
+    // it returns at once (the editor that owned everything is gone).
+    bool isWindowClosed() const;
     // Called by the frame when the view is added to it or removed (null).
     virtual void attached(CFrame* parent) { frame = parent; }
 

@@ -98,6 +98,12 @@ public:
     // Asks for (true) or gives back (false) the keyboard, so that key
     // presses arrive as KeyDown events while a text field is edited.
     virtual void setKeyboardFocus(bool focus) = 0;
+
+    // True while the system delivers the keys to this window itself (it has
+    // the keyboard focus), so that a key a host forwards as well is a copy
+    // of one that arrives as a KeyDown event. Backends whose keys only come
+    // from the host answer false.
+    virtual bool ownsKeyboard() { return false; }
 };
 
 } // namespace tyx::gui

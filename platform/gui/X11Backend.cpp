@@ -333,4 +333,13 @@ void X11Backend::setKeyboardFocus(bool focus)
     hasFocus = focus;
 }
 
+bool X11Backend::ownsKeyboard()
+{
+    if (!usable() || !hasFocus) return false;
+    Window now = 0;
+    int revert = 0;
+    XGetInputFocus(display, &now, &revert);
+    return now == child;
+}
+
 } // namespace tyx::gui

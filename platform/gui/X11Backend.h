@@ -61,6 +61,7 @@ public:
     void closePopup() override;
 
     void setKeyboardFocus(bool focus) override;
+    bool ownsKeyboard() override; // asks the server who has the focus now
 
     // For tests and diagnostics.
     Window window() const { return child; }

@@ -1,6 +1,7 @@
 // Open and save dialogs for choosing one file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,11 +22,44 @@ struct FileDialogRequest {
     void* parentWindow = nullptr; // owner, when the platform has one
 };
 
+// A dialog that is open beside the caller (a child process), so that the
+// caller's thread goes on with its work meanwhile. Destroying it before it
+// has finished takes the dialog down; its answer is lost.
+class PendingFileChoice {
+public:
+    virtual ~PendingFileChoice() = default;
+    // True once the dialog has ended; never blocks.
+    virtual bool finished() = 0;
+    // Once finished: the chosen full path, or nothing (cancelled, or no
+    // dialog could be shown).
+    virtual std::optional<std::string> chosen() = 0;
+};
+
 class FileDialog {
 public:
     virtual ~FileDialog() = default;
     // The chosen full path; nothing when cancelled or when no dialog could be shown.
     virtual std::optional<std::string> choose(const FileDialogRequest& request) = 0;
+    // Opens the dialog without waiting for it. Platforms whose dialogs run
+    // on the caller's thread (and fakes) answer at once: by default the
+    // choice is made with choose and comes back already finished.
+    virtual std::unique_ptr<PendingFileChoice> start(const FileDialogRequest& request);
 };
+
+// A choice that was made before it was handed out.
+class FinishedFileChoice : public PendingFileChoice {
+public:
+    explicit FinishedFileChoice(std::optional<std::string> path) : path(std::move(path)) {}
+    bool finished() override { return true; }
+    std::optional<std::string> chosen() override { return path; }
+
+private:
+    std::optional<std::string> path;
+};
+
+inline std::unique_ptr<PendingFileChoice> FileDialog::start(const FileDialogRequest& request)
+{
+    return std::make_unique<FinishedFileChoice>(choose(request));
+}
 
 } // namespace tyx::os

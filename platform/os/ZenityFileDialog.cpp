@@ -2,6 +2,10 @@
 
 #include "ChildProcess.h"
 #include "Platform.h"
+#include "RunningProcess.h"
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -62,6 +66,32 @@ std::optional<std::string> chosenPath(const ChildProcess::Result& result, const 
     return path;
 }
 
+// The X11 window id the parent pointer carries, in decimal; empty without one.
+std::string parentId(const FileDialogRequest& request)
+{
+    const auto id = reinterpret_cast<uintptr_t>(request.parentWindow);
+    return id ? std::to_string(id) : std::string();
+}
+
+// A dialog being shown by a child process.
+class RunningChoice : public PendingFileChoice {
+public:
+    RunningChoice(std::unique_ptr<RunningProcess> process, const FileDialogRequest& request)
+        : process(std::move(process)), request(request)
+    {
+    }
+    bool finished() override { return process->poll(); }
+    std::optional<std::string> chosen() override
+    {
+        if (!process->poll()) return std::nullopt;
+        return chosenPath(process->result(), request);
+    }
+
+private:
+    std::unique_ptr<RunningProcess> process;
+    FileDialogRequest request;
+};
+
 } // namespace
 
 std::vector<std::string> ZenityFileDialog::zenityArguments(const std::string& zenity, const FileDialogRequest& request)
@@ -79,12 +109,19 @@ std::vector<std::string> ZenityFileDialog::zenityArguments(const std::string& ze
     // "*" here, since "*.*" would hide names without a dot.
     if (hasFilter(request)) arguments.push_back("--file-filter=" + request.filterName + " | " + request.filterPattern);
     arguments.push_back("--file-filter=All Files | *");
+    const std::string parent = parentId(request);
+    if (!parent.empty() && zenityOptions.supports(zenity, "--attach")) arguments.push_back("--attach=" + parent);
     return arguments;
 }
 
 std::vector<std::string> ZenityFileDialog::kdialogArguments(const FileDialogRequest& request)
 {
     std::vector<std::string> arguments;
+    const std::string parent = parentId(request);
+    if (!parent.empty()) {
+        arguments.push_back("--attach");
+        arguments.push_back(parent);
+    }
     if (!request.title.empty()) {
         arguments.push_back("--title");
         arguments.push_back(request.title);
@@ -110,6 +147,24 @@ std::optional<std::string> ZenityFileDialog::choose(const FileDialogRequest& req
     }
     if (MessageBox* messages = platform().messageBox) messages->showError(kNoDialogCaption, kNoDialogText);
     return std::nullopt;
+}
+
+std::unique_ptr<PendingFileChoice> ZenityFileDialog::start(const FileDialogRequest& request)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) { // nowhere to show one
+        if (MessageBox* messages = platform().messageBox) messages->showError(kNoDialogCaption, kNoDisplayText);
+        return std::make_unique<FinishedFileChoice>(std::nullopt);
+    }
+    if (const auto zenity = ChildProcess::findOnPath("zenity")) {
+        if (auto process = RunningProcess::start(*zenity, zenityArguments(*zenity, request)))
+            return std::make_unique<RunningChoice>(std::move(process), request);
+    }
+    if (const auto kdialog = ChildProcess::findOnPath("kdialog")) {
+        if (auto process = RunningProcess::start(*kdialog, kdialogArguments(request)))
+            return std::make_unique<RunningChoice>(std::move(process), request);
+    }
+    if (MessageBox* messages = platform().messageBox) messages->showError(kNoDialogCaption, kNoDialogText);
+    return std::make_unique<FinishedFileChoice>(std::nullopt);
 }
 
 } // namespace tyx::os

@@ -1,9 +1,10 @@
 // Open and save dialogs on Linux: zenity, else kdialog, each started as a
 // child process without a shell. When neither is installed the user is told
-// so through the message-box service and nothing is chosen. A saved name
-// without an extension gets the default one after the dialog has returned;
-// if that names an existing file the user is asked (through the message-box
-// service) before it is chosen for replacing.
+// so through the message-box service and nothing is chosen. With a parent
+// window (an X11 window id) the dialog is attached to it, so that it opens
+// above the host's window. A saved name without an extension gets the default
+// one after the dialog has returned; if that names an existing file the user
+// is asked (through the message-box service) before it is chosen for replacing.
 #pragma once
 
 #include "FileDialog.h"
@@ -16,9 +17,12 @@ namespace tyx::os {
 class ZenityFileDialog : public FileDialog {
 public:
     std::optional<std::string> choose(const FileDialogRequest& request) override;
+    // The dialog as a child process that the caller polls (finished()).
+    std::unique_ptr<PendingFileChoice> start(const FileDialogRequest& request) override;
 
     static constexpr const char* kNoDialogCaption = "Error...";
     static constexpr const char* kNoDialogText = "No file dialog available: install zenity or kdialog.";
+    static constexpr const char* kNoDisplayText = "No file dialog available: there is no display to show it on.";
 
     // The argument vectors (without the program's name), for the tests.
     std::vector<std::string> zenityArguments(const std::string& zenity, const FileDialogRequest& request);

@@ -22,7 +22,7 @@ struct BitmapSpec {
 inline constexpr int kPanelWidth = 870;
 inline constexpr int kPanelHeight = 101;
 
-inline constexpr std::array<BitmapSpec, 38> kBitmaps{{
+inline constexpr std::array<BitmapSpec, 39> kBitmaps{{
     {128, 870, 101, 1, 0, 0, "front panel"},
     {129, 870, 101, 1, 0, 0, "rear panel"},
     {130, 21, 20, 2, 74, 45, "Dlyx2"},
@@ -49,6 +49,8 @@ inline constexpr std::array<BitmapSpec, 38> kBitmaps{{
     {151, 36, 36, 101, 706, 25, "Waveform"},
     {152, 22, 20, 2, 818, 45, "Power"},
     {153, 10, 10, 101, 786, 61, "rate LED"},
+    // Loaded by no control: the panel behind the centre slider, which is invisible.
+    {154, 12, 25, 1, 458, 34, "centre slider"},
     {155, 15, 10, 2, 457, 23, "mode switch"},
     {989, 25, 14, 3, 386, 86, "default bank"},
     {990, 14, 14, 3, 834, 86, "unlearn"},

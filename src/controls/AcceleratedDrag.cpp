@@ -39,6 +39,7 @@ void AcceleratedDrag::run()
 {
     start();
     bool inputEnded = !idle();
+    if (control.isWindowClosed()) return; // the editor was closed meanwhile: touch nothing more
     bool leftHeld = true;
     while (leftHeld) {
         const int32_t state = poll();
@@ -47,6 +48,7 @@ void AcceleratedDrag::run()
         // that cannot change.
         const bool lastRound = inputEnded;
         inputEnded = !idle();
+        if (control.isWindowClosed()) return;
         leftHeld = (state & kLButton) && !lastRound;
     }
     control.endEdit();
@@ -99,6 +101,7 @@ void AcceleratedDrag::rescale(int32_t state, float diff)
 
 void AcceleratedDrag::notify()
 {
+    if (control.isWindowClosed()) return;
     if (CControlListener* listener = control.getListener()) listener->valueChanged(&control);
 }
 

@@ -52,6 +52,7 @@ void CAnimKnob2::circularDrag(CDrawContext& context, const CPoint& click)
     CPoint now;
     context.getMouseLocation(now);
     bool inputEnded = !doIdleStuff();
+    if (isWindowClosed()) return; // the editor was closed meanwhile
     bool leftHeld = true;
     while (leftHeld) {
         const int32_t state = context.getMouseButtons();
@@ -67,6 +68,7 @@ void CAnimKnob2::circularDrag(CDrawContext& context, const CPoint& click)
         // As in the accelerated drag: one more poll after the input ended.
         const bool lastRound = inputEnded;
         inputEnded = !doIdleStuff();
+        if (isWindowClosed()) return;
         leftHeld = (state & kLButton) && !lastRound;
     }
     endEdit();

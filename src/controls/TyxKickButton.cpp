@@ -33,6 +33,7 @@ void TyxKickButton::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
             if (isDirty()) notifyListener();
             context->getMouseLocation(now);
             inputAlive = doIdleStuff();
+            if (isWindowClosed()) return; // the editor was closed meanwhile
         } while ((context->getMouseButtons() & kLButton) && inputAlive);
         endEdit();
     } else { // released already

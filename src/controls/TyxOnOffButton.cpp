@@ -32,9 +32,11 @@ void TyxOnOffButton::mouse(CDrawContext* context, CPoint& where, int32_t buttons
     beginEdit();
     notifyListener(); // the value as it was
     doIdleStuff();
+    if (isWindowClosed()) return; // the editor was closed meanwhile
     const bool wasOff = tyx::stepIndex(value, kSteps) == 0;
     value = tyx::stepValue(wasOff ? 1 : 0, kSteps);
     notifyListener();
     doIdleStuff();
+    if (isWindowClosed()) return;
     endEdit();
 }

@@ -1,6 +1,7 @@
 #include "CPresetSystemEditor.h"
 
 #include "AtomicFile.h"
+#include "CFrame.h"
 #include "CPresetSystemEffect.h"
 #include "Platform.h"
 #include "SettingsKeys.h"
@@ -60,7 +61,8 @@ void storeRecord(const ProgramRecord& record, CProgram& program)
 
 } // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(effect)
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), presetSystem(dynamic_cast<CPresetSystemEffect*>(effect))
 {
     if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory))
         lastDirectory[0] = 0;
@@ -69,18 +71,13 @@ CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect) : AEffGUIEditor(ef
 
 CPresetSystemEffect* CPresetSystemEditor::presetEffect() const
 {
-    return dynamic_cast<CPresetSystemEffect*>(effect);
+    return presetSystem;
 }
 
 bool CPresetSystemEditor::hasStore() const
 {
     CPresetSystemEffect* fx = presetEffect();
     return fx && fx->getProgramRecord(0);
-}
-
-void CPresetSystemEditor::programNameChanged(int program, const char* name)
-{
-    programListEntryChanged(program, name);
 }
 
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
@@ -110,7 +107,21 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
     request.parentWindow = parent;
 
     os::Services& services = os::platform();
-    std::optional<std::string> chosen = services.fileDialog->choose(request);
+    std::optional<std::string> chosen;
+    if (dialogAnswer) { // the dialog has ended: its operation runs again with the answer
+        chosen = std::move(dialogAnswer);
+        dialogAnswer.reset();
+    } else {
+        if (pendingDialog) return std::nullopt; // one dialog at a time
+        std::unique_ptr<os::PendingFileChoice> dialog = services.fileDialog->start(request);
+        if (!dialog) return std::nullopt;
+        if (!dialog->finished()) { // answered later, at an idle
+            pendingDialog = std::move(dialog);
+            pendingOperation = operation;
+            return std::nullopt;
+        }
+        chosen = dialog->chosen();
+    }
     if (!chosen || chosen->size() >= (size_t)kPathSize)
         return std::nullopt; // cancelled, or a path longer than the fields hold
     const size_t cut = chosen->rfind(os::kPathSeparator);
@@ -257,6 +268,32 @@ void CPresetSystemEditor::saveMidiSettingsFile(void* parent)
     writeChosen(*name, data, sizeof data, "Could not save the midi settings file!");
 }
 
+// ---- dialogs beside the host ----------------------------------------------
+
+void CPresetSystemEditor::pollDialog()
+{
+    if (!pendingDialog || !pendingDialog->finished()) return;
+    std::optional<std::string> chosen = pendingDialog->chosen();
+    pendingDialog.reset();
+    if (!chosen) return; // cancelled
+    dialogAnswer = std::move(chosen);
+    runOperation(pendingOperation, frame ? frame->getSystemWindow() : nullptr);
+    dialogAnswer.reset(); // an operation that did not take it (no store) leaves nothing behind
+}
+
+void CPresetSystemEditor::runOperation(Operation operation, void* parent)
+{
+    switch (operation) {
+    case Operation::LoadBank: loadBank(parent); break;
+    case Operation::SaveBank: saveBank(parent); break;
+    case Operation::SelectDefaultBank: selectDefaultBank(parent); break;
+    case Operation::LoadPreset: loadPreset(parent); break;
+    case Operation::SavePreset: savePreset(parent); break;
+    case Operation::LoadMidi: loadMidiSettingsFile(parent); break;
+    case Operation::SaveMidi: saveMidiSettingsFile(parent); break;
+    }
+}
+
 // ---- default bank ------------------------------------------------------
 
 // Both values from the one key, which reads them from one snapshot.
@@ -314,6 +351,7 @@ void CPresetSystemEditor::selectDefaultBank(void* parent)
 void CPresetSystemEditor::clearDefaultBank(void* parent)
 {
     (void)parent;
+    if (pendingDialog) return; // presses wait until the dialog has ended
     writeDefaultBankLocation("", "");
 }
 

@@ -6,15 +6,43 @@
 // A chosen file is opened by its bare name after its directory has been made
 // the process's current directory; the directory is remembered, so the next
 // dialog of any kind opens there.
+//
+// The preset strip along the bottom edge of the window: the program group
+// (preset load and save, the current program's name, the list of the 17
+// programs, a previous/next stepper), the bank group (load, save, default
+// bank) and the MIDI group (load, save and store of the controller
+// bindings, a display naming the controller of the control under the
+// mouse, learn and unlearn). idle keeps the display and the buttons'
+// mouse-over frames up to date.
+//
+// Threads: everything runs on the user-interface thread except learnEnded
+// and unlearnEnded (the audio thread, when a controller message ends a
+// learn) and programNameChanged (any thread a host renames from). The first
+// two only set a button's value, through the same hand-over that close
+// waits for; the last only records that the names changed, and idle shows
+// them.
 #pragma once
 
 #include "AEffGUIEditor.h"
+#include "CRect.h"
 #include "CPresetSystemListener.h"
+#include "FileDialog.h"
 #include "PresetFiles.h"
 #include "PresetSystemObserver.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+
+class COptionMenu;
+class CParamDisplay;
+class CPSKickButton;
+class CPSOnOffButton;
+class CPSRockerSwitch;
+class CSaveLoadButton;
+class CTextEdit;
+class CView;
 
 namespace tyx {
 
@@ -36,21 +64,57 @@ public:
     void clearDefaultBank(void* parent) override;
     virtual void loadDefaultBank();
 
+    // Strip tags.
+    enum StripTag : int32_t {
+        kTagAboutScreen = 32,
+        kTagProgramName = 33,
+        kTagProgramStepper = 34,
+        kTagBankLoad = 35,
+        kTagBankSave = 36,
+        kTagPresetLoad = 37,
+        kTagPresetSave = 38,
+        kTagMidiDisplay = 39,
+        kTagLearn = 40,
+        kTagMidiLoad = 41,
+        kTagMidiSave = 42,
+        kTagMidiStore = 43,
+        kTagUnlearn = 44,
+        kTagProgramMenu = 45,
+        kTagDefaultBank = 46,
+    };
+
     // The preset strip's part of the window. The derived editor calls open
     // once its frame exists (false without a frame or an effect), close
     // before it destroys the frame, and idle at the end of its own idle.
-    // The strip's controls are not built yet: only the hooks exist.
-    bool open(void* parentWindow) override { return (void)parentWindow, frame != nullptr && effect != nullptr; }
-    void close() override {}
-    void idle() override {}
+    // open switches MIDI learn and unlearn off, unless it builds the panel
+    // for a snapshot (setSnapshotOpen).
+    bool open(void* parentWindow) override;
+    void close() override;
+    void idle() override;
 
-    // Control values of the preset strip arrive here once the strip exists.
-    void valueChanged(CControl* control) override { (void)control; }
+    // Tags 32 to 45; the derived editor calls it first for every change.
+    void valueChanged(CControl* control) override;
 
     // Notifications from the effect.
     void programNameChanged(int program, const char* name) override;
-    void learnEnded() override {}
-    void unlearnEnded() override {}
+    void learnEnded() override;
+    void unlearnEnded() override;
+
+    // For tests and tools: the strip's controls while the window is open.
+    CTextEdit* getProgramNameEdit() const { return programNameEdit; }
+    COptionMenu* getProgramMenu() const { return programMenu; }
+    CPSRockerSwitch* getProgramStepper() const { return programStepper; }
+    CSaveLoadButton* getBankLoadButton() const { return bankLoadButton; }
+    CSaveLoadButton* getBankSaveButton() const { return bankSaveButton; }
+    CSaveLoadButton* getDefaultBankButton() const { return defaultBankButton; }
+    CSaveLoadButton* getPresetLoadButton() const { return presetLoadButton; }
+    CSaveLoadButton* getPresetSaveButton() const { return presetSaveButton; }
+    CParamDisplay* getMidiDisplay() const { return midiDisplay; }
+    CPSOnOffButton* getLearnButton() const { return learnButton; }
+    CSaveLoadButton* getMidiLoadButton() const { return midiLoadButton; }
+    CSaveLoadButton* getMidiSaveButton() const { return midiSaveButton; }
+    CPSKickButton* getMidiStoreButton() const { return midiStoreButton; }
+    CPSOnOffButton* getUnlearnButton() const { return unlearnButton; }
 
     const char* getLastDirectory() const { return lastDirectory; }
     const char* getBankFileName() const { return bankFileName; }
@@ -58,12 +122,23 @@ public:
     const char* getMidiFileName() const { return midiFileName; }
 
 protected:
-    // The program list shows a new name for entry i; nothing while the list
-    // does not exist.
-    virtual void programListEntryChanged(int index, const char* name) { (void)index, (void)name; }
+    // The program list shows a new name for entry i (and the name field,
+    // when i is the current program); nothing while the list does not exist.
+    virtual void programListEntryChanged(int index, const char* name);
+    // A snapshot of a closed editor builds and takes down the whole panel:
+    // that open leaves the effect's MIDI learn and unlearn as they are.
+    void setSnapshotOpen(bool snapshot) { snapshotOpen = snapshot; }
 
 private:
     enum class Operation { LoadBank, SaveBank, SelectDefaultBank, LoadPreset, SavePreset, LoadMidi, SaveMidi };
+
+    // The file dialog that is open beside the host (a child process): one
+    // at a time; presses on file buttons are ignored meanwhile. idle polls
+    // it and, when a file was chosen, runs its operation again, which then
+    // takes the answer instead of showing a dialog. close takes it down and
+    // drops its answer.
+    void pollDialog();
+    void runOperation(Operation operation, void* parent);
 
     CPresetSystemEffect* presetEffect() const;
     bool hasStore() const;
@@ -76,10 +151,55 @@ private:
     bool readDefaultBankLocation(char* fileName, size_t size);
     void writeDefaultBankLocation(const char* fileName, const char* directory);
 
+    void buildStrip();
+    void clearStrip();
+    void stepProgram(float direction);
+    void programChosen();
+    void nameEdited();
+    void showProgramNames();
+    void showController(CView* view);
+    void showHover(const CPoint& where);
+
+    CPresetSystemEffect* presetSystem; // the effect as a preset system (null if it is none), found once
+    int aboutShown = 0; // used as bool: the about screen is up
     char lastDirectory[kPathSize] = {};
     char bankFileName[kPathSize] = {};
     char presetFileName[kPathSize] = {};
     char midiFileName[kPathSize] = {};
+
+    // Non-owning: the frame owns the controls; null while the window is closed.
+    CTextEdit* programNameEdit = nullptr;
+    COptionMenu* programMenu = nullptr;
+    CPSRockerSwitch* programStepper = nullptr;
+    CSaveLoadButton* bankLoadButton = nullptr;
+    CSaveLoadButton* bankSaveButton = nullptr;
+    CSaveLoadButton* defaultBankButton = nullptr;
+    CSaveLoadButton* presetLoadButton = nullptr;
+    CSaveLoadButton* presetSaveButton = nullptr;
+    CParamDisplay* midiDisplay = nullptr;
+    CPSOnOffButton* learnButton = nullptr;
+    CSaveLoadButton* midiLoadButton = nullptr;
+    CSaveLoadButton* midiSaveButton = nullptr;
+    CPSKickButton* midiStoreButton = nullptr;
+    CPSOnOffButton* unlearnButton = nullptr;
+
+    // Where the buttons are, for the mouse-over test of idle.
+    CRect programNameRect, programMenuRect, programStepperRect, stepperLeftRect, stepperRightRect;
+    CRect bankLoadRect, bankSaveRect, defaultBankRect, presetLoadRect, presetSaveRect;
+    CRect midiDisplayRect, learnRect, midiLoadRect, midiSaveRect, midiStoreRect, unlearnRect;
+
+    std::unique_ptr<os::PendingFileChoice> pendingDialog;
+    Operation pendingOperation = Operation::LoadBank;
+    std::optional<std::string> dialogAnswer; // the answer being handed to its operation
+
+    bool snapshotOpen = false;
+    // The names in the effect changed (any thread); idle shows them.
+    std::atomic<bool> namesChanged{false};
+    // The hand-over with learnEnded/unlearnEnded on other threads: the two
+    // buttons may be used there only while stripLive is set; close waits
+    // until no such use is under way before it forgets them.
+    std::atomic<bool> stripLive{false};
+    std::atomic<int> stripUsers{0};
 };
 
 } // namespace tyx

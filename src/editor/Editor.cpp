@@ -321,7 +321,10 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         // put back afterwards (a new one: it holds nothing while closed).
         setWindowBackend(std::make_unique<gui::HeadlessBackend>());
         static int noParent = 0;
-        if (!open(&noParent)) {
+        setSnapshotOpen(true); // MIDI learn and unlearn stay as they are
+        const bool opened = open(&noParent);
+        setSnapshotOpen(false);
+        if (!opened) {
             setWindowBackend(platformBackend());
             return false;
         }
@@ -341,8 +344,12 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
 
 // ------------------------------------------------------------ keys
 
+// While our own window has the keyboard (a name being typed), every key
+// reaches us as a window event; one that the host forwards as well is the
+// same key again, taken here without being handled twice.
 bool Editor::onKeyDown(VstKeyCode& key)
 {
+    if (frame && frame->getFocusView() && getWindowBackend() && getWindowBackend()->ownsKeyboard()) return true;
     CKeyCode code;
     code.character = key.character;
     code.virt = key.virt;
@@ -352,6 +359,7 @@ bool Editor::onKeyDown(VstKeyCode& key)
 
 bool Editor::onKeyUp(VstKeyCode& key)
 {
+    if (frame && frame->getFocusView() && getWindowBackend() && getWindowBackend()->ownsKeyboard()) return true;
     CKeyCode code;
     code.character = key.character;
     code.virt = key.virt;

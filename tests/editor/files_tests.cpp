@@ -490,6 +490,9 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
     chmod(script.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string keptDisplay = oldDisplay ? oldDisplay : "";
+    setenv("DISPLAY", ":0", 1); // the fake dialog needs none, but no dialog starts without one
     os::ZenityFileDialog zenity;
     os::DesktopMessageBox desktop;
     os::ScopedPlatform real(os::Services{nullptr, &zenity, &desktop, nullptr, nullptr});
@@ -500,8 +503,14 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
         std::ofstream(answer) << status << "\n";
         fs::remove(log);
         editor().saveBank(nullptr);
-        std::ifstream in(log);
-        const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The dialog runs beside the editor; an idle takes its answer and asks.
+        std::string calls;
+        for (int i = 0; i < 500 && calls.find("--question") == std::string::npos; ++i) {
+            editor().CPresetSystemEditor::idle(); // the strip's part of idle: the window is not open
+            std::ifstream in(log);
+            calls.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (calls.find("--question") == std::string::npos) usleep(10000);
+        }
         EXPECT_NE(std::string::npos, calls.find("--question\n--title=Save bank as...\n--text=mine.tyb already exists."))
             << calls;
         if (std::string(status) == "1") {
@@ -509,6 +518,7 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
         }
     }
     setenv("PATH", oldPath.c_str(), 1);
+    if (oldDisplay) setenv("DISPLAY", keptDisplay.c_str(), 1); else unsetenv("DISPLAY");
     BankRecords bank;
     const Bytes saved = readFile(folder / "mine.tyb");
     EXPECT_EQ(nullptr, decodeBank(saved.data(), saved.size(), bank)) << "Yes replaces it";

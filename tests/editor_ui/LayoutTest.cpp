@@ -54,6 +54,8 @@ std::string describe(const CRect& r)
            std::to_string(r.bottom);
 }
 
+constexpr int32_t kStripViews = 14;
+
 using EditorLayoutTest = EditorUiTest;
 
 TEST_F(EditorLayoutTest, OpenBuildsTheTwentyEightControlsInOrderWithTagsAndRectangles)
@@ -66,8 +68,9 @@ TEST_F(EditorLayoutTest, OpenBuildsTheTwentyEightControlsInOrderWithTagsAndRecta
     openEditor();
     CFrame* frame = editor->getFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->getNbViews(), static_cast<int32_t>(std::size(kPanel)));
-    for (int32_t i = 0; i < frame->getNbViews(); ++i) {
+    // The main panel's 28, then the preset strip's 14 on top.
+    ASSERT_EQ(frame->getNbViews(), static_cast<int32_t>(std::size(kPanel)) + kStripViews);
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kPanel)); ++i) {
         SCOPED_TRACE("view " + std::to_string(i));
         auto* control = dynamic_cast<CControl*>(frame->getView(i));
         ASSERT_NE(control, nullptr);
@@ -144,14 +147,14 @@ TEST_F(EditorLayoutTest, ReopeningBuildsFreshControlsWithTheCurrentValues)
     openEditor();
     EXPECT_FLOAT_EQ(editor->controlForParameter(6)->getValue(), 0.625f);
     EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), 0.5f);
-    EXPECT_EQ(editor->getFrame()->getNbViews(), 28);
+    EXPECT_EQ(editor->getFrame()->getNbViews(), 28 + kStripViews);
 }
 
 TEST_F(EditorLayoutTest, OpeningTwiceReplacesTheWindowAndClosingTwiceIsHarmless)
 {
     openEditor();
     ASSERT_TRUE(editor->open(&parentWindow)); // no close in between
-    EXPECT_EQ(editor->getFrame()->getNbViews(), 28);
+    EXPECT_EQ(editor->getFrame()->getNbViews(), 28 + kStripViews);
     EXPECT_TRUE(headless->isOpen());
     editor->close();
     editor->close();

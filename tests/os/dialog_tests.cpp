@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tyx::os {
 namespace {
@@ -243,6 +244,63 @@ TEST_F(DialogTest, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyIfTheUs
     EXPECT_TRUE(messages.asked.empty());
     EXPECT_EQ(test::readFile(work + "/mine.tyb"), "old");
     std::filesystem::remove(work + "/mine.tyb"); // the folder must end empty
+}
+
+// The dialog as a child process beside the caller, polled until it ends.
+std::optional<std::string> waitFor(PendingFileChoice& pending)
+{
+    for (int i = 0; i < 1000 && !pending.finished(); ++i) ::usleep(5000);
+    return pending.chosen();
+}
+
+TEST_F(DialogTest, AStartedDialogRunsBesideTheCallerAndIsAttachedToItsParent)
+{
+    ScopedEnvironment display{"DISPLAY", ":0"};
+    FileDialogRequest request = loadBankRequest();
+    request.parentWindow = reinterpret_cast<void*>(uintptr_t{0x2a00007});
+    {
+        FakeProgram zenity(bin, "zenity", "/home/me/banks/chosen.tyb", 0, kZenity3Help + "  --attach=WINDOW\n");
+        ZenityFileDialog dialog;
+        std::unique_ptr<PendingFileChoice> pending = dialog.start(request);
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(waitFor(*pending), "/home/me/banks/chosen.tyb");
+        EXPECT_EQ(zenity.arguments().back(), "--attach=" + std::to_string(0x2a00007));
+        std::filesystem::remove(bin + "/zenity");
+    }
+    FakeProgram kdialog(bin, "kdialog", "/home/me/banks/other.tyb", 0);
+    std::unique_ptr<PendingFileChoice> pending = ZenityFileDialog().start(request);
+    EXPECT_EQ(waitFor(*pending), "/home/me/banks/other.tyb");
+    const Strings arguments = kdialog.arguments();
+    ASSERT_GE(arguments.size(), 2u);
+    EXPECT_EQ(Strings(arguments.begin(), arguments.begin() + 2), (Strings{"--attach", std::to_string(0x2a00007)}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DialogTest, ADialogStillOpenWhenItsChoiceIsDroppedIsTakenDown)
+{
+    ScopedEnvironment display{"DISPLAY", ":0"};
+    test::writeFile(bin + "/zenity", "#!/bin/sh\n"
+                                     "if [ \"$1\" = --help-all ]; then exit 0; fi\n"
+                                     "/bin/sleep 30\n");
+    ::chmod((bin + "/zenity").c_str(), 0755);
+    std::unique_ptr<PendingFileChoice> pending = ZenityFileDialog().start(loadBankRequest());
+    ASSERT_NE(pending, nullptr);
+    ::usleep(50000);
+    EXPECT_FALSE(pending->finished());
+    pending.reset(); // killed and waited for: TearDown finds no child left
+}
+
+TEST_F(DialogTest, WithoutADisplayNoDialogIsStartedAndTheUserIsTold)
+{
+    ScopedEnvironment display{"DISPLAY", std::nullopt};
+    ScopedEnvironment wayland{"WAYLAND_DISPLAY", std::nullopt};
+    FakeProgram zenity(bin, "zenity", "/home/me/banks/chosen.tyb", 0, kZenity3Help);
+    std::unique_ptr<PendingFileChoice> pending = ZenityFileDialog().start(loadBankRequest());
+    ASSERT_TRUE(pending->finished());
+    EXPECT_EQ(pending->chosen(), std::nullopt);
+    EXPECT_FALSE(zenity.wasRun());
+    EXPECT_EQ(messages.shown, (std::vector<FakeMessageBox::Message>{
+                                  {"Error...", "No file dialog available: there is no display to show it on."}}));
 }
 
 // The message box, with the real message box in use (only PATH is faked).

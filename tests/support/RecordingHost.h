@@ -6,6 +6,7 @@
 #include "VstAbi.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
 
     std::vector<HostCall> calls;
     int timeRequests = 0;
+    // Run on every call after it is recorded (a host that acts inside one).
+    std::function<void(VstInt32 opcode)> onCall;
 
     std::vector<HostCall> callsOf(VstInt32 opcode) const
     {
@@ -78,6 +81,8 @@ private:
     VstIntPtr answer(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
         calls.push_back({opcode, index, value, opt});
+        if (onCall)
+            onCall(opcode);
         switch (opcode) {
         case audioMasterVersion:
             return version;
