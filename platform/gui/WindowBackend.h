@@ -98,6 +98,17 @@ public:
     // Asks for (true) or gives back (false) the keyboard, so that key
     // presses arrive as KeyDown events while a text field is edited.
     virtual void setKeyboardFocus(bool focus) = 0;
+
+    // A key press that the host passes on (effEditKeyDown/effEditKeyUp)
+    // while the window may receive the same press as a message of its own:
+    // false when it has come, or will come, that way, so that it is
+    // handled once. Backends whose windows do not see the host's keys take
+    // every one.
+    virtual bool acceptHostKey(const CKeyCode& key, bool down)
+    {
+        (void)key, (void)down;
+        return true;
+    }
 };
 
 } // namespace tyx::gui
