@@ -139,7 +139,11 @@ TEST_F(AbiTest, Identity)
     EXPECT_EQ(1, fx.effect->version);
     EXPECT_EQ(0, fx.effect->initialDelay);
     EXPECT_TRUE(fx.effect->flags & effFlagsCanReplacing);
+#ifdef _WIN32
+    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
+#else
     EXPECT_FALSE(fx.effect->flags & effFlagsHasEditor) << "no editor to open yet";
+#endif
     EXPECT_FALSE(fx.effect->flags & effFlagsProgramChunks);
     EXPECT_FALSE(fx.effect->flags & effFlagsIsSynth);
     EXPECT_FALSE(fx.effect->flags & effFlagsCanDoubleReplacing);
