@@ -296,6 +296,14 @@ void openCloseRounds(Plugin& plugin, HWND host)
     pumpMessages();
     const Resources after = resources();
     std::printf("open + first idle + close: %.2f ms per round\n", round * 1000.0);
+    // The same panel built, drawn and taken down without a window (the
+    // snapshot of a closed editor), to tell the window's share apart.
+    std::vector<uint8_t> rgba(870 * 101 * 4);
+    EditorSnapshot shot{870, 101, rgba.data()};
+    const double headless = seconds();
+    for (int i = 0; i < 10; ++i) plugin.dispatch(effVendorSpecific, kVendorEditorSnapshot, 0, &shot);
+    std::printf("the same without a window (snapshot of the closed editor): %.2f ms per round\n",
+                (seconds() - headless) / 10 * 1000.0);
     std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n", before.gdi, after.gdi,
                 before.user, after.user, before.windows, after.windows);
     check(opened == kRounds, "every round opened the editor");
