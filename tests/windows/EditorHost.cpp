@@ -56,12 +56,21 @@ struct HostCall {
     float value;
 };
 std::vector<HostCall> calls;
+// Written when the Fbck drag begins: the knob's loop runs, the script may
+// move the mouse. (The callback comes from inside that loop.)
+std::string pressedFile;
+
+bool writeText(const std::string& path, const std::string& text);
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     if (opcode == audioMasterVersion) return 2400;
     if (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit || opcode == audioMasterAutomate)
         calls.push_back({opcode, index, opt});
+    if (opcode == audioMasterBeginEdit && index == 6 && !pressedFile.empty()) {
+        writeText(pressedFile, "\n");
+        pressedFile.clear();
+    }
     return 0;
 }
 
@@ -384,10 +393,14 @@ int main(int argc, char** argv)
     POINT corner{0, 0};
     ClientToScreen(child, &corner);
     calls.clear();
+    pressedFile = folder + "\\pressed";
     if (!writeText(folder + "\\ready", std::to_string(corner.x) + " " + std::to_string(corner.y) + "\n") ||
         !waitFor(plugin, folder, "dragged"))
         return 1;
-    runHost(plugin, 200);
+    // Until the click on Power has been handled too (bounded).
+    float ignored = 0.0f;
+    for (DWORD start = GetTickCount(); !gesture(kPower, ignored) && GetTickCount() - start < 10000;)
+        runHost(plugin, kIdleMs);
     checkGestures(plugin, fbckBefore, powerBefore);
     writeText(folder + "\\checked", "\n");
     if (!waitFor(plugin, folder, "shot")) return 1;

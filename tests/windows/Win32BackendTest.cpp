@@ -36,13 +36,13 @@ void pumpAll()
     }
 }
 
-// Runs the thread's messages (as a host's loop does) for up to 2 s, until
+// Runs the thread's messages (as a host's loop does) for up to 5 s, until
 // `enough` says so.
 template <typename Done> bool pumpUntil(Done enough)
 {
     const DWORD start = GetTickCount();
     while (!enough()) {
-        if (GetTickCount() - start > 2000) return false;
+        if (GetTickCount() - start > 5000) return false;
         pumpAll();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
@@ -273,8 +273,7 @@ TEST_P(KeyOrderTest, EachPressIsHandledOnceWhicheverWayComesFirst)
             code.character = 'a';
         hostTook += backend.acceptHostKey(code, true);
     };
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 500) {
+    const auto hostLoop = [&] {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (hostFirst) offer(message);
@@ -282,8 +281,16 @@ TEST_P(KeyOrderTest, EachPressIsHandledOnceWhicheverWayComesFirst)
             DispatchMessageW(&message);
             if (!hostFirst) offer(message);
         }
+    };
+    // Until both presses have been taken one way or the other (bounded),
+    // then once more for a second copy of either.
+    const DWORD start = GetTickCount();
+    while (hostTook + static_cast<int>(backend.pendingEvents()) < 2 && GetTickCount() - start < 5000) {
+        hostLoop();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    hostLoop();
     const auto downs = only(events(), Type::KeyDown);
     EXPECT_EQ(hostTook + static_cast<int>(downs.size()), 2) << "two presses, each handled once";
     if (hostFirst)

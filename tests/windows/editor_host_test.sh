@@ -41,8 +41,12 @@ host_pid=$!
 
 wait_for ready
 read -r x y <"$folder/ready"
+# Wine maps the X window of the host's window in its own time.
+timeout 60 xdotool search --sync --onlyvisible --name '^Tyx70 test host$' >/dev/null ||
+  fail "the host's window did not appear"
 # Fbck (200, 25, 235, 60): press at its centre, move up 60 pixels, release.
 xdotool mousemove --sync $((x + 217)) $((y + 42)) mousedown 1
+wait_for pressed # the knob's loop is running: it follows the live mouse from here
 for step in $(seq 1 20); do
   xdotool mousemove --sync $((x + 217)) $((y + 42 - 3 * step))
   sleep 0.02 # paces the movement over several polls of the knob's loop
