@@ -34,6 +34,19 @@ wait_for() {
 }
 # The panel's 870 x 101 pixels on the X screen.
 shoot() { import -window root -crop "870x101+$x+$y" +repage "$folder/$1"; }
+differing() { compare -metric AE "$folder/$1" "$folder/$2" null: 2>&1 || true; }
+# Wine puts what a window painted on the X screen a little later: a shot
+# counts once the screen has settled (two shots alike), bounded.
+shoot_settled() {
+  shoot "$1"
+  for _ in $(seq 50); do
+    sleep 0.1
+    shoot settled.png
+    [ "$(differing "$1" settled.png)" = 0 ] && return 0
+    mv "$folder/settled.png" "$folder/$1"
+  done
+  fail "the screen did not settle"
+}
 
 "$wine_run" --wait-server # a wineserver started without a display would keep the windows from showing
 "$wine_run" "$host" "$dll" "$windows_folder" >"$folder/out" 2>&1 &
@@ -57,14 +70,17 @@ xdotool mousemove --sync $((x + 829)) $((y + 55)) click 1
 touch "$folder/dragged"
 
 wait_for checked
-shoot before.png
+shoot_settled before.png
 touch "$folder/shot"
 wait_for moved
-shoot after.png
-# The window shows the panel's own picture, pixel for pixel.
-differing=$(compare -metric AE "$folder/after.png" "$folder/snapshot.ppm" null: 2>&1 || true)
-echo "pixels differing from the panel's own picture: $differing"
-[ "$differing" = 0 ] || fail "the window does not show the panel's picture"
+# The window shows the panel's own picture, pixel for pixel (bounded wait).
+for _ in $(seq 50); do
+  shoot after.png
+  [ "$(differing after.png snapshot.ppm)" = 0 ] && break
+  sleep 0.1
+done
+echo "pixels differing from the panel's own picture: $(differing after.png snapshot.ppm)"
+[ "$(differing after.png snapshot.ppm)" = 0 ] || fail "the window does not show the panel's picture"
 # setParameter moved the knob's pixels, and only those: the changed pixels
 # lie within Fbck's rectangle.
 changed=$(convert "$folder/before.png" "$folder/after.png" -compose difference -composite -colorspace gray \
