@@ -308,7 +308,6 @@ intptr_t Win32Backend::handle(void* window, uint32_t message, uintptr_t wParam, 
 
     switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN: queueMouse(Type::MouseDown, lParam, Win32KeyMap::messageButtons(wParam)); return 0;
     case WM_LBUTTONUP:

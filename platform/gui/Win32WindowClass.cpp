@@ -13,7 +13,14 @@ namespace {
 class Registration {
 public:
     Registration() = default;
-    ~Registration() { unregisterNow(); }
+    // Fails only while a window of the class is left (a host unloading the
+    // DLL with the editor open), which nothing here could mend.
+    ~Registration()
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        if (registered) UnregisterClassW(className, Win32WindowClass::module());
+        registered = false;
+    }
 
     bool ensure(WNDPROC procedure)
     {
@@ -30,13 +37,6 @@ public:
         wc.lpszClassName = className;
         registered = RegisterClassExW(&wc) != 0;
         return registered;
-    }
-    bool unregisterNow()
-    {
-        std::lock_guard<std::mutex> hold(guard);
-        if (!registered) return true;
-        registered = UnregisterClassW(className, Win32WindowClass::module()) == 0;
-        return !registered;
     }
     bool isRegistered()
     {
@@ -78,8 +78,6 @@ HINSTANCE Win32WindowClass::module()
                        reinterpret_cast<LPCSTR>(&Win32WindowClass::module), &self);
     return self;
 }
-
-bool Win32WindowClass::unregister() { return registration.unregisterNow(); }
 
 bool Win32WindowClass::isRegistered() { return registration.isRegistered(); }
 

@@ -5,8 +5,7 @@
 // ("Tyx70Frame" and 16 hex digits), so that two copies of the plug-in
 // loaded from different folders never share or unregister each other's
 // class; unregistered when the module unloads (a static object's
-// destructor, which the DLL's runtime runs at DLL_PROCESS_DETACH), or at
-// once by unregister() when no window of it is left.
+// destructor, which the DLL's runtime runs at DLL_PROCESS_DETACH).
 #pragma once
 
 #include "Win32Api.h"
@@ -20,8 +19,6 @@ public:
     static const wchar_t* name();
     // The module that holds this code (the DLL, or the program it is linked into).
     static HINSTANCE module();
-    // Unregisters it now (fails while a window of the class exists).
-    static bool unregister();
     static bool isRegistered();
 };
 

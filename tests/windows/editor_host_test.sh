@@ -16,7 +16,9 @@ fi
 folder=$(mktemp -d /tmp/tyx-editor-host-XXXXXX)
 host_pid=
 cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  # The whole group: wine-run.sh, and the Windows program under it, which
+  # would otherwise outlive it (a dialog left up would be in the next test's way).
+  [ -n "$host_pid" ] && kill -- -"$host_pid" 2>/dev/null || true
   rm -rf "$folder"
 }
 trap cleanup EXIT
@@ -49,7 +51,7 @@ shoot_settled() {
 }
 
 "$wine_run" --wait-server # a wineserver started without a display would keep the windows from showing
-"$wine_run" "$host" "$dll" "$windows_folder" >"$folder/out" 2>&1 &
+setsid "$wine_run" "$host" "$dll" "$windows_folder" >"$folder/out" 2>&1 &
 host_pid=$!
 
 wait_for ready

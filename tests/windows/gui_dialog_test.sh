@@ -15,7 +15,9 @@ fi
 folder=$(mktemp -d /tmp/tyx-gui-XXXXXX)
 probe_pid=
 cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  # The whole group: wine-run.sh, and the Windows program under it, which
+  # would otherwise outlive it (a dialog left up would be in the next test's way).
+  [ -n "$probe_pid" ] && kill -- -"$probe_pid" 2>/dev/null || true
   rm -rf "$folder"
 }
 trap cleanup EXIT
@@ -28,7 +30,7 @@ windows_path="Z:${file//\//\\}" # wine's drive Z: is the Unix root
 
 # A wineserver started without a display would keep the windows from showing.
 "$wine_run" --wait-server
-"$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
+setsid "$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
 probe_pid=$!
 
 # Waits for a top-level window titled $1 and types into it.

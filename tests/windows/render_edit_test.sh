@@ -15,7 +15,9 @@ fi
 folder=$(mktemp -d /tmp/tyx-render-edit-XXXXXX)
 tool_pid=
 cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
+  # The whole group: wine-run.sh, and the Windows program under it, which
+  # would otherwise outlive it (a dialog left up would be in the next test's way).
+  [ -n "$tool_pid" ] && kill -- -"$tool_pid" 2>/dev/null || true
   rm -rf "$folder"
 }
 trap cleanup EXIT
@@ -24,7 +26,7 @@ fail() { echo "FAIL: $*"; cat "$folder/out" 2>/dev/null; exit 1; }
 settings=(--set Fbck=0.7 --set Mix=0.3 --set Power=0)
 "$wine_run" "$render" "${settings[@]}" --screenshot "Z:${folder//\//\\}\\panel.png" >/dev/null
 "$wine_run" --wait-server
-"$wine_run" "$render" "${settings[@]}" --edit >"$folder/out" 2>&1 &
+setsid "$wine_run" "$render" "${settings[@]}" --edit >"$folder/out" 2>&1 &
 tool_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quellon Tyx70 - tyx70-render$' | head -n1) ||
   fail "no editor window appeared"
