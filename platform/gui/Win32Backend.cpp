@@ -27,6 +27,28 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return backend->handle(window, message, wParam, lParam);
 }
 
+// The VST keys that the window reports as virtual keys (Win32KeyMap); the
+// host names every other key by its character (Space, the number pad's
+// digits), as the window's WM_CHAR does.
+bool windowNamesByVirtualKey(uint8_t virt)
+{
+    switch (virt) {
+    case kVKeyBack:
+    case kVKeyTab:
+    case kVKeyReturn:
+    case kVKeyEscape:
+    case kVKeyEnd:
+    case kVKeyHome:
+    case kVKeyLeft:
+    case kVKeyUp:
+    case kVKeyRight:
+    case kVKeyDown:
+    case kVKeyEnter:
+    case kVKeyDelete: return true;
+    default: return false;
+    }
+}
+
 CPoint pointOf(LPARAM lParam)
 {
     return CPoint(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
@@ -224,7 +246,9 @@ void Win32Backend::setKeyboardFocus(bool focus)
 bool Win32Backend::acceptHostKey(const CKeyCode& key, bool down)
 {
     KeyPress press;
-    press.id = key.virt != kVKeyNone ? -key.virt : static_cast<int32_t>(std::towlower(static_cast<wint_t>(key.character)));
+    const int32_t character = key.virt == kVKeySpace && key.character == 0 ? ' ' : key.character;
+    press.id = windowNamesByVirtualKey(key.virt) ? -key.virt
+                                                  : static_cast<int32_t>(std::towlower(static_cast<wint_t>(character)));
     press.down = down;
     press.time = static_cast<uint32_t>(GetMessageTime());
     press.valid = true;

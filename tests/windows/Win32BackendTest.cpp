@@ -262,15 +262,18 @@ TEST_P(KeyOrderTest, EachPressIsHandledOnceWhicheverWayComesFirst)
     const bool hostFirst = GetParam();
     backend.setKeyboardFocus(true);
     ASSERT_EQ(GetFocus(), child);
-    send({key('A', false), key('A', true), key(VK_LEFT, false), key(VK_LEFT, true)});
+    send({key('A', false), key('A', true), key(VK_LEFT, false), key(VK_LEFT, true), key(VK_SPACE, false),
+          key(VK_SPACE, true)});
     int hostTook = 0;
     const auto offer = [&](const MSG& message) {
         if (message.message != WM_KEYDOWN) return;
         CKeyCode code;
         if (message.wParam == VK_LEFT)
             code.virt = kVKeyLeft;
+        else if (message.wParam == VK_SPACE)
+            code.virt = kVKeySpace; // hosts name it by its VST key, the window by its character
         else
-            code.character = 'a';
+            code.character = 'A'; // upper or lower case, it is the same press
         hostTook += backend.acceptHostKey(code, true);
     };
     const auto hostLoop = [&] {
@@ -282,23 +285,29 @@ TEST_P(KeyOrderTest, EachPressIsHandledOnceWhicheverWayComesFirst)
             if (!hostFirst) offer(message);
         }
     };
-    // Until both presses have been taken one way or the other (bounded),
+    // Until all three presses have been taken one way or the other (bounded),
     // then once more for a second copy of either.
+    std::vector<WindowEvent> downs;
+    const auto take = [&] {
+        for (const auto& e : only(events(), Type::KeyDown)) downs.push_back(e);
+    };
     const DWORD start = GetTickCount();
-    while (hostTook + static_cast<int>(backend.pendingEvents()) < 2 && GetTickCount() - start < 5000) {
+    while (hostTook + static_cast<int>(downs.size()) < 3 && GetTickCount() - start < 5000) {
         hostLoop();
+        take();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     hostLoop();
-    const auto downs = only(events(), Type::KeyDown);
-    EXPECT_EQ(hostTook + static_cast<int>(downs.size()), 2) << "two presses, each handled once";
+    take();
+    EXPECT_EQ(hostTook + static_cast<int>(downs.size()), 3) << "three presses, each handled once";
     if (hostFirst)
-        EXPECT_EQ(hostTook, 2);
+        EXPECT_EQ(hostTook, 3);
     else {
-        ASSERT_EQ(downs.size(), 2u);
+        ASSERT_EQ(downs.size(), 3u);
         EXPECT_EQ(downs[0].key.character, 'a');
         EXPECT_EQ(downs[1].key.virt, kVKeyLeft);
+        EXPECT_EQ(downs[2].key.character, ' ');
     }
 }
 
