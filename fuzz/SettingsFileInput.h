@@ -56,10 +56,9 @@ inline std::string exerciseSettingsFile(const std::string& folder, const uint8_t
     if (!writeBytes(path, data, size)) return "could not write the input file";
     os::FileSettingsStore store(path);
 
-    // Every key opens, and the first values read back as parsed (each read
-    // looks at the file again, as the plug-in's reads do, so all of them
-    // would make a large input slow to try; the rest are covered by the
-    // rewrite above and the check after writing below).
+    // Every key opens (each opening reads the whole file, so a large input
+    // is slow to try), and the first values read back as parsed; the rest
+    // are covered by the rewrite above and the check after writing below.
     std::string problem;
     std::unique_ptr<os::SettingsKey> opened;
     int readsLeft = 32;

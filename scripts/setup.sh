@@ -13,6 +13,8 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
   wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
   libx11-dev xvfb xdotool x11-utils imagemagick   # the editor's X11 window; its real-window tests under Xvfb
+  lv2-dev liblilv-dev lilv-utils sordi python3     # Tyx70.lv2: headers, its test host, lv2apply/lv2info/lv2bench, lv2_validate
+  jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
 )
 
 missing=()

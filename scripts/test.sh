@@ -4,7 +4,9 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
 # test under ThreadSanitizer, a bounded run of every fuzz target
 # (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
-# and the Windows build with its tests under wine.
+# and the Windows build with its tests under wine. The LV2 bundle's checks
+# (ctest -L lv2, and its panel test under Xvfb) run with the suites; with
+# TYX_LV2_HOSTS=1 the real-host checks follow (jalv.gtk3 and Ardour, slower).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -39,6 +41,13 @@ scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"
 # virtual display of their own, never on the developer's desktop.
 step "real-window tests under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release -L xvfb --output-on-failure
+
+if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
+  step "Tyx70.lv2 in real hosts: jalv.gtk3 and Ardour"
+  scripts/lv2-jalv-check.sh build/release
+  scripts/lv2-ardour-check.sh build/release
+  scripts/lv2-ardour-render.sh build/release
+fi
 
 step "Windows build: Tyx70.dll cross-compiled, tests under wine"
 scripts/test-windows.sh

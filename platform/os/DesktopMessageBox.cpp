@@ -36,11 +36,11 @@ void printLine(const std::string& caption, const std::string& text)
 } // namespace
 
 std::vector<std::string> DesktopMessageBox::zenityArguments(const std::string& zenity, const std::string& caption,
-                                                            const std::string& text)
+                                                            const std::string& text, const char* kind)
 {
     if (zenityOptions.supports(zenity, "--no-markup"))
-        return {"--error", "--title=" + caption, "--text=" + text, "--no-markup"};
-    return {"--error", "--title=" + caption, "--text=" + escapedMarkup(text)};
+        return {kind, "--title=" + caption, "--text=" + text, "--no-markup"};
+    return {kind, "--title=" + caption, "--text=" + escapedMarkup(text)};
 }
 
 void DesktopMessageBox::showError(const char* caption, const char* text)
@@ -59,6 +59,24 @@ void DesktopMessageBox::showError(const char* caption, const char* text)
         if (result && result->exitStatus == 0) return;
     }
     printLine(title, message);
+}
+
+// Exit status 0 is Yes, 1 is No (or the window closed); a program that
+// cannot show the question leaves it to the next, and without one it is No.
+bool DesktopMessageBox::askYesNo(const char* caption, const char* text)
+{
+    const std::string title = caption ? caption : "";
+    const std::string question = text ? text : "";
+    if (const auto zenity = ChildProcess::findOnPath("zenity")) {
+        const auto result = ChildProcess::run(*zenity, zenityArguments(*zenity, title, question, "--question"));
+        if (result && (result->exitStatus == 0 || result->exitStatus == 1)) return result->exitStatus == 0;
+    }
+    if (const auto kdialog = ChildProcess::findOnPath("kdialog")) {
+        const auto result = ChildProcess::run(*kdialog, {"--title", title, "--yesno", question});
+        if (result && (result->exitStatus == 0 || result->exitStatus == 1)) return result->exitStatus == 0;
+    }
+    printLine(title, question + " (no window to ask in: answered No)");
+    return false;
 }
 
 } // namespace tyx::os

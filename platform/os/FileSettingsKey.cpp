@@ -5,16 +5,28 @@
 
 namespace tyx::os {
 
-const SettingsFile::Value* FileSettingsKey::find(const SettingsFile& file, const char* name) const
+namespace {
+
+bool toValue(const SettingsValue& in, SettingsFile::Value& out)
 {
-    return name ? file.find(path, name) : nullptr;
+    if (!in.name || (in.isString && !in.text)) return false;
+    out.type = in.isString ? SettingsFile::Value::Type::String : SettingsFile::Value::Type::Dword;
+    out.text = in.isString ? in.text : "";
+    out.number = in.isString ? 0 : in.number;
+    return true;
+}
+
+} // namespace
+
+const SettingsFile::Value* FileSettingsKey::find(const char* name) const
+{
+    return name ? snapshot.find(path, name) : nullptr;
 }
 
 bool FileSettingsKey::readString(const char* name, char* out, size_t size)
 {
     if (!out || size == 0) return false;
-    const SettingsFile file = store.load();
-    const SettingsFile::Value* value = find(file, name);
+    const SettingsFile::Value* value = find(name);
     if (!value || value->type != SettingsFile::Value::Type::String) return false;
     // Cut to the caller's buffer, always terminated.
     const size_t length = std::min(value->text.size(), size - 1);
@@ -25,8 +37,7 @@ bool FileSettingsKey::readString(const char* name, char* out, size_t size)
 
 bool FileSettingsKey::readDword(const char* name, uint32_t& out)
 {
-    const SettingsFile file = store.load();
-    const SettingsFile::Value* value = find(file, name);
+    const SettingsFile::Value* value = find(name);
     if (!value || value->type != SettingsFile::Value::Type::Dword) return false;
     out = value->number;
     return true;
@@ -34,27 +45,34 @@ bool FileSettingsKey::readDword(const char* name, uint32_t& out)
 
 bool FileSettingsKey::writeString(const char* name, const char* value)
 {
-    if (!value) return false;
-    SettingsFile::Value stored;
-    stored.type = SettingsFile::Value::Type::String;
-    stored.text = value;
-    return write(name, stored);
+    const SettingsValue one = SettingsValue::string(name, value);
+    return writeValues(&one, 1);
 }
 
 bool FileSettingsKey::writeDword(const char* name, uint32_t value)
 {
-    SettingsFile::Value stored;
-    stored.type = SettingsFile::Value::Type::Dword;
-    stored.number = value;
-    return write(name, stored);
+    const SettingsValue one = SettingsValue::dword(name, value);
+    return writeValues(&one, 1);
 }
 
-bool FileSettingsKey::write(const char* name, const SettingsFile::Value& value)
+bool FileSettingsKey::writeValues(const SettingsValue* values, size_t count)
 {
-    if (!writable || !name) return false;
+    if (!writable || (!values && count > 0)) return false;
     // Read-modify-write of the current file: values other instances wrote
-    // since this key was opened are kept.
-    return store.update([&](SettingsFile& file) { return file.set(path, name, value); });
+    // since this key was opened are kept. The key itself (new when created)
+    // appears together with these values. One bad value abandons them all.
+    SettingsFile written;
+    const bool stored = store.update([&](SettingsFile& file) {
+        for (size_t i = 0; i < count; ++i) {
+            SettingsFile::Value value;
+            if (!toValue(values[i], value) || !file.set(path, values[i].name, value)) return false;
+        }
+        if (count == 0 && !file.addKey(path)) return false;
+        written = file;
+        return true;
+    });
+    if (stored) snapshot = std::move(written);
+    return stored;
 }
 
 } // namespace tyx::os

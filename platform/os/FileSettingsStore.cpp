@@ -1,5 +1,6 @@
 #include "FileSettingsStore.h"
 
+#include "AtomicFile.h"
 #include "FileLock.h"
 #include "FileSettingsKey.h"
 
@@ -49,18 +50,6 @@ ReadResult readFile(const std::string& path, std::string& out, bool& cut)
     return ReadResult::Read;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += size_t(put);
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -68,32 +57,14 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd); // makes the rename itself durable; a failure here loses nothing already stored
-    ::close(fd);
-}
-
-// Writes text to a temporary file beside path, flushes it and renames it
-// over path, so the file is replaced whole or not at all.
+// Replaced whole or not at all: readers take no lock, so the file is never
+// written in place. Created 0600: it is nobody else's business.
 bool replaceFile(const std::string& path, const std::string& text)
 {
-    const std::string folder = folderOf(path);
-    const std::string name = path.substr(path.rfind('/') + 1);
-    std::string temporary = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // created 0600
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    ReplaceOptions options;
+    options.newFileMode = 0600;
+    options.inPlaceWhereFolderIsReadOnly = false;
+    return replaceFileContents(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size(), options);
 }
 
 // The damaged file stays beside the repaired one, under kDamagedSuffix, so
@@ -173,27 +144,43 @@ bool FileSettingsStore::createFolder() const
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool FileSettingsStore::loadIfReadable(SettingsFile& out) const
+{
+    const std::string path = filePath();
+    if (path.empty()) return false;
+    std::string text;
+    bool cut = false;
+    const ReadResult read = readFile(path, text, cut);
+    if (read == ReadResult::Unreadable) return false;
+    out = SettingsFile::parse(text);
+    return true;
+}
+
 std::unique_ptr<SettingsKey> FileSettingsStore::openForRead(const char* path)
 {
-    if (!path || !load().hasKey(path)) return nullptr;
-    return std::make_unique<FileSettingsKey>(filePath(), path, false);
+    if (!path) return nullptr;
+    SettingsFile file = load();
+    if (!file.hasKey(path)) return nullptr;
+    return std::make_unique<FileSettingsKey>(filePath(), path, false, std::move(file));
 }
 
 std::unique_ptr<SettingsKey> FileSettingsStore::openForWrite(const char* path)
 {
-    if (!path || !load().hasKey(path) || !canWrite()) return nullptr;
-    return std::make_unique<FileSettingsKey>(filePath(), path, true);
+    if (!path) return nullptr;
+    SettingsFile file = load();
+    if (!file.hasKey(path) || !canWrite()) return nullptr;
+    return std::make_unique<FileSettingsKey>(filePath(), path, true, std::move(file));
 }
 
+// The key is not written yet: it appears in the file with its first values
+// (one update), so another instance never opens it empty and reads its
+// values as missing.
 std::unique_ptr<SettingsKey> FileSettingsStore::createForWrite(const char* path)
 {
-    if (!path || !SettingsFile::isValidPath(path) || !createFolder()) return nullptr;
-    if (load().hasKey(path)) {
-        if (!canWrite()) return nullptr;
-    } else if (!update([path](SettingsFile& file) { return file.addKey(path); })) {
-        return nullptr;
-    }
-    return std::make_unique<FileSettingsKey>(filePath(), path, true);
+    if (!path || !SettingsFile::isValidPath(path) || !createFolder() || !canWrite()) return nullptr;
+    SettingsFile file;
+    if (!loadIfReadable(file)) return nullptr; // a file that cannot be read is never written over
+    return std::make_unique<FileSettingsKey>(filePath(), path, true, std::move(file));
 }
 
 } // namespace tyx::os

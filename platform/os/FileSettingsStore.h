@@ -11,7 +11,9 @@
 //
 // Nothing touches the disk until a key is opened: constructing the store only
 // remembers where the file is (or that it is to be found from the
-// environment at each use).
+// environment at each use). A key is read from one snapshot of the file, and
+// values written together (writeValues) are one update, so a reader sees all
+// of them or none; a created key appears with its first values.
 #pragma once
 
 #include "SettingsFile.h"
@@ -53,6 +55,10 @@ public:
     static constexpr const char* kDamagedSuffix = ".damaged";
 
 private:
+    // The file as it is now (empty when missing); false when it exists but
+    // cannot be read.
+    bool loadIfReadable(SettingsFile& out) const;
+
     std::string explicitPath;
 };
 

@@ -1,6 +1,7 @@
-// Whole-file replacement on Windows: a new temporary file beside the target,
-// FlushFileBuffers, then MoveFileExA with MOVEFILE_REPLACE_EXISTING and
-// MOVEFILE_WRITE_THROUGH.
+// Whole-file replacement on Windows: a new temporary file of a short name
+// beside the target, FlushFileBuffers, then MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH (which also makes the
+// rename durable). The POSIX-only options are not used here.
 #include "AtomicFile.h"
 
 #include "Win32Api.h"
@@ -12,12 +13,16 @@ namespace tyx::os {
 
 namespace {
 
-// A file of our own beside path that did not exist before; its name in temporary.
+// A file of our own beside path that did not exist before; its name in
+// temporary, short whatever the target's name.
 HANDLE createTemporaryBeside(const char* path, std::string& temporary)
 {
+    const std::string target = path;
+    const size_t slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const DWORD stamp = GetCurrentProcessId() ^ GetTickCount();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        temporary = std::string(path) + "." + std::to_string(stamp + attempt) + ".tmp";
+        temporary = folder + "tyx70-" + std::to_string(stamp + attempt) + ".tmp";
         HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -38,8 +43,10 @@ bool writeAll(HANDLE file, const uint8_t* data, size_t size)
 
 } // namespace
 
-bool replaceFileContents(const char* path, const uint8_t* data, size_t size)
+bool replaceFileContents(const char* path, const uint8_t* data, size_t size, const ReplaceOptions& options)
 {
+    (void)options;
+    if (!path || path[0] == '\0') return false;
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false; // a read-only file stays as it is

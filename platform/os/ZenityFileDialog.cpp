@@ -3,6 +3,8 @@
 #include "ChildProcess.h"
 #include "Platform.h"
 
+#include <sys/stat.h>
+
 namespace tyx::os {
 
 namespace {
@@ -36,14 +38,28 @@ std::string withDefaultExtension(std::string path, const FileDialogRequest& requ
     return path;
 }
 
+// The dialog confirmed the name the user typed; when the extension added
+// after it names an existing file, that file is the one to be replaced, so
+// the user is asked about it here. No keeps it (the choice is cancelled).
+bool replaceConfirmed(const std::string& typed, const std::string& path, const FileDialogRequest& request)
+{
+    struct stat existing {};
+    if (!request.overwritePrompt || path == typed || ::stat(path.c_str(), &existing) != 0) return true;
+    MessageBox* messages = platform().messageBox;
+    const std::string question = path.substr(path.rfind('/') + 1) + " already exists.\nDo you want to replace it?";
+    return messages && messages->askYesNo(request.title.c_str(), question.c_str());
+}
+
 // Exit status 0 and a non-empty line: chosen. Anything else: cancelled.
 std::optional<std::string> chosenPath(const ChildProcess::Result& result, const FileDialogRequest& request)
 {
     if (result.exitStatus != 0) return std::nullopt;
-    std::string path = result.output;
-    if (!path.empty() && path.back() == '\n') path.pop_back();
-    if (path.empty()) return std::nullopt;
-    return withDefaultExtension(std::move(path), request);
+    std::string typed = result.output;
+    if (!typed.empty() && typed.back() == '\n') typed.pop_back();
+    if (typed.empty()) return std::nullopt;
+    std::string path = withDefaultExtension(typed, request);
+    if (!replaceConfirmed(typed, path, request)) return std::nullopt;
+    return path;
 }
 
 } // namespace

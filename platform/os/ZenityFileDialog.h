@@ -1,6 +1,9 @@
 // Open and save dialogs on Linux: zenity, else kdialog, each started as a
 // child process without a shell. When neither is installed the user is told
-// so through the message-box service and nothing is chosen.
+// so through the message-box service and nothing is chosen. A saved name
+// without an extension gets the default one after the dialog has returned;
+// if that names an existing file the user is asked (through the message-box
+// service) before it is chosen for replacing.
 #pragma once
 
 #include "FileDialog.h"

@@ -96,6 +96,14 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
     request.defaultExtension = dialog.extension;
     request.initialDirectory = lastDirectory;
     request.initialFileName = fileNameField;
+    // The default bank's field holds a whole path: the dialog starts at that
+    // file, not at the path appended to the last directory.
+    const std::string offered = fileNameField;
+    const size_t fieldCut = offered.rfind(os::kPathSeparator);
+    if (fieldCut != std::string::npos) {
+        request.initialDirectory = offered.substr(0, fieldCut + 1);
+        request.initialFileName = offered.substr(fieldCut + 1);
+    }
     request.overwritePrompt = dialog.mode == os::FileDialogRequest::Mode::Save;
     request.mustExist = dialog.mode == os::FileDialogRequest::Mode::Open;
     request.explorerStyle = operation == Operation::LoadBank || operation == Operation::SelectDefaultBank;
@@ -251,6 +259,7 @@ void CPresetSystemEditor::saveMidiSettingsFile(void* parent)
 
 // ---- default bank ------------------------------------------------------
 
+// Both values from the one key, which reads them from one snapshot.
 bool CPresetSystemEditor::readDefaultBankLocation(char* fileName, size_t size)
 {
     fileName[0] = 0;
@@ -298,19 +307,24 @@ void CPresetSystemEditor::selectDefaultBank(void* parent)
     if (!file)
         return;
     std::fclose(file);
-    if (std::unique_ptr<os::SettingsKey> key = os::platform().settings->createForWrite(kProductKey)) {
-        key->writeString(kDefaultBankFileValue, name->c_str());
-        key->writeString(kDefaultBankDirValue, lastDirectory);
-    }
+    writeDefaultBankLocation(name->c_str(), lastDirectory);
     loadDefaultBank();
 }
 
 void CPresetSystemEditor::clearDefaultBank(void* parent)
 {
     (void)parent;
+    writeDefaultBankLocation("", "");
+}
+
+// The file and its folder are one choice: written as one change, so another
+// instance never reads the name of one choice with the folder of another.
+void CPresetSystemEditor::writeDefaultBankLocation(const char* fileName, const char* directory)
+{
     if (std::unique_ptr<os::SettingsKey> key = os::platform().settings->createForWrite(kProductKey)) {
-        key->writeString(kDefaultBankFileValue, "");
-        key->writeString(kDefaultBankDirValue, "");
+        const os::SettingsValue pair[] = {os::SettingsValue::string(kDefaultBankFileValue, fileName),
+                                          os::SettingsValue::string(kDefaultBankDirValue, directory)};
+        key->writeValues(pair, 2); // an unwritable store changes nothing and says nothing
     }
 }
 

@@ -74,6 +74,7 @@ private:
     void writeChosen(const std::string& name, const uint8_t* data, size_t size, const char* failure);
     void applyBank(const BankRecords& bank, bool toProgramList);
     bool readDefaultBankLocation(char* fileName, size_t size);
+    void writeDefaultBankLocation(const char* fileName, const char* directory);
 
     char lastDirectory[kPathSize] = {};
     char bankFileName[kPathSize] = {};

@@ -386,14 +386,16 @@ void CPresetSystemEffect::storeMidiSettingsInRegistry()
         services.messageBox->showError(kErrorCaption, "Could not create registry key for storing MIDI settings!");
         return;
     }
+    // The whole map as one change: an instance starting meanwhile reads all
+    // of it or none of it (then stores its own), never a key with values missing.
+    char names[kNumSoundParameters][kValueNameSize];
+    os::SettingsValue values[kNumSoundParameters];
     for (int p = 0; p < kNumSoundParameters; ++p) {
-        char name[kValueNameSize];
-        midiValueName(p, name);
-        if (!key->writeDword(name, (uint32_t)getParameterController(p))) {
-            services.messageBox->showError(kErrorCaption, "Could not create registry value for storing MIDI settings!");
-            return;
-        }
+        midiValueName(p, names[p]);
+        values[p] = os::SettingsValue::dword(names[p], (uint32_t)getParameterController(p));
     }
+    if (!key->writeValues(values, kNumSoundParameters))
+        services.messageBox->showError(kErrorCaption, "Could not create registry value for storing MIDI settings!");
 }
 
 } // namespace tyx

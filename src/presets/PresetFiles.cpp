@@ -54,8 +54,9 @@ const char* checkHeader(const uint8_t* data, size_t size, FileKind kind, const c
     return nullptr;
 }
 
-// A record whose value is not a number cannot be clamped into 0..1 by any
-// rule that keeps the user's intent, so the whole file is refused.
+// A record holding a value that is not finite (NaN or infinite) cannot be
+// clamped into 0..1 by any rule that keeps the user's intent, so the whole
+// file is refused.
 bool decodeRecord(const uint8_t* p, ProgramRecord& out)
 {
     std::memset(out.name, 0, sizeof out.name);
@@ -95,7 +96,7 @@ const char* decodeBank(const uint8_t* data, size_t size, BankRecords& out)
     BankRecords bank;
     for (int i = 0; i < kNumPrograms; ++i)
         if (!decodeRecord(data + kHeaderSize + i * kRecordSize, bank.programs[i]))
-            return "Damaged bank file: it holds a value that is not a number and was not loaded!";
+            return "Damaged bank file: it holds a value that is not finite and was not loaded!";
     out = bank;
     return nullptr;
 }
@@ -108,7 +109,7 @@ const char* decodePreset(const uint8_t* data, size_t size, ProgramRecord& out)
         return "Damaged preset file: it is too short and was not loaded!";
     ProgramRecord program;
     if (!decodeRecord(data + kHeaderSize, program))
-        return "Damaged preset file: it holds a value that is not a number and was not loaded!";
+        return "Damaged preset file: it holds a value that is not finite and was not loaded!";
     out = program;
     return nullptr;
 }

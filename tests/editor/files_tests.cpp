@@ -2,6 +2,7 @@
 // in a temporary folder and fakes only for the dialog, the messages and the
 // settings store.
 #include "CPresetSystemEditor.h"
+#include "DesktopMessageBox.h"
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
@@ -10,6 +11,7 @@
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "ZenityFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
     Bytes nanBank = bank;
     putFloat(nanBank, 5 + 16 * 96 + 24 + 4 * 17, NAN); // the very last value
     writeFile(folder / "nan.tyb", nanBank);
+    Bytes infPreset = readFile(folder / "preset.tyx");
+    putFloat(infPreset, 5 + 24, -INFINITY);
+    writeFile(folder / "inf.tyx", infPreset);
     writeFile(folder / "empty.tyb", {});
     writeFile(folder / "garbage.tyb", Bytes(1637, 0xAB));
 
@@ -215,7 +220,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
         {"empty.tyb", &CPresetSystemEditor::loadBank, "Invalid file format!"},
         {"short.tyb", &CPresetSystemEditor::loadBank, "Damaged bank file: it is too short and was not loaded!"},
         {"nan.tyb", &CPresetSystemEditor::loadBank,
-         "Damaged bank file: it holds a value that is not a number and was not loaded!"},
+         "Damaged bank file: it holds a value that is not finite and was not loaded!"},
+        {"inf.tyx", &CPresetSystemEditor::loadPreset,
+         "Damaged preset file: it holds a value that is not finite and was not loaded!"},
     };
     for (int j = 0; j < kNumSoundParameters; ++j)
         program(16).setValue(j, 0.33f);
@@ -377,6 +384,8 @@ TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
     saveBankAs("good.tyb");
     const Bytes before = readFile(folder / "good.tyb");
     messages.shown.clear();
+    // Neither the folder nor the file may be written: no way to save it.
+    fs::permissions(folder / "good.tyb", fs::perms::owner_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     program(0).setName("changed");
     dialog.answer(path("good.tyb"));
@@ -390,8 +399,137 @@ TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
     }
     size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        leftovers += entry.path().filename().string().find(".tyb.") != std::string::npos;
+        leftovers += entry.path().filename().string().starts_with(".tyx70-") ||
+                     entry.path().filename().string().find(".tyb.") != std::string::npos;
     EXPECT_EQ(0u, leftovers) << "no temporary file is left behind";
+}
+
+// Each kind of file saved through a link: the file the link points at gets
+// the new contents, and the link stays a link.
+TEST_F(FilesTest, SavesThroughASymbolicLinkWriteTheFileItPointsAt)
+{
+    struct Case {
+        const char* link;
+        const char* target;
+        void (CPresetSystemEditor::*save)(void*);
+        size_t size;
+    } cases[] = {
+        {"bank.tyb", "real/bank.tyb", &CPresetSystemEditor::saveBank, kBankFileSize},
+        {"preset.tyx", "real/preset.tyx", &CPresetSystemEditor::savePreset, kPresetFileSize},
+        {"midi.tym", "real/midi.tym", &CPresetSystemEditor::saveMidiSettingsFile, kMidiFileSize},
+    };
+    fs::create_directory(folder / "real");
+    for (const Case& c : cases) {
+        writeFile(folder / c.target, Bytes(3, 'x'));
+        fs::create_symlink(c.target, folder / c.link);
+        dialog.answer(path(c.link));
+        (editor().*c.save)(nullptr);
+        EXPECT_TRUE(fs::is_symlink(folder / c.link)) << c.link;
+        EXPECT_EQ(fs::path(c.target), fs::read_symlink(folder / c.link)) << c.link;
+        const Bytes saved = readFile(folder / c.target);
+        ASSERT_EQ(c.size, saved.size()) << c.link;
+        EXPECT_EQ(Bytes({'0', '7', 'x', 'T'}), Bytes(saved.begin(), saved.begin() + 4)) << c.link;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+// A shared folder of banks that the user may not write, holding a bank the
+// user may: the save writes it. Run as an ordinary user (root writes anywhere).
+TEST_F(FilesTest, AWritableBankInAFolderThatMayNotBeWrittenIsSaved)
+{
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    saveBankAs("shared/team.tyb");
+    chmod((shared / "team.tyb").c_str(), 0666);
+    chmod(folder.c_str(), 0755);
+    chmod(shared.c_str(), 0555);
+    auto attempt = [&] {
+        program(0).setName("saved by me");
+        dialog.answer((shared / "team.tyb").string());
+        editor().saveBank(nullptr);
+        BankRecords bank;
+        const Bytes bytes = readFile(shared / "team.tyb");
+        if (!messages.shown.empty() || decodeBank(bytes.data(), bytes.size(), bank) != nullptr)
+            return 1;
+        if (std::string(bank.programs[0].name) != "saved by me")
+            return 2;
+        dialog.answer((shared / "new.tyb").string()); // no file to write in place: refused, and said so
+        editor().saveBank(nullptr);
+        return messageTexts() == "Error...|Could not save the bank file!;" ? 0 : 3;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(4);
+        _exit(attempt());
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    chmod(shared.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: not saved or a message; 2: old contents; 3: no message for the new file; "
+                                         "4: no ordinary user";
+}
+
+// The real dialog and message box, with a fake zenity on PATH: the user types
+// "mine", the dialog adds ".tyb", and mine.tyb exists, so zenity is asked
+// about mine.tyb. "No" keeps the old file byte for byte; "Yes" replaces it.
+TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
+{
+    const fs::path bin = folder / "bin";
+    fs::create_directory(bin);
+    const std::string script = (bin / "zenity").string();
+    const std::string log = (folder / "zenity.log").string();
+    const std::string answer = (folder / "answer").string();
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "if [ \"$1\" = --help-all ]; then echo '  --confirm-overwrite  x'; exit 0; fi\n"
+                             "for a in \"$@\"; do echo \"$a\"; done >> '" << log << "'\n"
+                             "if [ \"$1\" = --question ]; then read status < '" << answer << "'; exit $status; fi\n"
+                             "echo '" << path("mine") << "'\n";
+    chmod(script.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    os::ZenityFileDialog zenity;
+    os::DesktopMessageBox desktop;
+    os::ScopedPlatform real(os::Services{nullptr, &zenity, &desktop, nullptr, nullptr});
+
+    const Bytes old(1637, 0x5A);
+    writeFile(folder / "mine.tyb", old);
+    for (const char* status : {"1", "0"}) { // No, then Yes
+        std::ofstream(answer) << status << "\n";
+        fs::remove(log);
+        editor().saveBank(nullptr);
+        std::ifstream in(log);
+        const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, calls.find("--question\n--title=Save bank as...\n--text=mine.tyb already exists."))
+            << calls;
+        if (std::string(status) == "1") {
+            EXPECT_EQ(old, readFile(folder / "mine.tyb")) << "No keeps the old file";
+        }
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    BankRecords bank;
+    const Bytes saved = readFile(folder / "mine.tyb");
+    EXPECT_EQ(nullptr, decodeBank(saved.data(), saved.size(), bank)) << "Yes replaces it";
+    EXPECT_FALSE(fs::exists(folder / "mine")) << "nothing is written under the name typed";
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+// The default bank's field keeps the whole path; the next dialog starts at
+// that file, not at the path appended to the folder.
+TEST_F(FilesTest, AfterADefaultBankIsChosenTheNextDialogStartsAtThatFile)
+{
+    saveBankAs("default.tyb");
+    dialog.answer(path("default.tyb"));
+    editor().selectDefaultBank(nullptr);
+    dialog.requests.clear();
+    dialog.cancel();
+    editor().saveBank(nullptr);
+    ASSERT_EQ(1u, dialog.requests.size());
+    EXPECT_EQ(folder.string() + "/", dialog.requests[0].initialDirectory);
+    EXPECT_EQ("default.tyb", dialog.requests[0].initialFileName);
+    EXPECT_EQ(path("default.tyb"), editor().getBankFileName());
 }
 
 TEST_F(FilesTest, DefaultBankIsLoadedByNewInstances)

@@ -18,6 +18,7 @@ using test::FakeProgram;
 using test::ScopedEnvironment;
 using test::StderrCapture;
 using test::TempFolder;
+using test::writeFile;
 using Strings = std::vector<std::string>;
 
 const std::string kZenity3Help = "Usage:\n  zenity [OPTION...]\n"
@@ -204,6 +205,46 @@ TEST_F(DialogTest, WithoutEitherProgramTheUserIsToldAndNothingIsChosen)
                                   {"Error...", "No file dialog available: install zenity or kdialog."}}));
 }
 
+// The dialog confirmed the name typed; the extension added after it may name
+// another, existing file, and then the user is asked about that one.
+TEST_F(DialogTest, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyIfTheUserSaysSo)
+{
+    writeFile(work + "/mine.tyb", "old");
+    struct Case {
+        std::string answer;
+        bool yes;
+        std::optional<std::string> expected;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {work + "/mine", false, std::nullopt, 1},       // No: nothing is chosen
+        {work + "/mine", true, work + "/mine.tyb", 1},  // Yes: the existing file is chosen
+        {work + "/mine.tyb", false, work + "/mine.tyb", 0}, // typed whole: the dialog asked already
+        {work + "/other", false, work + "/other.tyb", 0},   // nothing there to replace
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        FakeProgram zenity(bin, "zenity", c.answer, 0, kZenity3Help);
+        messages.asked.clear();
+        messages.answerYes = c.yes;
+        EXPECT_EQ(ZenityFileDialog().choose(saveBankRequest()), c.expected) << c.answer;
+        ASSERT_EQ(messages.asked.size(), c.questions) << c.answer;
+        if (c.questions) {
+            EXPECT_EQ(messages.asked[0],
+                      (FakeMessageBox::Message{"Save bank as...", "mine.tyb already exists.\nDo you want to replace it?"}));
+        }
+    }
+    FileDialogRequest noPrompt = saveBankRequest();
+    noPrompt.overwritePrompt = false;
+    messages.asked.clear();
+    FakeProgram zenity(bin, "zenity", work + "/mine", 0, kZenity3Help);
+    EXPECT_EQ(ZenityFileDialog().choose(noPrompt), work + "/mine.tyb");
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_EQ(test::readFile(work + "/mine.tyb"), "old");
+    std::filesystem::remove(work + "/mine.tyb"); // the folder must end empty
+}
+
 // The message box, with the real message box in use (only PATH is faked).
 class MessageBoxTest : public DialogTest {
 protected:
@@ -232,6 +273,32 @@ TEST_F(MessageBoxTest, KdialogShowsItWhenZenityIsAbsent)
     FakeProgram kdialog(bin, "kdialog", "", 0);
     box.showError("Error...", text.c_str());
     EXPECT_EQ(kdialog.arguments(), (Strings{"--title", "Error...", "--error", text}));
+}
+
+TEST_F(MessageBoxTest, AQuestionIsYesOnlyWhenTheProgramSaysYes)
+{
+    struct Case {
+        const char* program;
+        int status;
+        bool yes;
+    };
+    for (const Case& c : {Case{"zenity", 0, true}, Case{"zenity", 1, false}, Case{"kdialog", 0, true},
+                          Case{"kdialog", 1, false}}) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directory(bin);
+        FakeProgram program(bin, c.program, "", c.status, kZenity3Help);
+        EXPECT_EQ(box.askYesNo("Save bank as...", "a.tyb already exists."), c.yes) << c.program << c.status;
+        const Strings expected = std::string(c.program) == "zenity"
+                                     ? Strings{"--question", "--title=Save bank as...", "--text=a.tyb already exists.",
+                                               "--no-markup"}
+                                     : Strings{"--title", "Save bank as...", "--yesno", "a.tyb already exists."};
+        EXPECT_EQ(program.arguments(), expected);
+    }
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directory(bin);
+    StderrCapture capture(temp / "stderr");
+    EXPECT_FALSE(box.askYesNo("Save bank as...", "a.tyb already exists.")) << "no window to ask in";
+    EXPECT_NE(capture.text().find("a.tyb already exists."), std::string::npos);
 }
 
 TEST_F(MessageBoxTest, StandardErrorGetsOneLineWhenNoWindowCanBeShown)

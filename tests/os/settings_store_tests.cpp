@@ -64,19 +64,23 @@ TEST(SettingsStoreLocation, WithoutHomeNothingCanBeOpenedOrCreated)
     EXPECT_EQ(store.openForRead(kProduct), nullptr);
 }
 
-TEST_F(SettingsStoreTest, NothingIsCreatedUntilAKeyIsCreated)
+TEST_F(SettingsStoreTest, NothingIsWrittenUntilAKeyIsWritten)
 {
     EXPECT_EQ(store.openForRead(kProduct), nullptr);
     EXPECT_EQ(store.openForWrite(kProduct), nullptr);
     EXPECT_FALSE(std::filesystem::exists(temp / "Tyx-auralworks"));
 
-    ASSERT_NE(store.createForWrite(kProduct), nullptr);
+    auto created = store.createForWrite(kProduct);
+    ASSERT_NE(created, nullptr);
     struct stat folder {}, settings {};
     ASSERT_EQ(::stat((temp / "Tyx-auralworks").c_str(), &folder), 0);
-    ASSERT_EQ(::stat(file.c_str(), &settings), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // A created key appears with its first values, so no reader finds it empty.
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(store.openForRead(kProduct), nullptr);
+    ASSERT_TRUE(created->writeValues(nullptr, 0)); // no values: the key alone
+    ASSERT_EQ(::stat(file.c_str(), &settings), 0);
     EXPECT_EQ(settings.st_mode & 0777, 0600u);
-    // The created key exists on its own, with no values yet, and so does its parent.
     EXPECT_NE(store.openForRead(kProduct), nullptr);
     EXPECT_NE(store.openForWrite(kProduct), nullptr);
     EXPECT_NE(store.openForRead("SOFTWARE\\Tyx-auralworks"), nullptr);
@@ -185,6 +189,34 @@ TEST_F(SettingsStoreTest, AKeyOpenedForReadingCannotWrite)
     uint32_t number = 0;
     EXPECT_TRUE(reader->readDword("number", number));
     EXPECT_EQ(number, 1u);
+}
+
+// The default bank's pair and the MIDI map are written with one writeValues:
+// all of it is stored or none, and a key reads the file as it was opened.
+TEST_F(SettingsStoreTest, ValuesWrittenTogetherAreStoredTogetherAndReadFromOneSnapshot)
+{
+    auto key = store.createForWrite(kProduct);
+    ASSERT_NE(key, nullptr);
+    const SettingsValue withABadName[] = {SettingsValue::string("defbankfile", "a.tyb"),
+                                          SettingsValue::string("bad=name", "x")};
+    EXPECT_FALSE(key->writeValues(withABadName, 2));
+    EXPECT_EQ(store.openForRead(kProduct), nullptr) << "nothing of it, not even the key";
+
+    const SettingsValue first[] = {SettingsValue::string("defbankfile", "a.tyb"),
+                                   SettingsValue::string("defbankdir", "/a/"), SettingsValue::dword("n", 1)};
+    ASSERT_TRUE(key->writeValues(first, 3));
+    auto before = store.openForRead(kProduct);
+    ASSERT_NE(before, nullptr);
+    const SettingsValue second[] = {SettingsValue::string("defbankfile", "b.tyb"),
+                                    SettingsValue::string("defbankdir", "/b/")};
+    ASSERT_TRUE(FileSettingsStore(file).openForWrite(kProduct)->writeValues(second, 2));
+
+    EXPECT_EQ(readString(*before, "defbankfile") + readString(*before, "defbankdir"), "a.tyb/a/");
+    auto after = store.openForRead(kProduct);
+    EXPECT_EQ(readString(*after, "defbankfile") + readString(*after, "defbankdir"), "b.tyb/b/");
+    uint32_t number = 0;
+    EXPECT_TRUE(after->readDword("n", number) && number == 1) << "values not written again are kept";
+    EXPECT_EQ(readString(*key, "defbankdir"), "/a/") << "a writing key reads what it wrote";
 }
 
 TEST_F(SettingsStoreTest, LongValuesAreCutToTheBufferWithoutWritingPastIt)

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -163,6 +164,33 @@ TEST(ProgramFile, MissingFileAndFolderCannotBeRead)
     writeFile(scratch.path("bank.tyb"), kBank);
     EXPECT_TRUE(file.read(scratch.path("bank.tyb"), Kind::Bank, error)) << error;
     EXPECT_EQ(file.programs().size(), 17u);
+}
+
+// --save-preset writes as the plug-in saves: through a link into the file it
+// points at, under a name of the folder's full length, never over a
+// read-only file.
+TEST(ProgramFile, APresetIsWrittenWholeThroughLinksAndUnderLongNames)
+{
+    ScratchDir scratch;
+    ProgramRecord program;
+    program.name = "saved";
+    program.values.fill(0.25f);
+    std::string error;
+    writeFile(scratch.path("target.tyx"), "old");
+    std::filesystem::create_symlink("target.tyx", scratch.path("link.tyx"));
+    const std::string longName(251, 'p');
+    for (const std::string& name : {std::string("link.tyx"), longName + ".tyx"}) {
+        ASSERT_TRUE(ProgramFile::writePreset(scratch.path(name), program, error)) << error;
+        ProgramFile file;
+        ASSERT_TRUE(file.read(scratch.path(name), Kind::Preset, error)) << error;
+        EXPECT_EQ(file.programs()[0].name, "saved");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("link.tyx")));
+    EXPECT_EQ(std::filesystem::file_size(scratch.path("target.tyx")), ProgramFile::kPresetBytes);
+
+    std::filesystem::create_directory(scratch.path("folder.tyx"));
+    EXPECT_FALSE(ProgramFile::writePreset(scratch.path("folder.tyx"), program, error));
+    EXPECT_NE(error.find("cannot write preset '" + scratch.path("folder.tyx") + "'"), std::string::npos) << error;
 }
 
 // The bank the repository ships, written by the plug-in's own code: the

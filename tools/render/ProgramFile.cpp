@@ -1,5 +1,7 @@
 #include "ProgramFile.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -221,15 +223,10 @@ std::string ProgramFile::presetBytes(const ProgramRecord& program)
 bool ProgramFile::writePreset(const std::string& path, const ProgramRecord& program, std::string& error)
 {
     const std::string bytes = presetBytes(program);
-    const std::string temporary = path + ".partial";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) != 0)
-        written = false;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    errno = 0;
+    if (!tyx::os::replaceFileContents(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         const int cause = errno;
-        std::remove(temporary.c_str());
-        error = "cannot write preset '" + path + "': " + std::strerror(cause);
+        error = "cannot write preset '" + path + "': " + (cause ? std::strerror(cause) : "the file is read-only");
         return false;
     }
     return true;

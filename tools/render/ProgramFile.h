@@ -53,8 +53,8 @@ public:
     // The bytes of a preset file holding one program: the name cut to 24
     // bytes, values clamped to 0..1 (non-finite ones written as 0).
     static std::string presetBytes(const ProgramRecord& program);
-    // Writes them to path through a temporary file beside it, renamed over
-    // the target only when complete; false with a one-line message otherwise.
+    // Writes them to path as the plug-in saves its files (os::replaceFileContents:
+    // whole or not at all, through links); false with a one-line message otherwise.
     static bool writePreset(const std::string& path, const ProgramRecord& program, std::string& error);
 
 private:

@@ -1,0 +1,39 @@
+#include "Lv2Urids.h"
+
+#include "Lv2PortMap.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/midi/midi.h>
+#include <lv2/time/time.h>
+
+namespace tyx::lv2 {
+
+bool Lv2Urids::map(const LV2_URID_Map* m)
+{
+    if (!m || !m->map)
+        return false;
+    auto id = [m](const char* uri) { return m->map(m->handle, uri); };
+    atomBlank = id(LV2_ATOM__Blank);
+    atomObject = id(LV2_ATOM__Object);
+    atomFloat = id(LV2_ATOM__Float);
+    atomDouble = id(LV2_ATOM__Double);
+    atomInt = id(LV2_ATOM__Int);
+    atomLong = id(LV2_ATOM__Long);
+    atomChunk = id(LV2_ATOM__Chunk);
+    midiEvent = id(LV2_MIDI__MidiEvent);
+    timePosition = id(LV2_TIME__Position);
+    timeBeatsPerMinute = id(LV2_TIME__beatsPerMinute);
+    timeSpeed = id(LV2_TIME__speed);
+    timeBeat = id(LV2_TIME__beat);
+    timeBar = id(LV2_TIME__bar);
+    timeBarBeat = id(LV2_TIME__barBeat);
+    timeBeatUnit = id(LV2_TIME__beatUnit);
+    timeBeatsPerBar = id(LV2_TIME__beatsPerBar);
+    stateVersion = id(TYX_LV2_URI "#stateVersion");
+    stateBank = id(TYX_LV2_URI "#bank");
+    stateCurrentProgram = id(TYX_LV2_URI "#currentProgram");
+    stateMidiBindings = id(TYX_LV2_URI "#midiBindings");
+    return true;
+}
+
+} // namespace tyx::lv2

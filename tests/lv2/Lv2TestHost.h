@@ -1,0 +1,90 @@
+// A small LV2 host for the tests, on lilv as real hosts are: it loads the
+// built bundle, maps URIs, instantiates Tyx70 with urid:map, connects every
+// port, writes MIDI and time:Position into the control sequence, runs
+// blocks, and saves and restores state through lilv.
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tyx::test {
+
+class Lv2World {
+public:
+    explicit Lv2World(const std::string& bundlePath);
+    ~Lv2World();
+    Lv2World(const Lv2World&) = delete;
+    Lv2World& operator=(const Lv2World&) = delete;
+
+    LilvWorld* world() const { return world_; }
+    const LilvPlugin* plugin() const { return plugin_; }
+    LV2_URID map(const char* uri);
+    const char* unmap(LV2_URID urid) const;
+    LV2_URID_Map* mapFeature() { return &map_; }
+    LV2_URID_Unmap* unmapFeature() { return &unmap_; }
+
+private:
+    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+    LilvWorld* world_ = nullptr;
+    const LilvPlugin* plugin_ = nullptr;
+    std::map<std::string, LV2_URID> ids_;
+    std::vector<std::string> uris_;
+    LV2_URID_Map map_{this, mapUri};
+    LV2_URID_Unmap unmap_{this, unmapUri};
+};
+
+class Lv2Instance {
+public:
+    static constexpr uint32_t kMaxBlock = 4096;
+
+    // withMap false: no features at all, as lv2apply instantiates.
+    Lv2Instance(Lv2World& world, double sampleRate, bool withMap = true);
+    ~Lv2Instance();
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    bool valid() const { return instance_ != nullptr; }
+    LilvInstance* instance() const { return instance_; }
+    void* handle() const { return lilv_instance_get_handle(instance_); }
+
+    void setPort(const char* symbol, float value);
+    float port(const char* symbol) const;
+
+    // Events of the coming block; the sequence is emptied after each run.
+    void addMidi(uint32_t frame, uint8_t status, uint8_t data1, uint8_t data2);
+    void addPosition(uint32_t frame, float bpm, double beat, float speed);
+
+    // One block: in and out hold 2 * frames samples, left then right.
+    void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, uint32_t frames);
+
+    // Called right before (true) and after (false) the plug-in's run.
+    void (*aroundRun)(bool starting) = nullptr;
+
+    // The state through lilv's Turtle, as a session file holds it.
+    std::string saveState();
+    void restoreState(const std::string& turtle);
+
+private:
+    uint32_t portIndex(const char* symbol) const;
+    void resetSequence();
+
+    Lv2World& world_;
+    LilvInstance* instance_ = nullptr;
+    std::vector<float> controls_;
+    std::vector<uint8_t> sequence_;
+    LV2_Atom_Forge forge_{};
+    LV2_Atom_Forge_Frame sequenceFrame_{};
+    LV2_Feature mapFeature_{};
+    LV2_Feature unmapFeature_{};
+    const LV2_Feature* features_[3] = {};
+};
+
+} // namespace tyx::test
