@@ -7,6 +7,7 @@
 # its exit status is the result. Skipped (77) without a display.
 #   editor_host_test.sh WINE_RUN HOST_EXE TYX70_DLL
 set -euo pipefail
+. "$(dirname "$0")/find_window.sh"
 wine_run=${1:?} host=${2:?} dll=${3:?}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
   echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
@@ -57,7 +58,7 @@ host_pid=$!
 wait_for ready
 read -r x y <"$folder/ready"
 # Wine maps the X window of the host's window in its own time.
-timeout 60 xdotool search --sync --onlyvisible --name '^Tyx70 test host$' >/dev/null ||
+find_window '^Tyx70 test host$' >/dev/null ||
   fail "the host's window did not appear"
 # Fbck (200, 25, 235, 60): press at its centre, move up 60 pixels, release.
 xdotool mousemove --sync $((x + 217)) $((y + 42)) mousedown 1

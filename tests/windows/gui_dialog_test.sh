@@ -6,6 +6,7 @@
 # The probe's exit status is the result. Skipped (77) without a display.
 #   gui_dialog_test.sh load-bank|message-box WINE_RUN PROBE
 set -euo pipefail
+. "$(dirname "$0")/find_window.sh"
 scenario=${1:?} wine_run=${2:?} probe=${3:?}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
   echo "skipped: needs an X display (Xvfb) and xdotool"
@@ -37,7 +38,7 @@ probe_pid=$!
 type_into() {
   local title=$1; shift
   local window
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n1) || {
+  window=$(find_window "^${title//./\\.}\$") || {
     echo "FAIL: no window titled '$title' appeared"; cat "$folder/out"; exit 1; }
   sleep 0.5 # let the dialog finish laying out its controls
   xdotool windowfocus --sync "$window"

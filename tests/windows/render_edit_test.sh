@@ -7,6 +7,7 @@
 # Skipped (77) without a display.
 #   render_edit_test.sh WINE_RUN RENDER_EXE
 set -euo pipefail
+. "$(dirname "$0")/find_window.sh"
 wine_run=${1:?} render=${2:?}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
   echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
@@ -28,7 +29,7 @@ settings=(--set Fbck=0.7 --set Mix=0.3 --set Power=0)
 "$wine_run" --wait-server
 setsid "$wine_run" "$render" "${settings[@]}" --edit >"$folder/out" 2>&1 &
 tool_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quellon Tyx70 - tyx70-render$' | head -n1) ||
+window=$(find_window '^Quellon Tyx70 - tyx70-render$') ||
   fail "no editor window appeared"
 
 # Wine draws the frame of an unmanaged window itself: equal borders left,
