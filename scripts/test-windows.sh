@@ -3,7 +3,9 @@
 # suites with mingw-w64 (build/windows), checks the DLL's exports and
 # imports, and runs the tests under wine in a fresh prefix: first every
 # suite that needs no window, in parallel, then, on an Xvfb display, the
-# tests that drive the real file dialog and message box.
+# tests that drive real windows: the file dialog and message box, the
+# Win32 window backend, the editor in a host-like program and in
+# tyx70-render.exe --edit (xdotool input, screenshots).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -48,5 +50,5 @@ cmake/check-dll-exports.sh "$build/Tyx70.dll"
 step "Windows tests under wine"
 ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
 
-step "Windows dialog and message-box tests under wine on Xvfb"
+step "Windows window tests under wine on Xvfb: dialogs, message box, the editor"
 ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui

@@ -43,9 +43,21 @@ void AEffGUIEditor::idle()
     if (frame) frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(CKeyCode& key) { return frame && frame->onKeyDown(key) == kKeyHandled; }
+// A press that the window has as a message of its own counts as used here:
+// the window's copy is the one handled.
+bool AEffGUIEditor::onKeyDown(CKeyCode& key)
+{
+    if (!frame) return false;
+    if (backend && !backend->acceptHostKey(key, true)) return true;
+    return frame->onKeyDown(key) == kKeyHandled;
+}
 
-bool AEffGUIEditor::onKeyUp(CKeyCode& key) { return frame && frame->onKeyUp(key) == kKeyHandled; }
+bool AEffGUIEditor::onKeyUp(CKeyCode& key)
+{
+    if (!frame) return false;
+    if (backend && !backend->acceptHostKey(key, false)) return true;
+    return frame->onKeyUp(key) == kKeyHandled;
+}
 
 bool AEffGUIEditor::onWheel(float distance)
 {

@@ -104,6 +104,17 @@ public:
     // of one that arrives as a KeyDown event. Backends whose keys only come
     // from the host answer false.
     virtual bool ownsKeyboard() { return false; }
+
+    // A key press that the host passes on (effEditKeyDown/effEditKeyUp)
+    // while the window may receive the same press as a message of its own:
+    // false when it has come, or will come, that way, so that it is
+    // handled once. Backends whose windows do not see the host's keys take
+    // every one.
+    virtual bool acceptHostKey(const CKeyCode& key, bool down)
+    {
+        (void)key, (void)down;
+        return true;
+    }
 };
 
 } // namespace tyx::gui

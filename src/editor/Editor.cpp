@@ -20,6 +20,9 @@
 #ifdef TYX_EDITOR_X11
 #include "X11Backend.h"
 #endif
+#ifdef TYX_EDITOR_WIN32
+#include "Win32Backend.h"
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -112,8 +115,10 @@ float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
 
 std::unique_ptr<gui::WindowBackend> platformBackend()
 {
-#ifdef TYX_EDITOR_X11
+#if defined(TYX_EDITOR_X11)
     return std::make_unique<gui::X11Backend>();
+#elif defined(TYX_EDITOR_WIN32)
+    return std::make_unique<gui::Win32Backend>();
 #else
     return nullptr;
 #endif

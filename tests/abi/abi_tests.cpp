@@ -140,7 +140,7 @@ TEST_F(AbiTest, Identity)
     EXPECT_EQ(0, fx.effect->initialDelay);
     EXPECT_TRUE(fx.effect->flags & effFlagsCanReplacing);
 #ifdef _WIN32
-    EXPECT_FALSE(fx.effect->flags & effFlagsHasEditor) << "this build has no window system";
+    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
 #else
     // Built with its X11 editor: the flag is set whether or not DISPLAY is
     // (scanners often run without one); opening then fails cleanly.

@@ -6,6 +6,7 @@
 # The probe's exit status is the result. Skipped (77) without a display.
 #   gui_dialog_test.sh load-bank|message-box WINE_RUN PROBE
 set -euo pipefail
+. "$(dirname "$0")/find_window.sh"
 scenario=${1:?} wine_run=${2:?} probe=${3:?}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
   echo "skipped: needs an X display (Xvfb) and xdotool"
@@ -15,7 +16,9 @@ fi
 folder=$(mktemp -d /tmp/tyx-gui-XXXXXX)
 probe_pid=
 cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  # The whole group: wine-run.sh, and the Windows program under it, which
+  # would otherwise outlive it (a dialog left up would be in the next test's way).
+  [ -n "$probe_pid" ] && kill -- -"$probe_pid" 2>/dev/null || true
   rm -rf "$folder"
 }
 trap cleanup EXIT
@@ -28,14 +31,14 @@ windows_path="Z:${file//\//\\}" # wine's drive Z: is the Unix root
 
 # A wineserver started without a display would keep the windows from showing.
 "$wine_run" --wait-server
-"$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
+setsid "$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
 probe_pid=$!
 
 # Waits for a top-level window titled $1 and types into it.
 type_into() {
   local title=$1; shift
   local window
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n1) || {
+  window=$(find_window "^${title//./\\.}\$") || {
     echo "FAIL: no window titled '$title' appeared"; cat "$folder/out"; exit 1; }
   sleep 0.5 # let the dialog finish laying out its controls
   xdotool windowfocus --sync "$window"

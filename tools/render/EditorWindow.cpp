@@ -113,7 +113,7 @@ bool EditorWindow::run(const Effect& effect, const std::string& title, std::stri
     return true;
 }
 
-#else
+#elif !defined(_WIN32) // Windows: Win32EditorWindow.cpp
 
 bool EditorWindow::available() { return false; }
 

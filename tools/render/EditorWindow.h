@@ -3,7 +3,8 @@
 // window, asks the rectangle (effEditGetRect), hands the window's X11 id to
 // effEditOpen, calls effEditIdle about every 20 ms on this thread, and
 // effEditClose when the user closes the window. The tool's connection is
-// its own; the plug-in opens another.
+// its own; the plug-in opens another. On Windows (Win32EditorWindow.cpp) the
+// same with a top-level window whose HWND goes to effEditOpen.
 #pragma once
 
 #include "Effect.h"

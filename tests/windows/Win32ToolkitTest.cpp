@@ -1,0 +1,193 @@
+// The toolkit's text field and option menu on the Win32 backend, driven by
+// real input (SendInput) through the real message path: a click at the next
+// idle, keyboard focus and typed keys for the text field; the menu's pop-up
+// window, its blocking loop pumping messages while a second thread moves
+// and clicks the mouse on an entry.
+#include "AEffGUIEditor.h"
+#include "COptionMenu.h"
+#include "CFrame.h"
+#include "CTextEdit.h"
+#include "Win32Api.h"
+#include "Win32Backend.h"
+#include "Win32WindowClass.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tyx::gui {
+namespace {
+
+constexpr int kHostX = 60, kHostY = 80;
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
+
+INPUT button(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+INPUT key(WORD vk, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+class Listener : public CControlListener {
+public:
+    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
+    std::vector<float> values;
+};
+
+class ToolkitOnWin32Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = hostProcedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"Tyx70ToolkitTestHost";
+        RegisterClassExW(&wc);
+        host = CreateWindowExW(0, wc.lpszClassName, L"toolkit test host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, 300,
+                               101, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(host, nullptr);
+        SetForegroundWindow(host);
+        SetFocus(host);
+        editor.setWindowBackend(std::make_unique<Win32Backend>());
+        editor.open(host);
+        frame = new CFrame(CRect(0, 0, 300, 101), host, &editor);
+        ASSERT_TRUE(frame->isWindowOpen());
+        child = static_cast<HWND>(frame->getSystemWindow());
+    }
+    void TearDown() override
+    {
+        if (frame) frame->forget();
+        if (host) DestroyWindow(host);
+    }
+    void clickAt(int x, int y)
+    {
+        POINT at{x, y};
+        ClientToScreen(child, &at);
+        SetCursorPos(at.x, at.y);
+        send({button(MOUSEEVENTF_LEFTDOWN), button(MOUSEEVENTF_LEFTUP)});
+    }
+    // The host's loop: messages, and the frame's idle every 10 ms, until
+    // `done` (bounded).
+    template <typename Done> bool runUntil(Done done)
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > 5000) return false;
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            frame->idle();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return true;
+    }
+
+    HWND host = nullptr;
+    HWND child = nullptr;
+    AEffGUIEditor editor{nullptr};
+    CFrame* frame = nullptr;
+    Listener listener;
+};
+
+TEST_F(ToolkitOnWin32Test, TheTextFieldTakesTheKeyboardAndTypedKeys)
+{
+    auto* edit = new CTextEdit(CRect(20, 20, 130, 30), &listener, 33, "Init");
+    frame->addView(edit);
+    clickAt(30, 25);
+    ASSERT_TRUE(runUntil([&] { return edit->isEditing(); }));
+    EXPECT_EQ(GetFocus(), child);
+    send({key(VK_BACK, false), key(VK_BACK, true), key(VK_BACK, false), key(VK_BACK, true), key('O', false),
+          key('O', true), key(VK_SHIFT, false), key('K', false), key('K', true), key(VK_SHIFT, true),
+          key(VK_RETURN, false), key(VK_RETURN, true)});
+    ASSERT_TRUE(runUntil([&] { return !listener.values.empty(); }));
+    EXPECT_STREQ(edit->getText(), "InoK");
+    EXPECT_FALSE(edit->isEditing());
+    EXPECT_EQ(GetFocus(), host) << "the keyboard goes back to the host";
+    EXPECT_EQ(listener.values.size(), 1u);
+}
+
+// The pop-up of the editor's program list: a top-level window of ours.
+HWND findPopup(DWORD thread)
+{
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (IsWindowVisible(window) && std::wcscmp(name, Win32WindowClass::name()) == 0) {
+                reinterpret_cast<Search*>(data)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(ToolkitOnWin32Test, TheMenuPopsUpAndAClickOnAnEntryChoosesIt)
+{
+    auto* menu = new COptionMenu(CRect(239, 88, 250, 98), &listener, 45, nullptr, nullptr, kNoDrawStyle | kCheckStyle);
+    for (int i = 0; i < 17; ++i) menu->addEntry(("Program " + std::to_string(i)).c_str());
+    menu->setNbItemsPerColumn(17);
+    menu->setCurrent(5);
+    frame->addView(menu);
+    constexpr int kEntry = 11;
+
+    // While the menu's loop holds this thread, another one plays the user.
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> clicked{false};
+    RECT shown{};
+    std::thread user([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 500 && !popup; ++i, Sleep(10)) popup = findPopup(uiThread);
+        if (!popup) return;
+        GetWindowRect(popup, &shown);
+        SetCursorPos(shown.left + 20, shown.top + 1 + kEntry * COptionMenu::kItemHeight + COptionMenu::kItemHeight / 2);
+        Sleep(50);
+        send({button(MOUSEEVENTF_LEFTDOWN)});
+        Sleep(50);
+        send({button(MOUSEEVENTF_LEFTUP)});
+        clicked = true;
+    });
+    clickAt(244, 92);
+    const bool chosen = runUntil([&] { return !listener.values.empty() || clicked; }) &&
+                        runUntil([&] { return !listener.values.empty(); });
+    user.join();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(menu->getCurrent(), kEntry);
+    POINT below{239, 98};
+    ClientToScreen(child, &below);
+    EXPECT_EQ(shown.left, below.x) << "the pop-up opened below the control";
+    EXPECT_EQ(shown.top, below.y);
+    EXPECT_EQ(findPopup(uiThread), nullptr) << "and closed again";
+}
+
+} // namespace
+} // namespace tyx::gui

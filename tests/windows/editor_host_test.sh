@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Drives Tyx70.dll's editor in windows_editor_host under wine on the X
+# display: drags the Fbck knob up and clicks Power with xdotool, then checks
+# on screenshots of the X screen that a host setParameter moved the knob's
+# pixels (and nothing else) and that the window shows exactly the panel's
+# own picture. The host program checks the rest itself (see EditorHost.cpp);
+# its exit status is the result. Skipped (77) without a display.
+#   editor_host_test.sh WINE_RUN HOST_EXE TYX70_DLL
+set -euo pipefail
+. "$(dirname "$0")/find_window.sh"
+wine_run=${1:?} host=${2:?} dll=${3:?}
+if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
+  exit 77
+fi
+
+folder=$(mktemp -d /tmp/tyx-editor-host-XXXXXX)
+host_pid=
+cleanup() {
+  # The whole group: wine-run.sh, and the Windows program under it, which
+  # would otherwise outlive it (a dialog left up would be in the next test's way).
+  [ -n "$host_pid" ] && kill -- -"$host_pid" 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+windows_folder="Z:${folder//\//\\}" # wine's drive Z: is the Unix root
+
+fail() { echo "FAIL: $*"; cat "$folder/out"; exit 1; }
+# Waits (bounded) for the host to write $1, while it is still running.
+wait_for() {
+  for _ in $(seq 1200); do
+    [ -e "$folder/$1" ] && return 0
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended before writing $1"
+    sleep 0.05
+  done
+  fail "no $1 from the host within 60 s"
+}
+# The panel's 870 x 101 pixels on the X screen.
+shoot() { import -window root -crop "870x101+$x+$y" +repage "$folder/$1"; }
+differing() { compare -metric AE "$folder/$1" "$folder/$2" null: 2>&1 || true; }
+# Wine puts what a window painted on the X screen a little later: a shot
+# counts once the screen has settled (two shots alike), bounded.
+shoot_settled() {
+  shoot "$1"
+  for _ in $(seq 50); do
+    sleep 0.1
+    shoot settled.png
+    [ "$(differing "$1" settled.png)" = 0 ] && return 0
+    mv "$folder/settled.png" "$folder/$1"
+  done
+  fail "the screen did not settle"
+}
+
+"$wine_run" --wait-server # a wineserver started without a display would keep the windows from showing
+setsid "$wine_run" "$host" "$dll" "$windows_folder" >"$folder/out" 2>&1 &
+host_pid=$!
+
+wait_for ready
+read -r x y <"$folder/ready"
+# Wine maps the X window of the host's window in its own time.
+find_window '^Tyx70 test host$' >/dev/null ||
+  fail "the host's window did not appear"
+# Fbck (200, 25, 235, 60): press at its centre, move up 60 pixels, release.
+xdotool mousemove --sync $((x + 217)) $((y + 42)) mousedown 1
+wait_for pressed # the knob's loop is running: it follows the live mouse from here
+for step in $(seq 1 20); do
+  xdotool mousemove --sync $((x + 217)) $((y + 42 - 3 * step))
+  sleep 0.02 # paces the movement over several polls of the knob's loop
+done
+xdotool mouseup 1
+# Power (818, 45, 840, 65).
+xdotool mousemove --sync $((x + 829)) $((y + 55)) click 1
+touch "$folder/dragged"
+
+wait_for checked
+shoot_settled before.png
+touch "$folder/shot"
+wait_for moved
+# The window shows the panel's own picture, pixel for pixel (bounded wait).
+for _ in $(seq 50); do
+  shoot after.png
+  [ "$(differing after.png snapshot.ppm)" = 0 ] && break
+  sleep 0.1
+done
+echo "pixels differing from the panel's own picture: $(differing after.png snapshot.ppm)"
+[ "$(differing after.png snapshot.ppm)" = 0 ] || fail "the window does not show the panel's picture"
+# setParameter moved the knob's pixels, and only those: the changed pixels
+# lie within Fbck's rectangle.
+changed=$(convert "$folder/before.png" "$folder/after.png" -compose difference -composite -colorspace gray \
+          -threshold 0 -format '%@' info:)
+echo "pixels changed by setParameter(Fbck): $changed"
+if [[ ! $changed =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then fail "no change where the knob is ($changed)"; fi
+w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
+(( left >= 200 && top >= 25 && left + w <= 235 && top + h <= 60 && w > 0 )) ||
+  fail "the change ($changed) is not within the Fbck knob (200, 25, 235, 60)"
+touch "$folder/compared"
+
+status=0
+timeout 120 tail --pid="$host_pid" -f /dev/null || true
+wait "$host_pid" || status=$?
+host_pid=
+cat "$folder/out"
+exit $status
