@@ -55,6 +55,24 @@ public:
     std::vector<float> values;
 };
 
+// The editor owns its frame, as the plug-in's editor does: the mouse loops'
+// idle work asks the editor whether its window is still there.
+class FrameOwningEditor : public AEffGUIEditor {
+public:
+    using AEffGUIEditor::AEffGUIEditor;
+    CFrame* makeFrame(const CRect& size, void* parent)
+    {
+        open(parent);
+        frame = new CFrame(size, parent, this);
+        return frame;
+    }
+    void dropFrame()
+    {
+        if (frame) frame->forget();
+        frame = nullptr;
+    }
+};
+
 class ToolkitOnWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,14 +89,14 @@ protected:
         SetForegroundWindow(host);
         SetFocus(host);
         editor.setWindowBackend(std::make_unique<Win32Backend>());
-        editor.open(host);
-        frame = new CFrame(CRect(0, 0, 300, 101), host, &editor);
+        frame = editor.makeFrame(CRect(0, 0, 300, 101), host);
         ASSERT_TRUE(frame->isWindowOpen());
         child = static_cast<HWND>(frame->getSystemWindow());
     }
     void TearDown() override
     {
-        if (frame) frame->forget();
+        editor.dropFrame();
+        frame = nullptr;
         if (host) DestroyWindow(host);
     }
     void clickAt(int x, int y)
@@ -108,7 +126,7 @@ protected:
 
     HWND host = nullptr;
     HWND child = nullptr;
-    AEffGUIEditor editor{nullptr};
+    FrameOwningEditor editor{nullptr};
     CFrame* frame = nullptr;
     Listener listener;
 };
