@@ -18,6 +18,14 @@ cmake --build build/release -j"$jobs"
 step "release tests"
 ctest --test-dir build/release --output-on-failure -j"$jobs" -LE xvfb
 
+# The engine's scalar stereo path (what non-SSE2 targets build): its suite
+# only, golden checksums included.
+step "engine tests on the scalar stereo path"
+cmake -S . -B build/scalar -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_SCALAR_STEREO=ON \
+      -DTYX_BUILD_RENDER=OFF -DTYX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/scalar -j"$jobs" --target engine_tests
+build/scalar/tests/engine/engine_tests --gtest_brief=1
+
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=address,undefined \
       -DTYX_WERROR=ON -DTYX_BUILD_BENCH=OFF >/dev/null
