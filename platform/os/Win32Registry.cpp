@@ -50,11 +50,13 @@ private:
 // One or two open keys: reads try each in order (the user's first), writes
 // go to the first only. Closes them at the end. Holds the lock taken for its
 // opening until its first write has returned, or until it is closed; each
-// later write takes the lock again for itself.
+// later write takes the lock again for itself. A key opened without the lock
+// (the wait ran out) writes without it too, so that a stuck holder costs one
+// wait per key, not one per write.
 class Win32RegistryKey : public SettingsKey {
 public:
     Win32RegistryKey(HKEY first, HKEY second, std::shared_ptr<Win32Registry::Lock> lock, Hold opening)
-        : keys{first, second}, lock(std::move(lock)), opening(std::move(opening))
+        : keys{first, second}, lock(opening.held() ? std::move(lock) : nullptr), opening(std::move(opening))
     {
     }
     ~Win32RegistryKey() override
