@@ -38,6 +38,14 @@ if [ $quick = 1 ]; then
   exit 0
 fi
 
+# The engine's scalar stereo path (what non-SSE2 targets build): its suite
+# only, golden checksums included.
+step "engine tests on the scalar stereo path"
+cmake -S . -B build/scalar -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_SCALAR_STEREO=ON \
+      -DTYX_BUILD_RENDER=OFF -DTYX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/scalar -j"$jobs" --target engine_tests
+build/scalar/tests/engine/engine_tests --gtest_brief=1
+
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYX_SANITIZE=address,undefined \
       -DTYX_WERROR=ON -DTYX_BUILD_BENCH=OFF >/dev/null

@@ -6,9 +6,9 @@
 // So every failure path of the callers can happen, and a fake can force each.
 //
 // Values that belong together (the 18 MIDI bindings, the default bank's file
-// and folder) are written with one writeValues and read through one key:
-// where the store can (the settings file), a reader then sees all of them
-// or none, never a mixture of two writers' values.
+// and folder) are written with one writeValues and read through one key: a
+// reader then sees all of them or none, never a mixture of two writers'
+// values (the settings file by its snapshots, the registry by its lock).
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,10 @@
 // (knob mode and Alt), the circular mode's angle mapping relative to the
 // knob and its rule at the gap between the end positions.
 #include "CAnimKnob2.h"
+#include "CKnob.h"
 #include "ControlsTestSupport.h"
+
+#include <string>
 
 namespace tyx::test {
 namespace {
@@ -139,6 +142,57 @@ TEST_F(KnobTest, CircularModeSticksAtTheEndItCameFromAcrossTheGap)
         ASSERT_EQ(trace.size(), c.values.size() + 1) << c.what;
         for (size_t k = 0; k < c.values.size(); ++k) EXPECT_NEAR(trace[k + 1], c.values[k], 0.001f) << c.what << " " << k;
         EXPECT_NEAR(knob->getValue(), c.values.back(), 0.001f);
+    }
+}
+
+// A double click is two clicks, both handled at one idle (a quick double
+// click is over by then): each starts its own drag, or with Control alone
+// sets the default value. It never resets the knob by itself. The same for
+// the toolkit's knob.
+TEST_F(KnobTest, ADoubleClickIsTwoClicksEachWithItsOwnMeaning)
+{
+    auto* plain = add(new CKnob(CRect(100, 10, 136, 46), &listener, kTag + 1, nullptr, nullptr));
+    struct Case {
+        const char* what;
+        int32_t first, second;
+        float value;  // after both
+        int brackets; // begin/end edit pairs: one per drag
+    } cases[] = {
+        {"two plain clicks", kLButton, kLButton, 0.3f, 2},
+        {"two Control clicks", kLButton | kControl, kLButton | kControl, 0.5f, 0},
+        {"a plain click, then a Control click", kLButton, kLButton | kControl, 0.5f, 1},
+        {"a Control click, then a plain click", kLButton | kControl, kLButton, 0.5f, 1},
+        {"two Shift clicks", kLButton | kShift, kLButton | kShift, 0.3f, 2},
+    };
+    for (CControl* control : {static_cast<CControl*>(knob), static_cast<CControl*>(plain)}) {
+        const CPoint centre((control->getViewSize().left + control->getViewSize().right) / 2,
+                            control->getViewSize().top + 2);
+        for (const Case& c : cases) {
+            const std::string what = std::string(control == knob ? "CAnimKnob2: " : "CKnob: ") + c.what;
+            control->setValue(0.3f);
+            control->setDefaultValue(0.5f);
+            control->setDirty(false);
+            listener.notifications.clear();
+            host.calls.clear();
+            dropScript();
+            headless->releasedBeforeIdle = true;
+            headless->queueMouseDown(centre.h, centre.v, c.first);
+            headless->queueMouseDown(centre.h, centre.v, c.second);
+            editor.idle();
+            EXPECT_FLOAT_EQ(control->getValue(), c.value) << what;
+            std::vector<std::pair<VstInt32, VstInt32>> expected;
+            for (int i = 0; i < c.brackets; ++i) {
+                const auto pair = bracket(control->getTag());
+                expected.insert(expected.end(), pair.begin(), pair.end());
+            }
+            EXPECT_EQ(edits(), expected) << what;
+            for (const Notification& n : listener.notifications)
+                EXPECT_TRUE(n.value == 0.3f || n.value == 0.5f) << what << ": told " << n.value;
+            if (c.value == 0.5f) {
+                ASSERT_FALSE(listener.notifications.empty()) << what;
+                EXPECT_EQ(listener.notifications.back().value, 0.5f) << what;
+            }
+        }
     }
 }
 

@@ -211,6 +211,85 @@ TEST_F(ControlsToEffectTest, TheModeSwitchMovesTheSlidersToTheDelayOrTheTempo)
     EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
 }
 
+// The tempo that a slider drag in clock mode shows for half a second gives
+// way to the note value at any step-button notification: a press that
+// steps, a press that infinite repeat blocks, and a release.
+TEST_F(ControlsToEffectTest, AnyStepButtonPressOrReleaseEndsTheTempoDisplay)
+{
+    using Digits = std::array<int32_t, 4>;
+    const Digits tempo40{10, 10, 4, 0};
+    struct Case {
+        const char* what;
+        bool repeat;
+        std::function<void()> act;
+    } cases[] = {
+        {"a press that steps", false, [&] { press(kRightStep.h, kRightStep.v, kLButton); }},
+        {"a press that infinite repeat blocks", true, [&] { press(kLeftStep.h, kLeftStep.v, kLButton); }},
+        {"a release", false,
+         [&] { // what the button tells when it lets go, on its own
+             TyxKickButton* button = editor->getRightStepButton();
+             button->setValue(0.0f);
+             editor->valueChanged(button);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        effect->setParameter(13, kOff);
+        clockModeOn();
+        effect->setParameter(16, numValue(0));
+        effect->setParameter(17, denValue(3)); // 1/4 at 40 BPM: 1500 ms, no blinking
+        dragDown(kDisplaySlider);
+        idleAfter(10);
+        ASSERT_EQ(digits(), tempo40);
+        effect->setParameter(13, c.repeat ? kOn : kOff);
+        c.act();
+        idleAfter(10); // well within the tempo's half second
+        const Digits shown = digits();
+        EXPECT_NE(shown, tempo40);
+        idleAfter(600);
+        EXPECT_EQ(digits(), shown) << "the note value, at once";
+    }
+}
+
+// A change of mode ends the set delay's and the tempo's half second: back
+// in delay mode the display shows the running delay at once.
+TEST_F(ControlsToEffectTest, TheModeSwitchEndsTheSetDelayAndTheTempoDisplays)
+{
+    using Digits = std::array<int32_t, 4>;
+    effect->shown.currentDelayMs = 740;
+    effect->shown.nominalDelayMs = 800;
+    struct Case {
+        const char* what;
+        std::function<void()> act; // from delay mode, ends before the switch back to it
+    } cases[] = {
+        {"the set delay, to clock mode and back",
+         [&] {
+             press(kLeftStep.h, kLeftStep.v, kLButton);
+             idleAfter(10);
+             EXPECT_EQ(digits(), (Digits{10, 8, 0, 0}));
+             click(kModeRight.h, kModeRight.v, kLButton);
+             idleAfter(10);
+         }},
+        {"the tempo, to delay mode",
+         [&] {
+             click(kModeRight.h, kModeRight.v, kLButton);
+             dragDown(kDisplaySlider);
+             idleAfter(10);
+             EXPECT_EQ(digits(), (Digits{10, 10, 4, 0}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        effect->setParameter(15, kOff);
+        idleAfter(600); // whatever an earlier case showed is over
+        c.act();
+        click(kModeLeft.h, kModeLeft.v, kLButton);
+        ASSERT_LT(parameter(15), 0.5f);
+        idleAfter(10);
+        EXPECT_EQ(digits(), (Digits{10, 7, 4, 0}));
+    }
+}
+
 TEST_F(ControlsToEffectTest, AKnobDragIsOneEditGestureForTheHost)
 {
     effect->setParameter(6, 0.2f);

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tyx;
@@ -232,6 +235,88 @@ TEST_F(RegistryTest, NoWritableRootShowsTheKeyMessage)
     EXPECT_EQ((os::FakeMessageBox::Message{"Error...", "Could not create registry key for storing MIDI settings!"}),
               messages.shown[0]);
     EXPECT_EQ(102, effect.getParameterController(0)) << "the bindings in memory stay";
+}
+
+// One store used from several threads at once: each writeValues is seen
+// whole (the 18 values of one write, never two writers' mixed), a thread may
+// open keys while it holds one, and nobody waits for ever.
+TEST_F(RegistryTest, ThreadsOfOneProcessReadEachWriteWholeAndMayNestKeys)
+{
+    const std::string lockName = "Local\\Tyx70 test " + std::to_string(GetCurrentProcessId()) + " threads";
+    os::Win32Registry shared{os::Win32Registry::Roots{sandbox.machine, sandbox.user}, &os::Win32Registry::openKey,
+                             lockName.c_str()};
+    constexpr int kWrites = 150;
+    std::atomic<int> writersLeft{2}, mixed{0}, whole{0};
+    auto writer = [&](uint32_t base) {
+        char names[18][16];
+        os::SettingsValue values[18];
+        for (int i = 0; i < kWrites; ++i) {
+            for (int p = 0; p < 18; ++p) {
+                std::snprintf(names[p], sizeof names[p], "param%03d", p);
+                values[p] = os::SettingsValue::dword(names[p], base + uint32_t(i));
+            }
+            auto key = shared.createForWrite(kMidiKey);
+            if (!key || !key->writeValues(values, 18)) ++mixed;
+        }
+        --writersLeft;
+    };
+    auto reader = [&](bool nest) {
+        while (writersLeft > 0) {
+            auto key = shared.openForRead(kMidiKey);
+            if (!key) continue;
+            if (nest) { // the lock counts this thread's holds: no wait on itself
+                auto again = shared.openForRead(kMidiKey);
+                auto write = shared.createForWrite(kProductKey);
+                if (!again || !write || !write->writeString(kDefaultBankFileValue, "nested.tyb")) ++mixed;
+            }
+            uint32_t first = 0, value = 0;
+            bool same = key->readDword("param000", first);
+            for (int p = 1; p < 18 && same; ++p) {
+                char name[16];
+                std::snprintf(name, sizeof name, "param%03d", p);
+                same = key->readDword(name, value) && value == first;
+            }
+            ++(same ? whole : mixed);
+        }
+    };
+    std::thread threads[] = {std::thread(writer, 1000u), std::thread(writer, 5000u), std::thread(reader, false),
+                             std::thread(reader, true)};
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, mixed.load()) << "reads with values of two writes, or failed writes";
+    EXPECT_GT(whole.load(), 0);
+}
+
+// A key kept open on another thread makes others wait, but only for the
+// store's bound; then they go on without the lock.
+TEST_F(RegistryTest, AKeyHeldElsewhereDelaysOthersOnlyForTheBound)
+{
+    const std::string lockName = "Local\\Tyx70 test " + std::to_string(GetCurrentProcessId()) + " bound";
+    constexpr unsigned long kBound = 300;
+    os::Win32Registry shared{os::Win32Registry::Roots{sandbox.machine, sandbox.user}, &os::Win32Registry::openKey,
+                             lockName.c_str(), kBound};
+    std::atomic<bool> holding{false}, release{false};
+    std::thread holder([&] {
+        auto key = shared.openForRead(kProductKey);
+        auto created = shared.createForWrite(kProductKey); // held until its first write or its closing
+        holding = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            Sleep(10);
+    });
+    while (!holding)
+        Sleep(1);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        auto key = shared.createForWrite(kProductKey);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(key->writeString(kDefaultBankFileValue, "late.tyb"));
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    release = true;
+    holder.join();
+    EXPECT_GE(waited.count(), long(kBound) - 50) << "the other thread's key holds the lock";
+    EXPECT_LT(waited.count(), 5000) << "the wait is bounded";
+    EXPECT_EQ("late.tyb", readString(kProductKey, kDefaultBankFileValue));
 }
 
 // The platform's own store: the registry with the real roots. The process's

@@ -23,9 +23,12 @@ public:
     static constexpr const char* kTestsKey = "Software\\Tyx70 Tests";
 
     // name: a part of the sandbox's key ("machine", "user" lie below it).
-    explicit RegistrySandbox(const std::string& name, bool redirectProcess)
-        : path(std::string(kTestsKey) + "\\" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(GetTickCount())),
+    // exactPath, when given, is the whole key instead (below
+    // HKEY_CURRENT_USER), for a sandbox that other processes must find.
+    explicit RegistrySandbox(const std::string& name, bool redirectProcess, const std::string& exactPath = "")
+        : path(!exactPath.empty() ? exactPath
+                                  : std::string(kTestsKey) + "\\" + name + "-" +
+                                        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
           redirected(redirectProcess)
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str()); // left over from a killed run
