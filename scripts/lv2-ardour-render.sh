@@ -2,16 +2,22 @@
 # Tyx70.lv2 rendering in Ardour 7, headless: a session with one stereo track
 # whose test signal (plucked tones from 0.2 s on, made by a small Lua DSP from
 # the song position, so every export is the same) goes through Tyx70 with a
-# setting; ardour7-export writes the track with Tyx70 on and with it off, and
-# lv2apply renders the second through Tyx70 with the same setting. Ardour runs
-# 1024-frame blocks and lv2apply single frames, and the engine's last bit
-# depends on the block partition, so the two agree to a few float roundings
-# (below 1e-5), not bit for bit (tyx70-render --block 1 and lv2apply do agree
-# bit for bit). The setting is an unmodulated echo: with Depth above 0 the
-# partition moves the result by up to about 1e-3 in both builds.
-# The signal starts late because a fresh instance answers its first 50 ms a
-# little differently from one that has run before (both builds do; Ardour
-# runs its instances before the export starts, lv2apply does not).
+# setting; ardour7-export writes the track with Tyx70 on and with it off.
+# 1. lv2apply renders the dry export through Tyx70 with the same setting. It
+#    runs single frames and Ardour 1024-frame blocks, and the engine's last
+#    bit depends on the block partition, so the two agree to a few float
+#    roundings (below 1e-5), not bit for bit.
+# 2. tyx70-render renders the dry export through Tyx70.so (the VST build)
+#    with the same setting in 1024-frame blocks, after 440064 frames of
+#    silence (429 blocks and 768 frames), and must give the same bits as
+#    Ardour. Both numbers matter: Ardour's export begins 768 frames into one
+#    of its 1024-frame cycles (its first export cycle gives the plug-in 256
+#    frames), and the instance in Ardour has run silence for seconds before
+#    the export, which settles the engine's anti-denormal state (a fresh
+#    instance's silent output is +-5.00e-11, a settled one's +-6.00e-11).
+# The setting is an unmodulated echo: with Depth above 0 the output depends
+# on the LFO's phase, which runs from the instance's start through silence
+# too, and how long Ardour runs the instance before the export is not known.
 # Not part of CI; run it by hand:
 #
 #   scripts/lv2-ardour-render.sh [build/release]
@@ -105,3 +111,45 @@ print(f'{len(a) // 2} frames; peak {peak:.3f}; Ardour against lv2apply: largest 
 sys.exit(0 if diff < 1e-5 and moved > 0.05 else 1)
 PY
 echo "ok: Ardour renders what lv2apply renders"
+
+# The VST build, partitioned and run in as Ardour runs the LV2 instance.
+pad=440064
+python3 - "$work/dry.wav" "$work/padded.wav" "$pad" <<'PY'
+import struct, sys
+src, dst, frames = sys.argv[1], sys.argv[2], int(sys.argv[3])
+d = open(src, 'rb').read(); i = 12
+while i + 8 <= len(d):
+    cid, n = d[i:i + 4], struct.unpack('<I', d[i + 4:i + 8])[0]
+    if cid == b'fmt ':
+        fmt = d[i + 8:i + 8 + n]
+    if cid == b'data':
+        data = d[i + 8:i + 8 + n]
+    i += 8 + n + (n & 1)
+channels = struct.unpack('<H', fmt[2:4])[0]
+data = bytes(4 * channels * frames) + data
+body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(data)) + data
+open(dst, 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
+PY
+render_args=()
+while IFS= read -r assignment; do
+  render_args+=(--set "$assignment")
+done < <("$build/platform/lv2/tyx70-lv2-ttl" --parameters $(printf '%s=%s ' "${settings[@]}"))
+"$build/tyx70-render" "$work/padded.wav" "$work/vst.wav" --block 1024 --tail 0 -q "${render_args[@]}"
+python3 - "$work/ardour.wav" "$work/vst.wav" "$pad" <<'PY'
+import struct, sys
+def data(path):
+    d = open(path, 'rb').read(); i = 12
+    while i + 8 <= len(d):
+        cid, n = d[i:i + 4], struct.unpack('<I', d[i + 4:i + 8])[0]
+        if cid == b'data':
+            return d[i + 8:i + 8 + n]
+        i += 8 + n + (n & 1)
+a = data(sys.argv[1])
+b = data(sys.argv[2])[8 * int(sys.argv[3]):]
+if a != b:
+    n = min(len(a), len(b))
+    first = next((k for k in range(n) if a[k] != b[k]), n)
+    sys.exit(f'FAIL: Ardour and tyx70-render --block 1024 differ ({len(a)} and {len(b)} bytes, first difference at frame {first // 8})')
+print(f'{len(a) // 8} frames: Ardour and tyx70-render --block 1024 (Tyx70.so) give the same bits')
+PY
+echo "ok: Ardour renders the bits the VST build renders in the same blocks"
