@@ -68,7 +68,8 @@ render_case() {
   local name=$1 with_lv2apply=$2
   shift 2
   local settings=("$@") params="" lv2_args=() render_args=() i j assignment
-  local dir=$work/$(echo "$name" | tr ' ' _)
+  local dir
+  dir=$work/$(echo "$name" | tr ' ' _)
   mkdir -p "$dir"
   # port index = parameter number in Ardour's Lua.
   for ((i = 0; i < ${#settings[@]}; i += 2)); do
@@ -119,6 +120,7 @@ data = bytes(4 * channels * frames) + data
 body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(data)) + data
 open(dst, 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 PY
+  # shellcheck disable=SC2046 # one word per symbol=value
   while IFS= read -r assignment; do
     render_args+=(--set "$assignment")
   done < <("$build/platform/lv2/tyx70-lv2-ttl" --parameters $(printf '%s=%s ' "${settings[@]}"))

@@ -125,7 +125,8 @@ touch "$work/config/ardour7/.a7"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 'grep -q "^[0-9]" "$work/display"' "Xvfb's display number" 100
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 wait_for 'xdpyinfo >/dev/null 2>&1' "X server $DISPLAY" 100
 
 server=tyxlv2-$$
@@ -176,6 +177,7 @@ echo "Ardour's plug-in window is open (double-click $attempt)"
 # plug-in window (Ardour's plug-in toolbar is above it).
 eval "$(xdotool getwindowgeometry --shell "$plugin_window")"
 win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+# shellcheck disable=SC2034 # set by the condition below
 panel=""
 wait_for 'panel=$(for w in $(xdotool search --onlyvisible --name "^$" 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$w")"
@@ -193,6 +195,7 @@ import -window "$plugin_window" "$build/panel-ardour.png"
 echo "screenshot of Ardour's plug-in window: $build/panel-ardour.png (${win_w}x$win_h)"
 
 mtime() { stat -c %y "$session/tyx.ardour"; }
+# shellcheck disable=SC2034 # read by the condition below
 old=$(mtime)
 no_dialog
 xdotool windowfocus --sync "$main" key ctrl+s
