@@ -80,6 +80,7 @@ if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
   step "Tyx70.lv2 in real hosts: jalv.gtk3 and Ardour"
   scripts/lv2-jalv-check.sh build/release
   scripts/lv2-ardour-check.sh build/release
+  scripts/lv2-ardour-ui-check.sh build/release
   scripts/lv2-ardour-render.sh build/release
 fi
 
