@@ -9,9 +9,10 @@
 // the modal view). Drops are refused by every view.
 //
 // idle: takes the pending window events and hands them out, then redraws
-// what is dirty: the background and every view within the union of the
-// dirty views' rectangles, and shows that union with one blit. An idle with
-// nothing dirty draws and blits nothing. While a click is being handled
+// what is dirty, each dirty view over its own rectangle (the background and
+// every view within it, so overlapping views stay in order), and shows the
+// union of what was redrawn with one blit. An idle with nothing dirty draws
+// and blits nothing. While a click is being handled
 // (a control's blocking mouse loop calls idle through doIdleStuff) idle
 // only redraws; the events wait.
 //
