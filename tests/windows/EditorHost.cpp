@@ -469,12 +469,21 @@ public:
         worker.join();
     }
     SeenWindow popup, saveDialog, loadDialog;
+    // Set by the host's thread: report "name-focused" once this window holds
+    // the thread's keyboard focus.
+    std::atomic<HWND> awaitFocus{nullptr};
 
 private:
     void run()
     {
         while (!stopping) {
             EnumThreadWindows(thread, visit, reinterpret_cast<LPARAM>(this));
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            if (HWND window = awaitFocus; window && GetGUIThreadInfo(thread, &info) && info.hwndFocus == window) {
+                awaitFocus = nullptr;
+                writeText(folder + "\\name-focused", "\n");
+            }
             Sleep(10);
         }
     }
@@ -618,6 +627,15 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
           "and made its program 0 current: the host reads its 18 values");
     check(watcher.loadDialog.found && watcher.loadDialog.owner == host && watcher.loadDialog.ownerDisabled,
           "the open dialog was owned by the host's window and modal to it");
+
+    // 4. The name field: clicked, typed into with the real keyboard, Return.
+    watcher.awaitFocus = child;
+    writeText(file("name-ready"), "\n");
+    if (!waitFor(plugin, folder, "name-typed")) return;
+    runUntil(plugin, 5000, [&] { return currentName() == "Wine Echo"; });
+    check(currentName() == "Wine Echo" && programName(plugin, 0) == "Wine Echo",
+          "a name typed into the name field renamed the current program");
+    check(GetFocus() != child, "Return gave the keyboard focus back");
     plugin.dispatch(effEditClose);
     pumpMessages();
 }

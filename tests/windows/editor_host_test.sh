@@ -133,6 +133,17 @@ xdotool mousemove --sync $((x + 346)) $((y + 93)) click 1
 wait_for load-dialog
 type_into_dialog "Select bank to load..." "$windows_folder\\saved.tyb"
 touch "$folder/load-typed"
+# The name field (127, 88, 238, 98): a click starts editing; once our window
+# holds the keyboard focus, the old name goes (End, BackSpace) and a new one
+# is typed into the host's X window, which has the keyboard.
+wait_for name-ready
+xdotool mousemove --sync $((x + 182)) $((y + 93)) click 1
+wait_for name-focused
+xdotool windowfocus --sync "$(find_window '^Tyx70 test host$')"
+xdotool key End $(printf 'BackSpace %.0s' $(seq 30))
+xdotool type --delay 15 "Wine Echo"
+xdotool key Return
+touch "$folder/name-typed"
 
 status=0
 timeout 120 tail --pid="$host_pid" -f /dev/null || true
