@@ -29,6 +29,9 @@
 //   compares it with factory.tyb, changes a program, writes "load-ready"
 //     -> the same through the bank-load button and its dialog ("load-dialog"),
 //     the script writes "load-typed"; the programs must be back.
+//   writes "name-ready" -> the script clicks the name field; the watcher
+//     writes "name-focused" once our window has the keyboard; the script
+//     types a name and Return, then writes "name-typed".
 //
 // Prints what it measured; exit status 0 when every check held.
 //
@@ -555,6 +558,7 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     POINT corner{0, 0};
     ClientToScreen(child, &corner);
     WindowWatcher watcher(GetCurrentThreadId(), host, className, folder);
+    const double begun = seconds();
     const auto file = [&](const char* name) { return folder + "\\" + name; };
 
     // 1. The program list: its pop-up, and a click on an entry.
@@ -636,6 +640,7 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     check(currentName() == "Wine Echo" && programName(plugin, 0) == "Wine Echo",
           "a name typed into the name field renamed the current program");
     check(GetFocus() != child, "Return gave the keyboard focus back");
+    std::printf("the strip's steps took %.1f s\n", seconds() - begun);
     plugin.dispatch(effEditClose);
     pumpMessages();
 }
