@@ -581,7 +581,8 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     entryPress.stage = 0;
     check(watcher.popup.found && watcher.popup.owner == host,
           "the list popped up in a window of the editor's class, owned by the host's window");
-    check(currentName() == factory.name(kChosenProgram), "the entry clicked is the current program (effGetProgramName)");
+    check(currentName() == factory.name(kChosenProgram),
+          "the entry clicked is the current program (effGetProgramName)");
     int automated = 0, matching = 0, changed = 0;
     for (VstInt32 j = 0; j < kNumSoundParameters; ++j) {
         const HostCall* last = nullptr;
