@@ -14,9 +14,28 @@
 // then on its own: bad parent windows, a parent destroyed before
 // effEditClose, 100 open/close rounds that must leave no window, window
 // class or GDI/USER object behind, and unloading and reloading the DLL.
+// The reloaded DLL (a fresh instance: the factory programs) then has the
+// preset strip driven:
+//
+//   writes "strip-ready" (corner, program to choose)         -> the script clicks
+//     the list's icon; a watcher thread reports the pop-up as "popup" (its
+//     screen rectangle); the script presses on the entry and writes
+//     "entry-down"; an audioMasterIdle from the menu's loop that saw the
+//     press writes "entry-pressed"; the script releases     -> waits for "released"
+//   checks the program and the 18 parameters, writes "save-ready" -> the script
+//     clicks the bank-save button; the watcher reports the real save dialog
+//     (owned by the host's window, keyboard in it) as "save-dialog"; the
+//     script types the path and Return                  -> waits for "saved.tyb"
+//   compares it with factory.tyb, changes a program, writes "load-ready"
+//     -> the same through the bank-load button and its dialog ("load-dialog"),
+//     the script writes "load-typed"; the programs must be back.
+//   writes "name-ready" -> the script clicks the name field; the watcher
+//     writes "name-focused" once our window has the keyboard; the script
+//     types a name and Return, then writes "name-typed".
+//
 // Prints what it measured; exit status 0 when every check held.
 //
-//   windows_editor_host Tyx70.dll WORKDIR
+//   windows_editor_host Tyx70.dll WORKDIR FACTORY_BANK
 #include "VstAbi.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -27,10 +46,12 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +63,9 @@ constexpr DWORD kStepTimeoutMs = 90000;
 constexpr int kRounds = 100;
 constexpr VstInt32 kFbck = 6;
 constexpr VstInt32 kPower = 14;
+constexpr VstInt32 kNumSoundParameters = 18;
+constexpr int kNumPrograms = 17;
+constexpr int kChosenProgram = 6; // "wow tape": clock mode off, and most of its values differ from program 0's
 constexpr VstInt32 kVendorEditorSnapshot = ('T' << 24) | ('x' << 16) | ('S' << 8) | 'n';
 
 struct EditorSnapshot {
@@ -61,6 +85,24 @@ std::vector<HostCall> calls;
 std::string pressedFile;
 
 bool writeText(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+// The press on an entry of the program list's pop-up, seen from inside the
+// menu's loop (its audioMasterIdle calls): once the script has pressed
+// ("entry-down") and one call has seen the button down, the next call, which
+// comes after at least one more poll of the loop, tells the script to release.
+struct EntryPress {
+    std::string downFile, pressedFile;
+    int stage = 0; // 0 off, 1 waiting for the press, 2 seen, 3 reported
+} entryPress;
+
+void idleFromLoop()
+{
+    if (entryPress.stage == 1 && fileExists(entryPress.downFile) && (GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+        entryPress.stage = 2;
+    else if (entryPress.stage == 2 && writeText(entryPress.pressedFile, "\n"))
+        entryPress.stage = 3;
+}
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
@@ -71,6 +113,7 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
         writeText(pressedFile, "\n");
         pressedFile.clear();
     }
+    if (opcode == audioMasterIdle) idleFromLoop();
     return 0;
 }
 
@@ -172,6 +215,7 @@ bool waitFor(Plugin& plugin, const std::string& folder, const char* name)
     while (!fileExists(folder + "\\" + name)) {
         if (GetTickCount() - start > kStepTimeoutMs) {
             std::printf("FAIL: no %s from the driving script\n", name);
+            ++failures;
             return false;
         }
         runHost(plugin, kIdleMs);
@@ -349,16 +393,274 @@ void measureRepaint(Plugin& plugin, HWND host)
     plugin.dispatch(effEditClose);
 }
 
+// ------------------------------------------------------------ the preset strip
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    return bytes;
+}
+
+// A bank file as a host would read it: a five-byte header, then 17 records
+// of a 24-byte name and 18 little-endian floats.
+struct BankFile {
+    static constexpr size_t kSize = 1637, kHeader = 5, kRecord = 24 + 4 * kNumSoundParameters;
+    std::vector<uint8_t> bytes;
+
+    bool valid() const { return bytes.size() == kSize; }
+    std::string name(int program) const
+    {
+        const char* at = reinterpret_cast<const char*>(&bytes[kHeader + program * kRecord]);
+        return std::string(at, strnlen(at, 24));
+    }
+    float value(int program, VstInt32 parameter) const
+    {
+        const uint8_t* at = &bytes[kHeader + program * kRecord + 24 + 4 * parameter];
+        const uint32_t bits = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    // What the host reads back for a stored value: the seven switches read 0 or 1.
+    float hostValue(int program, VstInt32 parameter) const
+    {
+        const float v = value(program, parameter);
+        switch (parameter) {
+        case 4: case 5: case 7: case 8: case 13: case 14: case 15: return v >= 0.5f ? 1.0f : 0.0f;
+        default: return v;
+        }
+    }
+};
+
+std::string programName(Plugin& plugin, int program)
+{
+    char name[64] = {};
+    plugin.dispatch(effGetProgramNameIndexed, program, 0, name);
+    return name;
+}
+
+// What a watcher saw of a window that the host's thread showed while it was
+// held inside effEditIdle.
+struct SeenWindow {
+    std::atomic<bool> found{false};
+    HWND window = nullptr;
+    HWND owner = nullptr;
+    bool ownerDisabled = false; // modal to its owner
+    RECT rect{};
+};
+
+// A thread of the host that watches the windows of the host's thread (held
+// in the menu's loop or a modal dialog meanwhile) and reports each to the
+// driving script once it takes input: the pop-up (a window of the editor's
+// class) as soon as it shows, a dialog once the keyboard focus is inside it.
+// Reads only what needs no message to the held thread (InternalGetWindowText,
+// GetClassName), so it never waits for it.
+class WindowWatcher {
+public:
+    WindowWatcher(DWORD thread, HWND host, const std::wstring& popupClass, const std::string& folder)
+        : thread(thread), host(host), popupClass(popupClass), folder(folder), worker([this] { run(); })
+    {
+    }
+    ~WindowWatcher()
+    {
+        stopping = true;
+        worker.join();
+    }
+    SeenWindow popup, saveDialog, loadDialog;
+    // Set by the host's thread: report "name-focused" once this window holds
+    // the thread's keyboard focus.
+    std::atomic<HWND> awaitFocus{nullptr};
+
+private:
+    void run()
+    {
+        while (!stopping) {
+            EnumThreadWindows(thread, visit, reinterpret_cast<LPARAM>(this));
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            if (HWND window = awaitFocus; window && GetGUIThreadInfo(thread, &info) && info.hwndFocus == window) {
+                awaitFocus = nullptr;
+                writeText(folder + "\\name-focused", "\n");
+            }
+            Sleep(10);
+        }
+    }
+    static BOOL CALLBACK visit(HWND window, LPARAM self)
+    {
+        reinterpret_cast<WindowWatcher*>(self)->look(window);
+        return TRUE;
+    }
+    void look(HWND window)
+    {
+        if (window == host || !IsWindowVisible(window)) return;
+        wchar_t className[64] = {}, title[64] = {};
+        GetClassNameW(window, className, 64);
+        InternalGetWindowText(window, title, 64);
+        if (popupClass == className)
+            report(popup, window, "popup", true);
+        else if (std::wstring(title) == L"Save bank as...")
+            report(saveDialog, window, "save-dialog", focusedWithin(window));
+        else if (std::wstring(title) == L"Select bank to load...")
+            report(loadDialog, window, "load-dialog", focusedWithin(window));
+    }
+    bool focusedWithin(HWND dialog) const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus && IsChild(dialog, info.hwndFocus);
+    }
+    void report(SeenWindow& seen, HWND window, const char* file, bool ready)
+    {
+        if (seen.found || !ready) return;
+        seen.window = window;
+        seen.owner = GetWindow(window, GW_OWNER);
+        seen.ownerDisabled = !IsWindowEnabled(host);
+        GetWindowRect(window, &seen.rect);
+        seen.found = true;
+        writeText(folder + "\\" + file, std::to_string(seen.rect.left) + " " + std::to_string(seen.rect.top) + " " +
+                                            std::to_string(seen.rect.right) + " " + std::to_string(seen.rect.bottom) +
+                                            "\n");
+    }
+
+    const DWORD thread;
+    const HWND host;
+    const std::wstring popupClass;
+    const std::string folder;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+};
+
+// Runs the host until `done` holds, at most `ms` milliseconds.
+template <class Condition> bool runUntil(Plugin& plugin, DWORD ms, Condition done)
+{
+    for (const DWORD start = GetTickCount(); !done();) {
+        if (GetTickCount() - start > ms) return false;
+        runHost(plugin, kIdleMs);
+    }
+    return true;
+}
+
+void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const BankFile& factory)
+{
+    if (plugin.dispatch(effEditOpen, 0, 0, host) != 1) {
+        check(false, "the editor opens for the strip");
+        return;
+    }
+    runHost(plugin, 300);
+    HWND child = childOf(host);
+    wchar_t className[64] = {};
+    GetClassNameW(child, className, 64);
+    POINT corner{0, 0};
+    ClientToScreen(child, &corner);
+    WindowWatcher watcher(GetCurrentThreadId(), host, className, folder);
+    const double begun = seconds();
+    const auto file = [&](const char* name) { return folder + "\\" + name; };
+
+    // 1. The program list: its pop-up, and a click on an entry.
+    // The host sees one program of its own (effGetProgram is always 0); the
+    // strip's current program is the one effGetProgramName names (the 17
+    // factory names differ), and the one effSetProgramName renames.
+    const auto currentName = [&] {
+        char name[64] = {};
+        plugin.dispatch(effGetProgramName, 0, 0, name);
+        return std::string(name);
+    };
+    check(currentName() == factory.name(0) && factory.name(kChosenProgram) == programName(plugin, kChosenProgram),
+          "a fresh instance: program 0 current, the factory names");
+    calls.clear();
+    entryPress = {file("entry-down"), file("entry-pressed"), 1};
+    writeText(file("strip-ready"),
+              std::to_string(corner.x) + " " + std::to_string(corner.y) + " " + std::to_string(kChosenProgram) + "\n");
+    if (!waitFor(plugin, folder, "released")) return;
+    runUntil(plugin, 5000, [&] { return currentName() == factory.name(kChosenProgram); });
+    entryPress.stage = 0;
+    check(watcher.popup.found && watcher.popup.owner == host,
+          "the list popped up in a window of the editor's class, owned by the host's window");
+    check(currentName() == factory.name(kChosenProgram),
+          "the entry clicked is the current program (effGetProgramName)");
+    int automated = 0, matching = 0, changed = 0;
+    for (VstInt32 j = 0; j < kNumSoundParameters; ++j) {
+        const HostCall* last = nullptr;
+        for (const HostCall& call : calls)
+            if (call.opcode == audioMasterAutomate && call.index == j) last = &call;
+        const float now = parameter(plugin, j), expected = factory.hostValue(kChosenProgram, j);
+        automated += last && last->value == now;
+        matching += now == expected;
+        changed += expected != factory.hostValue(0, j);
+    }
+    std::printf("program %d chosen from the list: %d of 18 parameters automated with the effect's value, "
+                "%d equal to the bank's, %d differing from program 0's\n",
+                kChosenProgram, automated, matching, changed);
+    check(automated == kNumSoundParameters && matching == kNumSoundParameters && changed > 0,
+          "the host was sent all 18 parameters of the chosen program (audioMasterAutomate), and reads them back");
+
+    // 2. The bank saved through the real save dialog.
+    writeText(file("save-ready"), "\n");
+    if (!waitFor(plugin, folder, "saved.tyb")) return;
+    const std::vector<uint8_t> saved = readBytes(file("saved.tyb"));
+    std::printf("bank saved through GetSaveFileNameA: %zu bytes, %s factory.tyb\n", saved.size(),
+                saved == factory.bytes ? "equal to" : "NOT equal to");
+    check(saved == factory.bytes, "the bank saved through the save dialog is factory.tyb byte for byte");
+    check(watcher.saveDialog.found && watcher.saveDialog.owner == host && watcher.saveDialog.ownerDisabled,
+          "the save dialog was owned by the host's window and modal to it");
+    check(IsWindowEnabled(host), "the host's window is enabled again");
+
+    // 3. Programs changed, then the saved bank loaded through the real open dialog.
+    const float fbck = factory.hostValue(kChosenProgram, kFbck);
+    plugin.dispatch(effSetProgramName, 0, 0, const_cast<char*>("changed by the host"));
+    plugin.effect->setParameter(plugin.effect, kFbck, fbck > 0.5f ? 0.1f : 0.9f);
+    runHost(plugin, 60);
+    check(programName(plugin, kChosenProgram) == "changed by the host",
+          "the host's rename of the current program renamed the entry chosen from the list");
+    writeText(file("load-ready"), "\n");
+    if (!waitFor(plugin, folder, "load-typed")) return;
+    const auto restored = [&] {
+        for (int i = 0; i < kNumPrograms; ++i)
+            if (programName(plugin, i) != factory.name(i)) return false;
+        return true;
+    };
+    runUntil(plugin, 5000, restored);
+    check(restored(), "loading the saved bank gave back all 17 program names");
+    int back = 0;
+    for (VstInt32 j = 0; j < kNumSoundParameters; ++j) back += parameter(plugin, j) == factory.hostValue(0, j);
+    check(currentName() == factory.name(0) && back == kNumSoundParameters,
+          "and made its program 0 current: the host reads its 18 values");
+    check(watcher.loadDialog.found && watcher.loadDialog.owner == host && watcher.loadDialog.ownerDisabled,
+          "the open dialog was owned by the host's window and modal to it");
+
+    // 4. The name field: clicked, typed into with the real keyboard, Return.
+    watcher.awaitFocus = child;
+    writeText(file("name-ready"), "\n");
+    if (!waitFor(plugin, folder, "name-typed")) return;
+    runUntil(plugin, 5000, [&] { return currentName() == "Wine Echo"; });
+    check(currentName() == "Wine Echo" && programName(plugin, 0) == "Wine Echo",
+          "a name typed into the name field renamed the current program");
+    check(GetFocus() != child, "Return gave the keyboard focus back");
+    std::printf("the strip's steps took %.1f s\n", seconds() - begun);
+    plugin.dispatch(effEditClose);
+    pumpMessages();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: windows_editor_host Tyx70.dll WORKDIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: windows_editor_host Tyx70.dll WORKDIR FACTORY_BANK\n");
         return 2;
     }
     const char* dll = argv[1];
     const std::string folder = argv[2];
+    const BankFile factory{readBytes(argv[3])};
+    if (!factory.valid()) {
+        std::printf("FAIL: %s is not a bank of 17 programs\n", argv[3]);
+        return 2;
+    }
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = hostProcedure;
@@ -423,6 +725,8 @@ int main(int argc, char** argv)
         runHost(plugin, 100);
         check(childOf(host) != nullptr, "with its child window");
         plugin.dispatch(effEditClose);
+        pumpMessages();
+        checkStrip(plugin, host, folder, factory); // a fresh instance: the factory programs
         plugin.unload();
     }
     DestroyWindow(host);

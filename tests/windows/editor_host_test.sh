@@ -3,12 +3,15 @@
 # display: drags the Fbck knob up and clicks Power with xdotool, then checks
 # on screenshots of the X screen that a host setParameter moved the knob's
 # pixels (and nothing else) and that the window shows exactly the panel's
-# own picture. The host program checks the rest itself (see EditorHost.cpp);
-# its exit status is the result. Skipped (77) without a display.
-#   editor_host_test.sh WINE_RUN HOST_EXE TYX70_DLL
+# own picture. Then the preset strip of a fresh instance: a program chosen
+# from the list's pop-up, a bank saved through the real save dialog (the
+# path typed into wine's dialog) and loaded back through the open dialog.
+# The host program checks the rest itself (see EditorHost.cpp); its exit
+# status is the result. Skipped (77) without a display.
+#   editor_host_test.sh WINE_RUN HOST_EXE TYX70_DLL FACTORY_BANK
 set -euo pipefail
 . "$(dirname "$0")/find_window.sh"
-wine_run=${1:?} host=${2:?} dll=${3:?}
+wine_run=${1:?} host=${2:?} dll=${3:?} factory=${4:?}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
   echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
   exit 77
@@ -52,7 +55,7 @@ shoot_settled() {
 }
 
 "$wine_run" --wait-server # a wineserver started without a display would keep the windows from showing
-setsid "$wine_run" "$host" "$dll" "$windows_folder" >"$folder/out" 2>&1 &
+setsid "$wine_run" "$host" "$dll" "$windows_folder" "Z:${factory//\//\\}" >"$folder/out" 2>&1 &
 host_pid=$!
 
 wait_for ready
@@ -94,6 +97,53 @@ w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REM
 (( left >= 200 && top >= 25 && left + w <= 235 && top + h <= 60 && w > 0 )) ||
   fail "the change ($changed) is not within the Fbck knob (200, 25, 235, 60)"
 touch "$folder/compared"
+
+# The strip (see EditorHost.cpp for the host's side of each step).
+wait_for strip-ready
+read -r x y program <"$folder/strip-ready"
+# The list's icon (239, 88, 250, 98): a click opens the pop-up.
+xdotool mousemove --sync $((x + 244)) $((y + 93)) click 1
+wait_for popup
+read -r left top _ _ <"$folder/popup"
+# An entry is 14 pixels high, below the pop-up's one-pixel border. The press
+# is held until the menu's loop has seen it.
+xdotool mousemove --sync $((left + 30)) $((top + 1 + 14 * program + 7)) mousedown 1
+touch "$folder/entry-down"
+wait_for entry-pressed
+xdotool mouseup 1
+touch "$folder/released"
+
+# Types $2 into the dialog titled $1 (reported by the host once the keyboard
+# focus is inside it) and presses Return.
+type_into_dialog() {
+  local window
+  window=$(find_window "^${1//./\\.}\$") || fail "no window titled '$1' appeared"
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 15 "$2"
+  xdotool key Return
+}
+wait_for save-ready
+# Bank save (360, 86, 384, 100).
+xdotool mousemove --sync $((x + 372)) $((y + 93)) click 1
+wait_for save-dialog
+type_into_dialog "Save bank as..." "$windows_folder\\saved.tyb"
+wait_for load-ready
+# Bank load (334, 86, 359, 100).
+xdotool mousemove --sync $((x + 346)) $((y + 93)) click 1
+wait_for load-dialog
+type_into_dialog "Select bank to load..." "$windows_folder\\saved.tyb"
+touch "$folder/load-typed"
+# The name field (127, 88, 238, 98): a click starts editing; once our window
+# holds the keyboard focus, the old name goes (End, BackSpace) and a new one
+# is typed into the host's X window, which has the keyboard.
+wait_for name-ready
+xdotool mousemove --sync $((x + 182)) $((y + 93)) click 1
+wait_for name-focused
+xdotool windowfocus --sync "$(find_window '^Tyx70 test host$')"
+xdotool key End $(printf 'BackSpace %.0s' $(seq 30))
+xdotool type --delay 15 "Wine Echo"
+xdotool key Return
+touch "$folder/name-typed"
 
 status=0
 timeout 120 tail --pid="$host_pid" -f /dev/null || true
