@@ -405,7 +405,8 @@ void Editor::showChangedParameters()
 void Editor::showDelayOnSliders()
 {
     const float delay = parameter(kDlyTime);
-    const float position = delay == sliderDelay ? sliderPosition : std::sqrt(delay > 0.0f ? (delay < 1.0f ? delay : 1.0f) : 0.0f);
+    const float limited = delay > 0.0f ? (delay < 1.0f ? delay : 1.0f) : 0.0f;
+    const float position = delay == sliderDelay ? sliderPosition : std::sqrt(limited);
     sliderDelay = NAN;
     setSliders(position);
 }
