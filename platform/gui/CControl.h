@@ -6,13 +6,15 @@
 // the view was marked dirty; setDirty(false), which every draw ends with,
 // records the drawn value.
 //
-// Threads: the value may be set from the audio thread (a MIDI controller
-// moving a parameter); all the rest belongs to the user-interface thread.
+// Threads: all of it belongs to the user-interface thread, the value too. A
+// draw reads the value to pick its picture and setDirty(false) reads it
+// again to record what was drawn, so a value stored by another thread in
+// between would count as drawn although it never was. An editor hands
+// values from other threads over and sets them at its idle.
 #pragma once
 
 #include "CControlListener.h"
 #include "CView.h"
-#include "RelaxedFloat.h"
 
 #include <cstdint>
 
@@ -61,9 +63,7 @@ protected:
 
     CControlListener* listener;
     int32_t tag;
-    // Written by the audio thread too (MIDI moves parameters, the editor
-    // moves their controls); everything else here is the UI thread's.
-    tyx::gui::RelaxedFloat value = 0.0f;
+    float value = 0.0f;
     float oldValue = 0.0f; // the value last drawn
     float minValue = 0.0f;
     float maxValue = 1.0f;

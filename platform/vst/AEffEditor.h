@@ -51,7 +51,9 @@ public:
     virtual bool setKnobMode(VstInt32 mode) { return (void)mode, false; }
 
     // The effect tells its editor of every parameter change, so that the
-    // matching control follows.
+    // matching control follows, on whatever thread made the change (a host's
+    // audio thread, a MIDI controller): an editor only notes it there and
+    // shows it on its own thread, and never locks, allocates or waits.
     virtual void setParameter(VstInt32 index, float value) { (void)index, (void)value; }
 
 protected:

@@ -17,10 +17,10 @@
 //
 // Threads: everything runs on the user-interface thread except learnEnded
 // and unlearnEnded (the audio thread, when a controller message ends a
-// learn) and programNameChanged (any thread a host renames from). The first
-// two only set a button's value, through the same hand-over that close
-// waits for; the last only records that the names changed, and idle shows
-// them.
+// learn) and programNameChanged (any thread a host renames from). They only
+// mark what happened, in atomic flags, and idle shows it on the
+// user-interface thread: no control is touched from another thread, so
+// close has nothing to wait for.
 #pragma once
 
 #include "AEffGUIEditor.h"
@@ -159,6 +159,7 @@ private:
     void showProgramNames();
     void showController(CView* view);
     void showHover(const CPoint& where);
+    void showLearnEnds();
 
     CPresetSystemEffect* presetSystem; // the effect as a preset system (null if it is none), found once
     int aboutShown = 0; // used as bool: the about screen is up
@@ -195,11 +196,10 @@ private:
     bool snapshotOpen = false;
     // The names in the effect changed (any thread); idle shows them.
     std::atomic<bool> namesChanged{false};
-    // The hand-over with learnEnded/unlearnEnded on other threads: the two
-    // buttons may be used there only while stripLive is set; close waits
-    // until no such use is under way before it forgets them.
-    std::atomic<bool> stripLive{false};
-    std::atomic<int> stripUsers{0};
+    // Learn or unlearn ended (any thread); idle turns the button off.
+    static constexpr uint32_t kLearnEnded = 1;
+    static constexpr uint32_t kUnlearnEnded = 2;
+    std::atomic<uint32_t> learnChanges{0};
 };
 
 } // namespace tyx

@@ -21,7 +21,6 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace tyx {
 
@@ -67,7 +66,6 @@ bool CPresetSystemEditor::open(void* parentWindow)
     (void)parentWindow;
     if (!frame || !effect) return false;
     buildStrip();
-    stripLive.store(true, std::memory_order_seq_cst);
     if (!snapshotOpen) {
         if (CPresetSystemEffect* fx = presetEffect()) {
             fx->endLearn(); // both modes off, both buttons showing off
@@ -190,11 +188,7 @@ void CPresetSystemEditor::close()
 {
     pendingDialog.reset(); // the dialog goes with the window; its answer is dropped
     dialogAnswer.reset();
-    // From here on learnEnded/unlearnEnded on another thread leave the
-    // buttons alone; wait for one that is already at work with them.
-    stripLive.store(false, std::memory_order_seq_cst);
-    while (stripUsers.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
-    clearStrip();
+    clearStrip(); // learnEnded/unlearnEnded on other threads never reach a button: nothing to wait for
 }
 
 void CPresetSystemEditor::clearStrip()
@@ -296,19 +290,21 @@ void CPresetSystemEditor::programNameChanged(int program, const char* name)
     namesChanged.store(true, std::memory_order_release);
 }
 
-// The member is read inside the hand-over, so a close under way is seen.
-void CPresetSystemEditor::learnEnded()
-{
-    stripUsers.fetch_add(1, std::memory_order_seq_cst);
-    if (stripLive.load(std::memory_order_seq_cst) && learnButton) learnButton->setValue(0.0f);
-    stripUsers.fetch_sub(1, std::memory_order_release);
-}
+// Any thread (the audio thread, when a controller message ends a learn):
+// marked only; the button goes off at the next idle.
+void CPresetSystemEditor::learnEnded() { learnChanges.fetch_or(kLearnEnded, std::memory_order_release); }
 
-void CPresetSystemEditor::unlearnEnded()
+void CPresetSystemEditor::unlearnEnded() { learnChanges.fetch_or(kUnlearnEnded, std::memory_order_release); }
+
+// A button goes off if its mode is still off in the effect: a learn armed
+// again since it ended (a click on the button, which shows it on) stays on.
+void CPresetSystemEditor::showLearnEnds()
 {
-    stripUsers.fetch_add(1, std::memory_order_seq_cst);
-    if (stripLive.load(std::memory_order_seq_cst) && unlearnButton) unlearnButton->setValue(0.0f);
-    stripUsers.fetch_sub(1, std::memory_order_release);
+    if (learnChanges.load(std::memory_order_relaxed) == 0) return;
+    const uint32_t ended = learnChanges.exchange(0, std::memory_order_acquire);
+    CPresetSystemEffect* fx = presetEffect();
+    if ((ended & kLearnEnded) && learnButton && !(fx && fx->isLearnArmed())) learnButton->setValue(0.0f);
+    if ((ended & kUnlearnEnded) && unlearnButton && !(fx && fx->isUnlearnArmed())) unlearnButton->setValue(0.0f);
 }
 
 void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
@@ -323,6 +319,7 @@ void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
 
 void CPresetSystemEditor::idle()
 {
+    showLearnEnds();
     pollDialog();
     if (!effect || !frame || !midiDisplay) return;
     CPoint where;

@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
-#include <thread>
 
 namespace tyx {
 
@@ -43,6 +42,8 @@ constexpr int kDenSteps = static_cast<int>(std::size(kDenTable));
 
 constexpr int kShownParameters = 16; // Num, Den and the controller assignments have no control
 constexpr int32_t kFirstOwnTag = 18;  // tags from here on are not parameter indices
+constexpr uint32_t kAllShownParameters = (1u << kShownParameters) - 1;
+static_assert(kShownParameters <= 32, "one bit per shown parameter in changedParameters");
 
 // Step buttons: one press moves the delay parameter by m/3200 (m ms), Num by
 // one of its 5 steps, Den by one of its 13.
@@ -159,10 +160,12 @@ bool Editor::open(void* parentWindow)
         close();
         return false;
     }
-    controlsLive.store(true, std::memory_order_seq_cst);
     // A parameter set on another thread while the panel was being built
-    // found no controls; show the values as they are now.
-    for (int index = 0; index < kShownParameters; ++index) setParameter(index, parameter(index));
+    // may have been read before it changed: every control takes its value
+    // again (a change from here on is marked and shown at the next idle).
+    sliderDelay = NAN;
+    changedParameters.fetch_or(kAllShownParameters, std::memory_order_relaxed);
+    showChangedParameters();
     CPresetSystemEditor::open(parentWindow);
     return true;
 }
@@ -272,10 +275,8 @@ CControl* Editor::add(CControl* control)
 
 void Editor::close()
 {
-    // From here on setParameter on another thread leaves the controls
-    // alone; wait for one that is already at work with them.
-    controlsLive.store(false, std::memory_order_seq_cst);
-    while (parameterSetters.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    // setParameter on other threads never reaches a control: nothing to
+    // wait for. What it marks meanwhile is read again by the next open.
     CPresetSystemEditor::close();
     clearControlReferences();
     AEffGUIEditor::close(); // destroys the frame and every view in it
@@ -374,19 +375,40 @@ bool Editor::onKeyUp(VstKeyCode& key)
 
 // ------------------------------------------------------------ effect -> controls
 
+// Any thread, the audio thread too: one atomic or, nothing else. The value
+// passed is not kept: the control takes the value the effect holds when
+// the user-interface thread shows it, which is the latest whatever the
+// order of the writers (the effect stores its value before it calls here,
+// so a change marked after the flags were taken is shown at the idle after).
 void Editor::setParameter(VstInt32 index, float value)
 {
-    // May run on the audio thread: control values only (relaxed atomics),
-    // nothing drawn, no lock.
-    parameterSetters.fetch_add(1, std::memory_order_seq_cst);
-    if (controlsLive.load(std::memory_order_seq_cst) && index >= 0 && index < kShownParameters) {
-        if (index == kDlyTime) {
-            setSliders(std::sqrt(value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f));
-        } else if (CControl* control = controlForParameter(index)) {
-            control->setValue(parameter(index)); // the value the effect now holds
-        }
+    (void)value;
+    if (index >= 0 && index < kShownParameters)
+        changedParameters.fetch_or(1u << index, std::memory_order_release);
+}
+
+void Editor::showChangedParameters()
+{
+    if (changedParameters.load(std::memory_order_relaxed) == 0) return;
+    uint32_t changed = changedParameters.exchange(0, std::memory_order_acquire);
+    for (int index = 0; changed != 0; ++index, changed >>= 1) {
+        if ((changed & 1u) == 0) continue;
+        if (index == kDlyTime)
+            showDelayOnSliders();
+        else if (CControl* control = controlForParameter(index))
+            control->setValue(parameter(index));
     }
-    parameterSetters.fetch_sub(1, std::memory_order_release);
+}
+
+// Both sliders stand at the root of the delay (3200 p^2 ms), or where the
+// user left them when that gave the delay the effect still holds.
+void Editor::showDelayOnSliders()
+{
+    const float delay = parameter(kDlyTime);
+    const float limited = delay > 0.0f ? (delay < 1.0f ? delay : 1.0f) : 0.0f;
+    const float position = delay == sliderDelay ? sliderPosition : std::sqrt(limited);
+    sliderDelay = NAN;
+    setSliders(position);
 }
 
 // ------------------------------------------------------------ controls -> effect
@@ -487,9 +509,12 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
             if (v > kCentreSliderMax) v = kCentreSliderMax;
         }
         if (auto* presets = dynamic_cast<CPresetSystemEffect*>(effect)) presets->setParameterAndNotify(kDlyTime, v);
+        // The notification above marked the delay changed: its idle leaves
+        // the sliders here, not at the root of the limited value.
+        sliderPosition = p;
+        sliderDelay = parameter(kDlyTime);
     }
-    // Both end where the user put the one dragged (the notification above
-    // has moved them to the root of the limited value).
+    // Both end where the user put the one dragged.
     slider->setValue(p);
     CInvisibleSlider* other = centre ? displaySlider : centreSlider;
     if (other) other->setValue(p);
@@ -553,8 +578,10 @@ void Editor::blankDisplay()
 
 void Editor::idle()
 {
-    AEffGUIEditor::idle(); // events, then the redraw of what changed
+    showChangedParameters(); // what other threads changed, drawn by this idle
+    AEffGUIEditor::idle();   // events, then the redraw of what changed
     if (!frame) return;
+    showChangedParameters(); // what the events changed (a program chosen), drawn by the next
     if (aboutScreen && aboutScreen->getValue() != 0.0f) return; // frozen under the about picture
     const uint32_t now = getTicks();
     const DisplayState state = engine ? engine->getDisplayState() : DisplayState{};

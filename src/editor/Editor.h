@@ -10,16 +10,20 @@
 // meter, the rate LED, the LED column and the bypass LED.
 //
 // Threads: open, close, idle and valueChanged run on the host's
-// user-interface thread. setParameter also comes from the audio thread (a
-// MIDI controller moving a parameter): it only stores control values
-// (relaxed atomics in the toolkit) and reaches the controls through a
-// hand-over that close waits for, so a control is never used while or
-// after close destroys it. The audio side never locks, allocates or waits.
+// user-interface thread, and so does everything that touches a control.
+// setParameter comes from any thread (the host's user-interface or audio
+// thread, a MIDI controller on the audio thread): it only marks the
+// parameter changed, in one atomic word of flags, and the user-interface
+// thread shows the value the effect then holds at its next idle (or in
+// open). So a control's value is written on the thread that draws it, a
+// draw reads one value throughout, and the audio side never locks,
+// allocates, waits or touches a control.
 #pragma once
 
 #include "CPresetSystemEditor.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class CAbout;
@@ -119,6 +123,10 @@ private:
     void sliderChanged(CInvisibleSlider* slider, bool centre);
     void automated(CControl* control);
     void update(CControl* control);
+    // The user-interface thread's side of setParameter: every control whose
+    // parameter changed takes the effect's value now.
+    void showChangedParameters();
+    void showDelayOnSliders();
 
     void showDisplay(uint32_t now, const DisplayState& state);
     void showClockNote(uint32_t now, int num, int den, float tempo);
@@ -163,11 +171,15 @@ private:
     CInvisibleSlider* displaySlider = nullptr;
     CAbout* aboutScreen = nullptr;
 
-    // The hand-over with setParameter on other threads: the references above
-    // may be used there only while controlsLive is set, and close waits
-    // until no such use is under way before it clears and destroys them.
-    std::atomic<bool> controlsLive{false};
-    std::atomic<int> parameterSetters{0};
+    // Parameters 0..15 changed since their controls last took them: bit i
+    // for parameter i, set by setParameter on any thread, taken by the
+    // user-interface thread (showChangedParameters).
+    std::atomic<uint32_t> changedParameters{0};
+    // Where sliderChanged left the sliders and the delay that put them
+    // there: shown again rather than the root of the delay, which the
+    // limits of the centre slider may have moved (NaN: none).
+    float sliderPosition = 0.0f;
+    float sliderDelay = NAN;
 };
 
 } // namespace tyx

@@ -8,8 +8,10 @@ namespace tyx {
 class PresetSystemObserver {
 public:
     virtual ~PresetSystemObserver() = default;
+    // Any of them may come from any thread (learnEnded and unlearnEnded
+    // from the audio thread, when a controller message ends learning): the
+    // editor only notes them there and shows them on its own thread.
     virtual void programNameChanged(int program, const char* name) = 0;
-    // May come from the audio thread (a controller message ends learning).
     virtual void learnEnded() = 0;
     virtual void unlearnEnded() = 0;
 };

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -193,22 +195,43 @@ TEST_F(EffectToDisplayTest, TheAboutScreenFreezesTheDisplayAndLeavesTheSnapshotA
     EXPECT_EQ(editor->getLedColumn()->frameIndex() & 4, 4);
 }
 
-TEST_F(EffectToDisplayTest, ControlsFollowTheEffectsValuesNotTheValuesPassedIn)
+// A parameter set from any thread (here the user-interface thread, as a
+// host's own slider would) reaches its control at the next idle, which also
+// draws it; the control takes the value the effect holds, not the value
+// passed in.
+TEST_F(EffectToDisplayTest, ControlsFollowTheEffectsValuesAtTheNextIdleNotTheValuesPassedIn)
 {
+    CControl* fbck = editor->controlForParameter(6);
+    const int32_t blits = headless->blitCount();
     effect->setParameter(6, 0.3f);
-    EXPECT_FLOAT_EQ(editor->controlForParameter(6)->getValue(), 0.3f);
+    editor->idle();
+    EXPECT_FLOAT_EQ(fbck->getValue(), 0.3f);
+    EXPECT_FALSE(fbck->isDirty()); // drawn by the same idle
+    EXPECT_EQ(headless->blitCount(), blits + 1);
     effect->setParameter(6, 7.0f); // the effect limits it
-    EXPECT_FLOAT_EQ(editor->controlForParameter(6)->getValue(), parameter(6));
-    EXPECT_LE(editor->controlForParameter(6)->getValue(), 1.0f);
+    editor->idle();
+    EXPECT_FLOAT_EQ(fbck->getValue(), parameter(6));
+    EXPECT_LE(fbck->getValue(), 1.0f);
     effect->setParameter(3, 0.64f);
+    editor->idle();
     EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), 0.8f);
     EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), 0.8f);
-    editor->setParameter(3, -1.0f);
-    EXPECT_EQ(editor->getCentreSlider()->getValue(), 0.0f); // no NaN from a root of a negative
+    editor->setParameter(3, -1.0f); // not what the effect holds (and no root of a negative)
+    editor->idle();
+    EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), 0.8f);
+    // In clock mode the tempo gives the delay: a DlyTime sent then is
+    // ignored, and the sliders stay at the root of the delay the effect holds.
+    effect->setParameter(15, kOn);
+    effect->setParameter(3, 0.09f);
+    editor->idle();
+    EXPECT_NE(parameter(3), 0.09f);
+    EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)));
+    EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), std::sqrt(parameter(3)));
     const float waveform = editor->controlForParameter(11)->getValue();
     editor->setParameter(16, 0.9f);
     editor->setParameter(40, 0.9f);
     editor->setParameter(-1, 0.9f);
+    editor->idle();
     EXPECT_EQ(editor->controlForParameter(11)->getValue(), waveform);
 }
 
@@ -233,6 +256,93 @@ TEST_F(EffectToDisplayTest, ParametersSetOnAnotherThreadWhileTheWindowOpensAndCl
     stop = true;
     audio.join();
     EXPECT_GT(sets.load(), 0);
+}
+
+// MIDI moves parameters on the audio thread while the user-interface
+// thread idles the editor. Once the moves stop, a few idles must show every
+// control at its parameter's final value: its value, and its picture (the
+// screen equals a redraw of the whole panel). A value stored between a
+// control's draw, which picks the picture, and its record of what it drew
+// would leave the picture stale for good, with the control reporting itself
+// clean. Each trial moves all 16 shown parameters from a second thread
+// while the editor idles, then compares.
+TEST_F(EffectToDisplayTest, ParametersMovedOnAnotherThreadWhileTheEditorIdlesEndDrawnAtTheirFinalValues)
+{
+    constexpr int kTrials = 600;
+    constexpr int kRounds = 40; // each round moves every shown parameter once
+    constexpr int kShown = 16;
+    const tyx::gui::RgbaSurface& screen = headless->screen();
+    const auto pixels = [&] {
+        std::vector<uint8_t> out;
+        for (int32_t y = 0; y < screen.height(); ++y)
+            out.insert(out.end(), screen.pixel(0, y), screen.pixel(0, y) + 4 * screen.width());
+        return out;
+    };
+    const auto differsIn = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const CRect& r) {
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                if (std::memcmp(&a[4 * (static_cast<size_t>(y) * screen.width() + x)],
+                                &b[4 * (static_cast<size_t>(y) * screen.width() + x)], 3) != 0)
+                    return true;
+        return false;
+    };
+    int staleValues[kShown] = {};
+    int stalePictures[kShown] = {};
+    int otherPictures = 0; // differences outside the controls of the 16 parameters
+    int trialsCaught = 0;
+    int trialsWithStalePictures = 0;
+    long idlesDuringMoves = 0;
+    uint32_t seed = 12345;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        std::atomic<bool> go{false}, done{false};
+        std::thread audio([&, trialSeed = seed] {
+            uint32_t s = trialSeed;
+            while (!go.load()) std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round)
+                for (int index = 0; index < kShown; ++index) {
+                    s = s * 1664525u + 1013904223u;
+                    effect->setParameter(index, static_cast<float>(s >> 8) / 16777216.0f);
+                }
+            done = true;
+        });
+        seed = seed * 22695477u + 1u;
+        go = true;
+        while (!done.load()) {
+            editor->idle();
+            ++idlesDuringMoves;
+        }
+        audio.join();
+        for (int i = 0; i < 3; ++i) editor->idle();
+
+        bool caught = false, picture = false;
+        const std::vector<uint8_t> shown = pixels();
+        editor->getFrame()->setDirty(true); // the whole panel drawn again from the values the controls hold
+        editor->getFrame()->redrawDirty();
+        const std::vector<uint8_t> redrawn = pixels();
+        for (int index = 0; index < kShown; ++index) {
+            if (index == kDlyTime) { // the sliders draw nothing; both hold the root of the delay
+                const float root = std::sqrt(parameter(kDlyTime));
+                if (editor->getCentreSlider()->getValue() != root || editor->getDisplaySlider()->getValue() != root)
+                    ++staleValues[index], caught = true;
+                continue;
+            }
+            const CControl* control = editor->controlForParameter(index);
+            if (control->getValue() != parameter(index)) ++staleValues[index], caught = true;
+            if (differsIn(shown, redrawn, control->getViewSize())) ++stalePictures[index], picture = true;
+        }
+        trialsWithStalePictures += picture ? 1 : 0;
+        caught = caught || picture;
+        if (shown != redrawn && !caught) ++otherPictures, caught = true;
+        trialsCaught += caught ? 1 : 0;
+    }
+    std::ostringstream report;
+    for (int index = 0; index < kShown; ++index)
+        if (staleValues[index] || stalePictures[index])
+            report << " parameter " << index << ": value " << staleValues[index] << ", picture "
+                   << stalePictures[index] << ";";
+    EXPECT_EQ(trialsCaught, 0) << "trials of " << kTrials << " ending stale (" << trialsWithStalePictures
+                               << " with a stale picture):" << report.str() << " elsewhere " << otherPictures;
+    EXPECT_GT(idlesDuringMoves, kTrials) << "the editor idled while the parameters moved";
 }
 
 } // namespace

@@ -319,9 +319,29 @@ TEST_F(StripTest, ALearnedControllerTurnsTheButtonOffAndShowsInTheDisplay)
     events.events[0] = reinterpret_cast<VstEvent*>(&cc);
     effect->processEvents(&events);
     EXPECT_EQ(effect->getParameterController(6), 21);
+    editor->idle(); // the end of the learn is shown at the next idle
     EXPECT_EQ(editor->getLearnButton()->getValue(), 0.0f);
-    editor->idle();
     EXPECT_EQ(displayed(), controllerName(21));
+}
+
+// An end of learn or unlearn (from any thread) is shown at the next idle,
+// by the effect's state then: a mode armed again meanwhile keeps its button on.
+TEST_F(StripTest, TheEndOfALearnIsShownAtTheNextIdleUnlessTheModeIsArmedAgain)
+{
+    openEditor();
+    for (const CPoint& at : {kLearn, kUnlearn}) {
+        const bool learn = at.h == kLearn.h;
+        CControl* button = learn ? static_cast<CControl*>(editor->getLearnButton()) : editor->getUnlearnButton();
+        click(at.h, at.v, kLButton);
+        ASSERT_EQ(button->getValue(), CPSOnOffButton::kOnValue);
+        learn ? editor->learnEnded() : editor->unlearnEnded(); // an end that a new arming overtook
+        editor->idle();
+        EXPECT_EQ(button->getValue(), CPSOnOffButton::kOnValue) << at.h;
+        learn ? effect->endLearn() : effect->endUnlearn();
+        EXPECT_EQ(button->getValue(), CPSOnOffButton::kOnValue) << at.h;
+        editor->idle();
+        EXPECT_NE(button->getValue(), CPSOnOffButton::kOnValue) << at.h; // off, or its mouse-over frame
+    }
 }
 
 TEST_F(StripTest, ControlClickClearsTheDefaultBankAndControlShiftClickChoosesOne)
