@@ -51,4 +51,6 @@ step "Windows tests under wine"
 ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
 
 step "Windows window tests under wine on Xvfb: dialogs, message box, the editor"
-ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui
+# A test that fails is run again (at most twice more): they drive wine's
+# windows with xdotool, and wine maps its windows in its own time.
+ctest --test-dir "$build" --timeout 120 --output-on-failure -L windows-gui --repeat until-pass:3

@@ -38,6 +38,21 @@ wait_for() {
   done
   fail "no $1 from the host within 60 s"
 }
+# Waits (bounded) until the X window under the pointer is the top-level one
+# whose corner is at ($1, $2) on the screen.
+wait_window_under_pointer() {
+  local WINDOW X Y
+  for _ in $(seq 200); do
+    eval "$(xdotool getmouselocation --shell 2>/dev/null | grep '^WINDOW=')" || true
+    if [ -n "${WINDOW:-}" ]; then
+      eval "$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null | grep '^[XY]=')" || true
+      [ "${X:-}" = "$1" ] && [ "${Y:-}" = "$2" ] && return 0
+    fi
+    sleep 0.05
+  done
+  echo "under the pointer: window ${WINDOW:-none} at ${X:-?},${Y:-?}; wanted $1,$2"; xwininfo -root -tree | grep -v '1x1+' | head -30
+  return 1
+}
 # The panel's 870 x 101 pixels on the X screen.
 shoot() { import -window root -crop "870x101+$x+$y" +repage "$folder/$1"; }
 differing() { compare -metric AE "$folder/$1" "$folder/$2" null: 2>&1 || true; }
@@ -107,7 +122,12 @@ wait_for popup
 read -r left top _ _ <"$folder/popup"
 # An entry is 14 pixels high, below the pop-up's one-pixel border. The press
 # is held until the menu's loop has seen it.
-xdotool mousemove --sync $((left + 30)) $((top + 1 + 14 * program + 7)) mousedown 1
+xdotool mousemove --sync $((left + 30)) $((top + 1 + 14 * program + 7))
+# Wine maps the pop-up's X window a little after Windows calls it visible; a
+# press before that would land on whatever lies beneath (the root window,
+# where wine never sees it).
+wait_window_under_pointer "$left" "$top" || fail "the pop-up never appeared under the pointer"
+xdotool mousedown 1
 touch "$folder/entry-down"
 wait_for entry-pressed
 xdotool mouseup 1
