@@ -9,6 +9,7 @@
 #   scripts/lv2-ardour-check.sh [build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ardour/lv2-session.sh
 build=${1:-build/release}
 uri=https://tyx-auralworks.net/lv2/tyx70
 work=$(mktemp -d)
@@ -49,18 +50,7 @@ open(f'{folder}/renamed.ttl', 'w').write(f'''@prefix lv2: <http://lv2plug.in/ns/
 PY
 
 session=$work/session
-cat >"$work/create.lua" <<LUA
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:start(false)
-local s = create_session("$session", "tyx", 44100)
-assert(s, "no session")
-local t = s:new_audio_track(2, 2, nil, 1, "Tyx", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local p = ARDOUR.LuaAPI.new_plugin(s, "$uri", ARDOUR.PluginType.LV2, "renamed")
-assert(not p:isnil(), "no plug-in")
-assert(t:add_processor_by_index(p, 0, nil, true) == 0, "not added")
-s:save_state("", false, false, false, false, false)
-close_session()
-LUA
+lv2_session_lua "$work/create.lua" "$session" "$uri" renamed
 cat >"$work/reopen.lua" <<LUA
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:start(false)

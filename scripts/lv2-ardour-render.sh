@@ -27,6 +27,7 @@
 #   scripts/lv2-ardour-render.sh [build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ardour/lv2-session.sh
 build=${1:-build/release}
 uri=https://tyx-auralworks.net/lv2/tyx70
 work=$(mktemp -d)
@@ -80,21 +81,7 @@ render_case() {
   done
 
   local session=$dir/session
-  cat >"$dir/create.lua" <<LUA
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:start(false)
-local s = create_session("$session", "tyx", 44100)
-local t = s:new_audio_track(2, 2, nil, 1, "Tyx", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local gen = ARDOUR.LuaAPI.new_luaproc(s, "Tyx70 test plucks")
-assert(not gen:isnil(), "no test signal")
-assert(t:add_processor_by_index(gen, 0, nil, true) == 0)
-local p = ARDOUR.LuaAPI.new_plugin(s, "$uri", ARDOUR.PluginType.LV2, "")
-assert(not p:isnil(), "no plug-in")
-assert(t:add_processor_by_index(p, 1, nil, true) == 0)
-$params
-s:save_state("", false, false, false, false, false)
-close_session()
-LUA
+  lv2_session_lua "$dir/create.lua" "$session" "$uri" "" "Tyx70 test plucks" "$params"
   timeout 120 ardour7-lua "$dir/create.lua" >"$dir/create.log" 2>&1 || { cat "$dir/create.log"; exit 1; }
   # A session range of 4 s (Ardour's time unit: 282240000 per second).
   sed -i 's|<Locations/>|<Locations><Location id="900000" name="session" start="a0" end="a1128960000" flags="IsSessionRange" locked="0" timestamp="1" cue="0"/></Locations>|' \

@@ -24,6 +24,7 @@
 #   scripts/lv2-ardour-ui-check.sh [build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ardour/lv2-session.sh
 build=${1:-build/release}
 bundle=$(cd "$build/Tyx70.lv2" && pwd)
 uri=https://tyx-auralworks.net/lv2/tyx70
@@ -59,18 +60,7 @@ export LV2_PATH=$work/lv2:/usr/lib/lv2 HOME=$work/home XDG_CONFIG_HOME=$work/con
 
 # The session, with Tyx70 on the track "Tyx".
 session=$work/session
-cat >"$work/create.lua" <<LUA
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:start(false)
-local s = create_session("$session", "tyx", 44100)
-assert(s, "no session")
-local t = s:new_audio_track(2, 2, nil, 1, "Tyx", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local p = ARDOUR.LuaAPI.new_plugin(s, "$uri", ARDOUR.PluginType.LV2, "")
-assert(not p:isnil(), "no plug-in")
-assert(t:add_processor_by_index(p, 0, nil, true) == 0, "not added")
-s:save_state("", false, false, false, false, false)
-close_session()
-LUA
+lv2_session_lua "$work/create.lua" "$session" "$uri"
 timeout 120 ardour7-lua "$work/create.lua" >"$work/create.log" 2>&1 || { cat "$work/create.log"; fail "ardour7-lua could not make the session"; }
 sed -i '/<EngineHints /d' "$session/tyx.ardour"
 

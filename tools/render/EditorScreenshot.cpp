@@ -2,25 +2,12 @@
 
 #include <stb/stb_image_write.h>
 
-namespace {
-constexpr int kMaxSide = 8192; // a larger editor rectangle is taken as garbage
-} // namespace
-
 bool EditorScreenshot::take(const Effect& effect, std::string& error)
 {
     // The has-editor flag is not required: a plug-in that can draw off
     // screen may leave it clear when no display is reachable.
-    ERect* rect = nullptr;
-    if (effect.dispatch(effEditGetRect, 0, 0, &rect) == 0 || !rect) {
-        error = "the plug-in '" + effect.effectName() + "' has no editor rectangle (effEditGetRect)";
-        return false;
-    }
-    const int w = rect->right - rect->left;
-    const int h = rect->bottom - rect->top;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        error = "the plug-in's editor rectangle " + std::to_string(w) + "x" + std::to_string(h) + " is not usable";
-        return false;
-    }
+    int w = 0, h = 0;
+    if (!effect.editorSize(w, h, error)) return false;
     std::vector<uint8_t> pixels((size_t)w * (size_t)h * 4, 0);
     EditorSnapshot snapshot{w, h, pixels.data()};
     if (effect.dispatch(effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot) != 1) {

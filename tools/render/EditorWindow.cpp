@@ -82,18 +82,14 @@ bool EditorWindow::available() { return true; }
 
 bool EditorWindow::run(const Effect& effect, const std::string& title, std::string& error)
 {
-    ERect* rect = nullptr;
-    if (effect.dispatch(effEditGetRect, 0, 0, &rect) == 0 || !rect || rect->right <= rect->left ||
-        rect->bottom <= rect->top) {
-        error = "the plug-in '" + effect.effectName() + "' has no editor rectangle (effEditGetRect)";
-        return false;
-    }
+    int width = 0, height = 0;
+    if (!effect.editorSize(width, height, error)) return false;
     if (!(effect.raw()->flags & effFlagsHasEditor)) {
         error = "the plug-in '" + effect.effectName() + "' says it has no editor it can show";
         return false;
     }
     ParentWindow parent;
-    if (!parent.create(rect->right - rect->left, rect->bottom - rect->top, title, error)) return false;
+    if (!parent.create(width, height, title, error)) return false;
     void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(parent.window));
     if (effect.dispatch(effEditOpen, 0, 0, handle) == 0) {
         error = "the plug-in could not open its editor";

@@ -38,6 +38,24 @@ std::string Effect::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) const
     return buffer;
 }
 
+bool Effect::editorSize(int& width, int& height, std::string& error) const
+{
+    constexpr int kMaxSide = 8192; // a larger editor rectangle is taken as garbage
+    ERect* rect = nullptr;
+    if (dispatch(effEditGetRect, 0, 0, &rect) == 0 || !rect) {
+        error = "the plug-in '" + effectName() + "' has no editor rectangle (effEditGetRect)";
+        return false;
+    }
+    const int w = rect->right - rect->left, h = rect->bottom - rect->top;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        error = "the plug-in's editor rectangle " + std::to_string(w) + "x" + std::to_string(h) + " is not usable";
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 VstIntPtr Effect::canDo(const std::string& capability) const
 {
     std::vector<char> text(capability.begin(), capability.end()); // the interface passes it as writable

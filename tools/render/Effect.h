@@ -36,6 +36,10 @@ public:
     std::string vendor() const { return text(effGetVendorString); }
     std::string product() const { return text(effGetProductString); }
 
+    // The editor's size from effEditGetRect; false, with the reason, when the
+    // plug-in gives no rectangle or one that no window could have.
+    bool editorSize(int& width, int& height, std::string& error) const;
+
     // effCanDo: 1 yes, -1 no, 0 the plug-in does not know.
     VstIntPtr canDo(const std::string& capability) const;
 

@@ -77,12 +77,8 @@ bool EditorWindow::available() { return true; }
 
 bool EditorWindow::run(const Effect& effect, const std::string& title, std::string& error)
 {
-    ERect* rect = nullptr;
-    if (effect.dispatch(effEditGetRect, 0, 0, &rect) == 0 || !rect || rect->right <= rect->left ||
-        rect->bottom <= rect->top) {
-        error = "the plug-in '" + effect.effectName() + "' has no editor rectangle (effEditGetRect)";
-        return false;
-    }
+    int width = 0, height = 0;
+    if (!effect.editorSize(width, height, error)) return false;
     if (!(effect.raw()->flags & effFlagsHasEditor)) {
         error = "the plug-in '" + effect.effectName() + "' says it has no editor it can show";
         return false;
@@ -92,7 +88,7 @@ bool EditorWindow::run(const Effect& effect, const std::string& title, std::stri
         error = "cannot register the window class of the editor window";
         return false;
     }
-    RECT outer{0, 0, rect->right - rect->left, rect->bottom - rect->top};
+    RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
     HostState state;
     state.effect = &effect;
