@@ -10,22 +10,10 @@
 # status is the result. Skipped (77) without a display.
 #   editor_host_test.sh WINE_RUN HOST_EXE TYX70_DLL FACTORY_BANK
 set -euo pipefail
-. "$(dirname "$0")/find_window.sh"
+. "$(dirname "$0")/window_test.sh"
 wine_run=${1:?} host=${2:?} dll=${3:?} factory=${4:?}
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
-  exit 77
-fi
-
-folder=$(mktemp -d /tmp/tyx-editor-host-XXXXXX)
-host_pid=
-cleanup() {
-  # The whole group: wine-run.sh, and the Windows program under it, which
-  # would otherwise outlive it (a dialog left up would be in the next test's way).
-  [ -n "$host_pid" ] && kill -- -"$host_pid" 2>/dev/null || true
-  rm -rf "$folder"
-}
-trap cleanup EXIT
+require_display import
+open_test_folder tyx-editor-host
 windows_folder="Z:${folder//\//\\}" # wine's drive Z: is the Unix root
 
 fail() { echo "FAIL: $*"; cat "$folder/out"; exit 1; }
@@ -33,7 +21,7 @@ fail() { echo "FAIL: $*"; cat "$folder/out"; exit 1; }
 wait_for() {
   for _ in $(seq 1200); do
     [ -e "$folder/$1" ] && return 0
-    kill -0 "$host_pid" 2>/dev/null || fail "the host ended before writing $1"
+    kill -0 "$program_pid" 2>/dev/null || fail "the host ended before writing $1"
     sleep 0.05
   done
   fail "no $1 from the host within 60 s"
@@ -69,9 +57,7 @@ shoot_settled() {
   fail "the screen did not settle"
 }
 
-"$wine_run" --wait-server # a wineserver started without a display would keep the windows from showing
-setsid "$wine_run" "$host" "$dll" "$windows_folder" "Z:${factory//\//\\}" >"$folder/out" 2>&1 &
-host_pid=$!
+start_program "$folder/out" "$wine_run" "$host" "$dll" "$windows_folder" "Z:${factory//\//\\}"
 
 wait_for ready
 read -r x y <"$folder/ready"
@@ -165,9 +151,6 @@ xdotool type --delay 15 "Wine Echo"
 xdotool key Return
 touch "$folder/name-typed"
 
-status=0
-timeout 120 tail --pid="$host_pid" -f /dev/null || true
-wait "$host_pid" || status=$?
-host_pid=
+await_program 120 || fail "the host did not end within 120 s"
 cat "$folder/out"
 exit $status

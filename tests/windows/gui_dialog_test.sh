@@ -6,22 +6,10 @@
 # The probe's exit status is the result. Skipped (77) without a display.
 #   gui_dialog_test.sh load-bank|message-box WINE_RUN PROBE
 set -euo pipefail
-. "$(dirname "$0")/find_window.sh"
+. "$(dirname "$0")/window_test.sh"
 scenario=${1:?} wine_run=${2:?} probe=${3:?}
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs an X display (Xvfb) and xdotool"
-  exit 77
-fi
-
-folder=$(mktemp -d /tmp/tyx-gui-XXXXXX)
-probe_pid=
-cleanup() {
-  # The whole group: wine-run.sh, and the Windows program under it, which
-  # would otherwise outlive it (a dialog left up would be in the next test's way).
-  [ -n "$probe_pid" ] && kill -- -"$probe_pid" 2>/dev/null || true
-  rm -rf "$folder"
-}
-trap cleanup EXIT
+require_display
+open_test_folder tyx-gui
 case $scenario in
   load-bank) file=$folder/typed.tyb ;;
   message-box) file=$folder/typed.tyx ;;
@@ -29,10 +17,7 @@ case $scenario in
 esac
 windows_path="Z:${file//\//\\}" # wine's drive Z: is the Unix root
 
-# A wineserver started without a display would keep the windows from showing.
-"$wine_run" --wait-server
-setsid "$wine_run" "$probe" "$scenario" "$windows_path" >"$folder/out" 2>&1 &
-probe_pid=$!
+start_program "$folder/out" "$wine_run" "$probe" "$scenario" "$windows_path"
 
 # Waits for a top-level window titled $1 and types into it.
 type_into() {
@@ -49,9 +34,6 @@ if [ "$scenario" = message-box ]; then
   type_into "Error..." xdotool key Return
 fi
 
-status=0
-timeout 60 tail --pid="$probe_pid" -f /dev/null || true
-wait "$probe_pid" || status=$?
-probe_pid=
+await_program 60 || { echo "FAIL: the probe did not end within 60 s"; cat "$folder/out"; exit 1; }
 cat "$folder/out"
 exit $status

@@ -7,28 +7,15 @@
 # Skipped (77) without a display.
 #   render_edit_test.sh WINE_RUN RENDER_EXE
 set -euo pipefail
-. "$(dirname "$0")/find_window.sh"
+. "$(dirname "$0")/window_test.sh"
 wine_run=${1:?} render=${2:?}
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "skipped: needs an X display (Xvfb), xdotool and ImageMagick"
-  exit 77
-fi
-folder=$(mktemp -d /tmp/tyx-render-edit-XXXXXX)
-tool_pid=
-cleanup() {
-  # The whole group: wine-run.sh, and the Windows program under it, which
-  # would otherwise outlive it (a dialog left up would be in the next test's way).
-  [ -n "$tool_pid" ] && kill -- -"$tool_pid" 2>/dev/null || true
-  rm -rf "$folder"
-}
-trap cleanup EXIT
+require_display import
+open_test_folder tyx-render-edit
 fail() { echo "FAIL: $*"; cat "$folder/out" 2>/dev/null; exit 1; }
 
 settings=(--set Fbck=0.7 --set Mix=0.3 --set Power=0)
 "$wine_run" "$render" "${settings[@]}" --screenshot "Z:${folder//\//\\}\\panel.png" >/dev/null
-"$wine_run" --wait-server
-setsid "$wine_run" "$render" "${settings[@]}" --edit >"$folder/out" 2>&1 &
-tool_pid=$!
+start_program "$folder/out" "$wine_run" "$render" "${settings[@]}" --edit
 window=$(find_window '^Quellon Tyx70 - tyx70-render$') ||
   fail "no editor window appeared"
 
@@ -50,9 +37,6 @@ echo "pixels of the window differing from the panel drawn without a window: $dif
 [ -n "${SHOT_OUT:-}" ] && import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$SHOT_OUT"
 
 xdotool windowfocus --sync "$window" key alt+F4
-status=0
-timeout 30 tail --pid="$tool_pid" -f /dev/null || fail "the tool did not end when its window was closed"
-wait "$tool_pid" || status=$?
-tool_pid=
+await_program 30 || fail "the tool did not end when its window was closed"
 cat "$folder/out"
 exit $status

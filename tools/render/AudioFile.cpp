@@ -1,25 +1,13 @@
 #include "AudioFile.h"
+#include "FileExtension.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 constexpr sf_count_t kChunkFrames = 4096;
-
-std::string lowerExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return (char)std::tolower(c); });
-    return extension;
-}
 
 } // namespace
 

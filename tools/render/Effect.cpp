@@ -56,6 +56,16 @@ bool Effect::editorSize(int& width, int& height, std::string& error) const
     return true;
 }
 
+bool Effect::windowEditorSize(int& width, int& height, std::string& error) const
+{
+    if (!editorSize(width, height, error)) return false;
+    if (!(effect_->flags & effFlagsHasEditor)) {
+        error = "the plug-in '" + effectName() + "' says it has no editor it can show";
+        return false;
+    }
+    return true;
+}
+
 VstIntPtr Effect::canDo(const std::string& capability) const
 {
     std::vector<char> text(capability.begin(), capability.end()); // the interface passes it as writable

@@ -39,6 +39,9 @@ public:
     // The editor's size from effEditGetRect; false, with the reason, when the
     // plug-in gives no rectangle or one that no window could have.
     bool editorSize(int& width, int& height, std::string& error) const;
+    // The same, and false also when the plug-in says it has no editor it can
+    // show in a window (the has-editor flag).
+    bool windowEditorSize(int& width, int& height, std::string& error) const;
 
     // effCanDo: 1 yes, -1 no, 0 the plug-in does not know.
     VstIntPtr canDo(const std::string& capability) const;

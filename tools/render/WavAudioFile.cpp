@@ -5,6 +5,7 @@
 // endian, with the sizes filled in when the file is closed. PCM is scaled by
 // 2^15 or 2^23 both ways, as libsndfile does, so files match across the two.
 #include "AudioFile.h"
+#include "FileExtension.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,18 +29,6 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 64; // RIFF sizes are 32-bit
-
-std::string lowerExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return (char)std::tolower(c); });
-    return extension;
-}
 
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

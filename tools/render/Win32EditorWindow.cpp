@@ -78,11 +78,7 @@ bool EditorWindow::available() { return true; }
 bool EditorWindow::run(const Effect& effect, const std::string& title, std::string& error)
 {
     int width = 0, height = 0;
-    if (!effect.editorSize(width, height, error)) return false;
-    if (!(effect.raw()->flags & effFlagsHasEditor)) {
-        error = "the plug-in '" + effect.effectName() + "' says it has no editor it can show";
-        return false;
-    }
+    if (!effect.windowEditorSize(width, height, error)) return false;
     HostClass hostClass;
     if (!hostClass.registered) {
         error = "cannot register the window class of the editor window";
