@@ -112,7 +112,7 @@ touch "$work/config/ardour7/.a7"
 
 # Xvfb picks a free display itself (a display number of our choosing could
 # be another engineer's X server).
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 'grep -q "^[0-9]" "$work/display"' "Xvfb's display number" 100
 DISPLAY=:$(head -1 "$work/display")

@@ -29,7 +29,7 @@ ln -s "$bundle" "$work/lv2/Tyx70.lv2"
 export LV2_PATH=$work/lv2 HOME=$work/home XDG_CONFIG_HOME=$work/config
 
 display=:$((70 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 wait_for 'xdpyinfo >/dev/null 2>&1' "X server $display"

@@ -74,9 +74,11 @@ scripts/fuzz.sh "${TYX_FUZZ_SECONDS:-60}"
 # The real-window tests move the pointer and read the screen: only on a
 # virtual display of their own, never on the developer's desktop.
 step "real-window tests under Xvfb"
-# A test that fails is run again (at most twice more): X11ServerLoss has
-# timed out now and then under load and is being looked into.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/release -L xvfb --output-on-failure --repeat until-pass:3
+# -noreset: an X server resets when its last client leaves and refuses
+# connections meanwhile, which a test opening its display just then would
+# take for a missing display. A test that fails is run again (at most twice
+# more): they move the real pointer and wait for the server's answers.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build/release -L xvfb --output-on-failure --repeat until-pass:3
 
 if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
   step "Tyx70.lv2 in real hosts: jalv.gtk3 and Ardour"

@@ -297,21 +297,36 @@ TEST(X11ServerLoss, BrokenConnectionDoesNotExitTheHost)
             const pid_t server = fork();
             if (server == 0) {
                 dup2(ready[1], 3);
-                execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                       static_cast<char*>(nullptr));
+                // Nothing else of ours: a server that held the death test's
+                // status pipe would keep the test waiting for good.
+                closefrom(4);
+                // -noreset: a server resets when its last client leaves, and
+                // refuses connections meanwhile (the probe below is one).
+                execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                       "320x240x24", static_cast<char*>(nullptr));
                 _exit(127);
             }
             close(ready[1]);
-            char number[16] = {};
-            if (read(ready[0], number, sizeof(number) - 1) <= 0) _exit(11);
-            setenv("DISPLAY", (std::string(":") + std::to_string(std::atoi(number))).c_str(), 1);
+            const auto fail = [server](int status) {
+                kill(server, SIGKILL);
+                waitpid(server, nullptr, 0);
+                _exit(status);
+            };
+            // -displayfd writes the number and a newline once the server
+            // listens; a read may return only part of it.
+            std::string number;
+            for (char c = 0; number.find('\n') == std::string::npos;) {
+                if (read(ready[0], &c, 1) != 1) fail(11);
+                number += c;
+            }
+            setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
 
             Display* probe = XOpenDisplay(nullptr);
-            if (!probe) _exit(12);
+            if (!probe) fail(12);
             const Window root = DefaultRootWindow(probe);
             XCloseDisplay(probe);
             X11Backend own;
-            if (!own.open(reinterpret_cast<void*>(root), 100, 50)) _exit(13);
+            if (!own.open(reinterpret_cast<void*>(root), 100, 50)) fail(13);
 
             kill(server, SIGKILL);
             waitpid(server, nullptr, 0);
