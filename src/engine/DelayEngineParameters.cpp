@@ -30,10 +30,10 @@ void DelayEngine::storeInput(int index, float value)
     changed_.fetch_or(bit(index), std::memory_order_release);
 }
 
-// DlyTime in clock mode: Num/Den of a whole note at the tempo, at most
-// the longest delay. Written where the clock's inputs change, so that getParameter
-// answers it at once; the audio thread asserts it again at every block,
-// which also mends a value that two writers left stale.
+// DlyTime in clock mode: Num/Den of a whole note at the tempo, at most the
+// longest delay. Written where the clock's inputs change, so that
+// getParameter answers it at once; the audio thread asserts it again at
+// every block, which also mends a value that two writers left stale.
 void DelayEngine::storeClockDelay()
 {
     const float v = TempoClock::noteDelayValue(stepIndex(input(kNum), kNumNumerators),
