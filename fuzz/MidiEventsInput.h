@@ -21,7 +21,7 @@ inline std::string checkBindings(Tyx& effect)
         if (p != kNotAssigned && effect.getParameterController(p) != c)
             return "controller " + std::to_string(c) + " drives a parameter that lists another controller";
     }
-    for (int i = 0; i < CPresetSystemEffect::kNumParameters; ++i) {
+    for (int i = 0; i < kNumParameters; ++i) {
         const float v = effect.getParameter(i);
         if (!std::isfinite(v) || v < 0.0f || v > 1.0f)
             return "parameter " + std::to_string(i) + " out of range";
@@ -74,7 +74,7 @@ inline std::string exerciseMidiEvents(Tyx& effect, const uint8_t* data, size_t s
                 effect.armUnlearn();
             break;
         case 7:
-            effect.setParameter(a % CPresetSystemEffect::kNumParameters, (float)b / 255.0f);
+            effect.setParameter(a % kNumParameters, (float)b / 255.0f);
             break;
         }
     }

@@ -5,7 +5,7 @@
 //   tyx70-lv2-ttl BANK.tyb OUTDIR BINARY    manifest.ttl, Tyx70.ttl, presets.ttl
 //   tyx70-lv2-ttl --parameters SYMBOL=VALUE...  one "Name=value" per argument
 #include "Lv2PortMap.h"
-#include "ParameterTable.h"
+#include "ParameterInfo.h"
 #include "TurtleWriter.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "Lv2PortMap.h"
 
 #include "NoteValues.h"
+#include "ParameterMapping.h"
 #include "Quantiser.h"
 
 #include <cmath>
@@ -61,11 +62,11 @@ float toPortValue(int parameter, float v)
 {
     switch (kPortInfo[parameter].kind) {
     case PortKind::Toggle:
-        return (float)stepIndex(v, 2);
+        return isSwitchOn(v) ? 1.0f : 0.0f;
     case PortKind::DelayMs:
-        return v * kLongestDelayMs;
+        return delayMsFor(v);
     case PortKind::RateHz:
-        return kSlowestRateHz * powf(100.0f, v); // as the engine maps Rate
+        return rateHzFor(v);
     case PortKind::Numerator:
         return kNumerators[stepIndex(v, kNumNumerators)];
     case PortKind::Denominator:
@@ -82,11 +83,11 @@ float toParameterValue(int parameter, float portValue)
     const float x = clamp(portValue, portMinimum(parameter), portMaximum(parameter));
     switch (kPortInfo[parameter].kind) {
     case PortKind::Toggle:
-        return stepValue(x >= 0.5f ? 1 : 0, 2); // 0.25 off, 0.75 on, as the factory bank stores them
+        return stepValue(x >= 0.5f ? 1 : 0, kSwitchSteps); // 0.25 off, 0.75 on, as the factory bank stores them
     case PortKind::DelayMs:
-        return x / kLongestDelayMs;
+        return delayValueFor(x);
     case PortKind::RateHz:
-        return clamp(0.5f * log10f(x * (1.0f / kSlowestRateHz)), 0.0f, 1.0f); // 1 Hz is exactly 0.5
+        return rateValueFor(x);
     case PortKind::Numerator:
         return stepValue(nearestIndex(kNumerators, kNumNumerators, x), kNumNumerators);
     case PortKind::Denominator:

@@ -1,11 +1,12 @@
 // The LV2 face's port table: the bundle's URIs, the port numbers, and how a
 // port's value in the host's units maps to a sound parameter's 0..1 value.
 // The plug-in glue and the Turtle generator both read it, so the bundle's
-// description and the code cannot disagree. Names, steps and defaults come
-// from the shell's parameter table and the factory bank.
+// description and the code cannot disagree. Names, steps, ranges and
+// mappings come from the parameter table (ParameterInfo.h,
+// ParameterMapping.h), defaults from the factory bank.
 #pragma once
 
-#include "ParameterIndex.h"
+#include "ParameterInfo.h"
 
 #include <cstdint>
 
@@ -31,8 +32,8 @@ enum Port : uint32_t {
 enum class PortKind {
     Linear,      // the parameter's value itself, 0..1
     Toggle,      // 0 off, 1 on (lv2:toggled)
-    DelayMs,     // 0..3200 ms
-    RateHz,      // 0.1..10 Hz, logarithmic
+    DelayMs,     // 0..3200 ms, delayMsFor
+    RateHz,      // 0.1..10 Hz, rateHzFor
     Blend,       // Waveform: 0 sine .. 0.5 envelope .. 1 square
     Numerator,   // 1, 3, 5, 7, 9 (lv2:enumeration)
     Denominator, // 1, 2, 3, ... 96 (lv2:enumeration)
@@ -53,9 +54,14 @@ constexpr PortInfo kPortInfo[kNumSoundParameters] = {
 };
 static_assert(sizeof(kPortInfo) / sizeof(kPortInfo[0]) == kNumSoundParameters);
 
-constexpr float kLongestDelayMs = 3200.0f;
-constexpr float kSlowestRateHz = 0.1f;
-constexpr float kFastestRateHz = 10.0f;
+constexpr bool togglesAreSwitches()
+{
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        if ((kPortInfo[p].kind == PortKind::Toggle) != isSwitchParameter(p))
+            return false;
+    return true;
+}
+static_assert(togglesAreSwitches(), "a toggled port for every switch and for nothing else");
 
 float portMinimum(int parameter);
 float portMaximum(int parameter);

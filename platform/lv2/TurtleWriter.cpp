@@ -2,7 +2,7 @@
 
 #include "Lv2PortMap.h"
 #include "NoteValues.h"
-#include "ParameterTable.h"
+#include "ParameterInfo.h"
 
 #include <cstdio>
 #include <cstring>

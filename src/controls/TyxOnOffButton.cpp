@@ -4,10 +4,6 @@
 #include "CDrawContext.h"
 #include "Quantiser.h"
 
-namespace {
-constexpr int kSteps = 2; // off, on
-} // namespace
-
 TyxOnOffButton::TyxOnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
     : COnOffButton(size, listener, tag, background)
 {
@@ -18,7 +14,7 @@ TyxOnOffButton::~TyxOnOffButton() = default;
 void TyxOnOffButton::draw(CDrawContext* context)
 {
     if (background) {
-        const bool on = tyx::stepIndex(value, kSteps) == 1;
+        const bool on = tyx::isSwitchOn(value);
         drawBackgroundFrom(context, CPoint(0, on ? background->getHeight() / 2 : 0));
     }
     setDirty(false);
@@ -33,8 +29,8 @@ void TyxOnOffButton::mouse(CDrawContext* context, CPoint& where, int32_t buttons
     notifyListener(); // the value as it was
     doIdleStuff();
     if (isWindowClosed()) return; // the editor was closed meanwhile
-    const bool wasOff = tyx::stepIndex(value, kSteps) == 0;
-    value = tyx::stepValue(wasOff ? 1 : 0, kSteps);
+    const bool wasOff = !tyx::isSwitchOn(value);
+    value = tyx::stepValue(wasOff ? 1 : 0, tyx::kSwitchSteps);
     notifyListener();
     doIdleStuff();
     if (isWindowClosed()) return;

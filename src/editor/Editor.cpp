@@ -11,7 +11,9 @@
 #include "EditorEngine.h"
 #include "HeadlessBackend.h"
 #include "MyFrame.h"
+#include "NoteValues.h"
 #include "ParameterIndex.h"
+#include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
@@ -34,12 +36,6 @@ namespace tyx {
 
 namespace {
 
-// The clock mode's note values, Num/Den of a whole note.
-constexpr int kNumTable[] = {1, 3, 5, 7, 9};
-constexpr int kDenTable[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96};
-constexpr int kNumSteps = static_cast<int>(std::size(kNumTable));
-constexpr int kDenSteps = static_cast<int>(std::size(kDenTable));
-
 constexpr int kShownParameters = 16; // Num, Den and the controller assignments have no control
 constexpr int32_t kFirstOwnTag = 18;  // tags from here on are not parameter indices
 constexpr uint32_t kAllShownParameters = (1u << kShownParameters) - 1;
@@ -47,13 +43,12 @@ static_assert(kShownParameters <= 32, "one bit per shown parameter in changedPar
 
 // Step buttons: one press moves the delay parameter by m/3200 (m ms), Num by
 // one of its 5 steps, Den by one of its 13.
-constexpr float kDelayStep = 1.0f / 3200.0f;
-constexpr float kNumStep = 0.2f;
-constexpr float kDenStep = 0.07692308f;
+constexpr float kDelayStep = 1.0f / kLongestDelayMs;
+constexpr float kNumStep = 1.0f / kNumNumerators;
+constexpr float kDenStep = 1.0f / kNumDenominators;
 // The centre slider keeps half a millisecond off either end of the range.
 constexpr float kCentreSliderMin = 0.00015620119f;
 constexpr float kCentreSliderMax = 0.9998438f;
-constexpr float kMaxTempo = 400.0f;
 
 constexpr float kKnobWheelStep = 1.0f / 32.0f;
 constexpr float kSliderWheelStep = 1.0f / 797.5f;
@@ -535,7 +530,7 @@ void Editor::setSliders(float position)
     if (displaySlider) displaySlider->setValue(position);
 }
 
-bool Editor::switchOn(int index) const { return stepIndex(parameter(index), 2) == 1; }
+bool Editor::switchOn(int index) const { return isSwitchOn(parameter(index)); }
 
 float Editor::parameter(int index) const { return effect ? effect->getParameter(index) : 0.0f; }
 
@@ -604,8 +599,8 @@ void Editor::showDisplay(uint32_t now, const DisplayState& state)
         if (now - tempoShownSince > kShowTime) tempoShown = false;
         setDisplayNumber(tempo);
     } else if (clockMode()) {
-        showClockNote(now, kNumTable[stepIndex(parameter(kNum), kNumSteps)],
-                      kDenTable[stepIndex(parameter(kDen), kDenSteps)], tempo);
+        showClockNote(now, static_cast<int>(kNumerators[stepIndex(parameter(kNum), kNumNumerators)]),
+                      static_cast<int>(kDenominators[stepIndex(parameter(kDen), kNumDenominators)]), tempo);
     } else if (setDelayShown) {
         setDisplayNumber(static_cast<float>(state.nominalDelayMs));
         if (now - setDelayShownSince >= kShowTime) setDelayShown = false;
@@ -624,8 +619,9 @@ void Editor::showClockNote(uint32_t now, int num, int den, float tempo)
         displayDigits[2]->setValue(digit(den < 10 ? kBlank : den / 10));
         displayDigits[3]->setValue(digit(den % 10));
     }
-    const float noteMs = tempo > 0.0f ? static_cast<float>(num) * 240000.0f / (static_cast<float>(den) * tempo) : 0.0f;
-    if (static_cast<int>(noteMs) > kLongestDelayMs) {
+    const float noteMs =
+        tempo > 0.0f ? wholeNoteMs(static_cast<float>(num), static_cast<float>(den), tempo) : 0.0f;
+    if (static_cast<int>(noteMs) > static_cast<int>(kLongestDelayMs)) {
         if (now - blinkToggledAt >= kBlinkTime) {
             blinkToggledAt = now;
             blinkPhase = !blinkPhase;

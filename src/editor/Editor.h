@@ -21,6 +21,7 @@
 #pragma once
 
 #include "CPresetSystemEditor.h"
+#include "ParameterIndex.h"
 
 #include <atomic>
 #include <cmath>
@@ -46,7 +47,7 @@ public:
 
     // Control tags; below 16 the tag is the parameter index shown.
     enum Tag : int32_t {
-        kTagModeSwitch = 15,
+        kTagModeSwitch = kDlyClk,
         kTagLeftStep = 19,
         kTagRightStep = 20,
         kTagDigit1 = 21, // .. 24
@@ -62,7 +63,6 @@ public:
     // How long the set delay or the tempo stays on the display after a change.
     static constexpr uint32_t kShowTime = 500;  // ms
     static constexpr uint32_t kBlinkTime = 500; // ms per blink phase
-    static constexpr int kLongestDelayMs = 3200;
 
     explicit Editor(AudioEffect* effect);
     ~Editor() override;
@@ -114,8 +114,8 @@ private:
     CControl* add(CControl* control);
 
     bool switchOn(int index) const;
-    bool rptInfOn() const { return switchOn(13); }
-    bool clockMode() const { return switchOn(15); }
+    bool rptInfOn() const { return switchOn(kRptInf); }
+    bool clockMode() const { return switchOn(kDlyClk); }
     float parameter(int index) const;
     void setSliders(float position);
     void modeSwitchChanged(CControl* control);

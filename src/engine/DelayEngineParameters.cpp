@@ -4,9 +4,9 @@
 // the engine while processing is stopped. See the threading contract in
 // DelayEngine.h.
 #include "DelayEngine.h"
-#include "Maths.h"
 
 #include "NoteValues.h"
+#include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
 
@@ -17,8 +17,6 @@ namespace tyx {
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
-
-bool isOn(float v) { return stepIndex(v, 2) == 1; }
 
 constexpr uint32_t bit(int index) { return 1u << index; }
 
@@ -32,10 +30,10 @@ void DelayEngine::storeInput(int index, float value)
     changed_.fetch_or(bit(index), std::memory_order_release);
 }
 
-// DlyTime in clock mode: Num/Den of a whole note at the tempo, at most
-// 3200 ms. Written where the clock's inputs change, so that getParameter
-// answers it at once; the audio thread asserts it again at every block,
-// which also mends a value that two writers left stale.
+// DlyTime in clock mode: Num/Den of a whole note at the tempo, at most the
+// longest delay. Written where the clock's inputs change, so that
+// getParameter answers it at once; the audio thread asserts it again at
+// every block, which also mends a value that two writers left stale.
 void DelayEngine::storeClockDelay()
 {
     const float v = TempoClock::noteDelayValue(stepIndex(input(kNum), kNumNumerators),
@@ -50,11 +48,11 @@ float DelayEngine::setParameter(int index, float value)
     if (!std::isfinite(value))
         return getParameter(index);
     const float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-    const bool clockOn = isOn(input(kDlyClk));
+    const bool clockOn = isSwitchOn(input(kDlyClk));
     if (index == kDlyTime && clockOn)
         return v; // the tempo gives the delay in clock mode
     storeInput(index, v);
-    if ((index == kDlyClk && isOn(v)) || ((index == kNum || index == kDen) && clockOn))
+    if ((index == kDlyClk && isSwitchOn(v)) || ((index == kNum || index == kDen) && clockOn))
         storeClockDelay();
     return v;
 }
@@ -75,9 +73,7 @@ void DelayEngine::setTempo(float x)
 {
     if (!std::isfinite(x))
         return;
-    float t = 400.0f * (x > 1.0f ? 1.0f : x);
-    if (t < kMinTempo)
-        t = kMinTempo;
+    const float t = tempoForControl(x);
     if (t != tempo_.exchange(t, relaxed))
         storeClockDelay();
 }
@@ -86,8 +82,8 @@ float DelayEngine::getTempo() const { return tempo_.load(relaxed); }
 
 float DelayEngine::delayMs() const
 {
-    const bool held = repeatInfinite_.load(relaxed) && isOn(input(kRptInf));
-    return held ? delayMs_.load(relaxed) : input(kDlyTime) * 3200.0f;
+    const bool held = repeatInfinite_.load(relaxed) && isSwitchOn(input(kRptInf));
+    return held ? delayMs_.load(relaxed) : delayMsFor(input(kDlyTime));
 }
 
 DelayEngine::WorkingValues DelayEngine::workingValues() const
@@ -134,7 +130,7 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
         changed &= ~bit(kRptInf);
         changed_.fetch_or(bit(kRptInf), std::memory_order_relaxed);
     }
-    if (isOn(input(kDlyClk))) {
+    if (isSwitchOn(input(kDlyClk))) {
         // The note value of the tempo as it is now. A writer that stores
         // DlyTime meanwhile wins: its mark brings it here again next block.
         const float v = TempoClock::noteDelayValue(stepIndex(input(kNum), kNumNumerators),
@@ -154,7 +150,7 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
     if (changed & bit(kRptInf)) {
         // Every RptInf value restarts the write gain at -60 dB; in clock mode
         // the hold waits for the next period boundary.
-        const bool on = isOn(input(kRptInf));
+        const bool on = isSwitchOn(input(kRptInf));
         repeatInfinite_.store(on, relaxed);
         loop_.holdActive = on && !clockMode_.load(relaxed);
         loop_.holdGain = kHoldStartGain;
@@ -167,11 +163,11 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
 // repeat's start are taken up before the hold begins.
 void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
 {
-    const bool repeatOn = isOn(input(kRptInf));
+    const bool repeatOn = isSwitchOn(input(kRptInf));
     const bool wasHeld = repeatInfinite_.load(relaxed);
     if (wasHeld && repeatOn)
         return;
-    const bool clockOn = isOn(input(kDlyClk));
+    const bool clockOn = isSwitchOn(input(kDlyClk));
     uint32_t delayInputs = bit(kDlyTime) | bit(kDlyClk);
     if (clockOn)
         delayInputs |= bit(kNum) | bit(kDen);
@@ -179,7 +175,7 @@ void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
     if (!(changed & delayInputs) && !released && !(tempoMoved && clockOn))
         return;
     clockMode_.store(clockOn, relaxed);
-    delayMs_.store(input(kDlyTime) * 3200.0f, relaxed);
+    delayMs_.store(delayMsFor(input(kDlyTime)), relaxed);
     delayChanged_.store(true, std::memory_order_release);
 }
 
@@ -188,13 +184,13 @@ void DelayEngine::deriveParameter(int index)
     const float v = input(index);
     switch (index) {
     case kInput:
-        inputGain_.store(4.0f * v * v, relaxed);
+        inputGain_.store(gainFor(v), relaxed);
         break;
     case kOutput:
-        outputGain_.store(4.0f * v * v, relaxed);
+        outputGain_.store(gainFor(v), relaxed);
         break;
     case kDlyx2: {
-        const bool on = isOn(v);
+        const bool on = isSwitchOn(v);
         doubled_.store(on, relaxed);
         doublerFactor_.store(on ? 2.0f : 1.0f, relaxed);
         setBandLimit(BandLimitFilter::cornerFor(on, rate_.fs, kDlyx2Threshold));
@@ -202,15 +198,15 @@ void DelayEngine::deriveParameter(int index)
         break;
     }
     case kDlyInv:
-        dlyInv_.store(isOn(v), relaxed);
-        dlyInvSign_.store(isOn(v) ? -1.0f : 1.0f, relaxed);
+        dlyInv_.store(isSwitchOn(v), relaxed);
+        dlyInvSign_.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
         break;
     case kHiCut:
-        hiCut_.store(isOn(v), relaxed);
+        hiCut_.store(isSwitchOn(v), relaxed);
         break;
     case kFbInv:
-        fbInv_.store(isOn(v), relaxed);
-        fbInvSign_.store(isOn(v) ? -1.0f : 1.0f, relaxed);
+        fbInv_.store(isSwitchOn(v), relaxed);
+        fbInvSign_.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
         break;
     case kManVCO:
     case kDepth: {
@@ -224,14 +220,14 @@ void DelayEngine::deriveParameter(int index)
     case kWaveform:
         oscWeight_.store(fabsf(v - 0.5f), relaxed);
         envWeight_.store(1.0f - 2.0f * fabsf(v - 0.5f), relaxed);
-        squareWave_.store(isOn(v), relaxed);
+        squareWave_.store(isSwitchOn(v), relaxed);
         break;
     case kRate:
-        rateHz_.store(0.1f * maths::pow(maths::kHundred, v), relaxed);
+        rateHz_.store(rateHzFor(v), relaxed);
         recomputeOscillator();
         break;
     case kPower:
-        power_.store(isOn(v), relaxed);
+        power_.store(isSwitchOn(v), relaxed);
         break;
     default: // Mix, Fbck: read as they are; the delay and the repeat: deriveDelay
         break;

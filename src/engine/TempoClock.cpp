@@ -1,6 +1,7 @@
 #include "TempoClock.h"
 
 #include "NoteValues.h"
+#include "ParameterMapping.h"
 
 #include <cmath>
 
@@ -8,9 +9,7 @@ namespace tyx {
 
 float TempoClock::noteDelayValue(int numeratorIndex, int denominatorIndex, float tempo)
 {
-    float n = kNumerators[numeratorIndex];
-    float d = kDenominators[denominatorIndex];
-    float v = n * 240000.0f / (d * tempo) / 3200.0f;
+    float v = delayValueFor(wholeNoteMs(kNumerators[numeratorIndex], kDenominators[denominatorIndex], tempo));
     return v > 1.0f ? 1.0f : v;
 }
 

@@ -3,14 +3,13 @@
 // period. Pure functions; the engine keeps the state.
 #pragma once
 
-namespace tyx {
+#include "NoteValues.h" // the tempo limits
 
-constexpr float kMinTempo = 40.0f;  // beats per minute
-constexpr float kMaxTempo = 400.0f;
+namespace tyx {
 
 class TempoClock {
 public:
-    // DlyTime value (0..1 of 3200 ms) of Num/Den of a whole note at `tempo`.
+    // DlyTime value (0..1 of the longest delay) of Num/Den of a whole note at `tempo`.
     static float noteDelayValue(int numeratorIndex, int denominatorIndex, float tempo);
 
     // The host's tempo limited to 40..400; false (keep the old tempo) for NaN.

@@ -15,10 +15,6 @@ namespace tyx {
 
 namespace {
 
-constexpr int32_t kDefaultControllers[kNumSoundParameters] = {
-    102, 103, 104, 105, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-};
-
 constexpr bool isParameter(int p)
 {
     return p >= 0 && p < kNumSoundParameters;
@@ -101,7 +97,7 @@ void CPresetSystemEffect::setParameter(VstInt32 index, float value)
             program->setValue(index, value);
         afterSoundParameterChange(index);
     } else if (index >= kNumSoundParameters && index < kNumParameters && hasMidiTables()) {
-        const int controller = stepIndex(value, 129); // 128: not assigned
+        const int controller = stepIndex(value, kControllerSteps); // 128: not assigned
         bind(index - kNumSoundParameters, controller);
     }
 }
@@ -124,7 +120,7 @@ float CPresetSystemEffect::getParameter(VstInt32 index)
         if (!hasMidiTables())
             return -1.0f;
         const int controller = getParameterController(index - kNumSoundParameters);
-        return isController(controller) ? stepValue(controller, 129) : 1.0f;
+        return isController(controller) ? stepValue(controller, kControllerSteps) : 1.0f;
     }
     return 0.0f;
 }
@@ -369,8 +365,9 @@ void CPresetSystemEffect::resetMidiSettings()
     for (int c = 0; c < kNumControllers; ++c)
         controllerParameter[c].store(kNotAssigned, std::memory_order_relaxed);
     for (int p = 0; p < kNumSoundParameters; ++p) {
-        parameterController[p].store(kDefaultControllers[p], std::memory_order_relaxed);
-        controllerParameter[kDefaultControllers[p]].store(p, std::memory_order_relaxed);
+        const int controller = kParameters[p].defaultController;
+        parameterController[p].store(controller, std::memory_order_relaxed);
+        controllerParameter[controller].store(p, std::memory_order_relaxed);
     }
     loadMidiSettingsFromRegistry();
 }

@@ -19,6 +19,7 @@
 
 #include "AudioEffectX.h"
 #include "CProgram.h"
+#include "ParameterInfo.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,8 +35,6 @@ constexpr int kFirstUnlearnableController = 120;
 
 class CPresetSystemEffect : public AudioEffectX {
 public:
-    static constexpr int kNumParameters = 2 * kNumSoundParameters; // sound parameters and their controllers
-
     CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
     ~CPresetSystemEffect() override;
 

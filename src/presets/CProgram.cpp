@@ -1,24 +1,16 @@
 #include "CProgram.h"
 
+#include "ParameterInfo.h"
+
 #include <cstring>
 
 namespace tyx {
-
-namespace {
-
-// A record made on its own; the factory bank overwrites every record of the
-// store, so these show only in a lone program.
-constexpr float kInitValues[kNumSoundParameters] = {
-    0.5f, 0.5f, 0.5f, 0.62496096f, 0, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0, 0, 1.0f, 0, 0, 0,
-};
-
-} // namespace
 
 CProgram::CProgram()
 {
     setName("init");
     for (int i = 0; i < kNumSoundParameters; ++i)
-        values[i].store(kInitValues[i], std::memory_order_relaxed);
+        values[i].store(kParameters[i].initValue, std::memory_order_relaxed);
 }
 
 void CProgram::setName(const char* newName)

@@ -2,7 +2,7 @@
 // written into the program store when the plug-in is created.
 #pragma once
 
-#include "../engine/ParameterIndex.h"
+#include "ParameterIndex.h"
 
 namespace tyx {
 

@@ -2,8 +2,8 @@
 
 #include "AudioEffect.h"
 #include "DelayEngine.h"
-#include "Maths.h"
 #include "NoteValues.h"
+#include "ParameterMapping.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 
@@ -65,7 +65,7 @@ void parameterDisplay(int index, const DelayEngine& engine, char* text)
     const float v = engine.getParameter(index); // stored values are finite and within 0..1
     switch (kParameters[index].display) {
     case DisplayKind::Gain:
-        AudioEffect::dB2string(4.0f * v * v, text, kHelperLength);
+        AudioEffect::dB2string(gainFor(v), text, kHelperLength);
         break;
     case DisplayKind::MixShares:
         mixShares(v, text);
@@ -74,7 +74,7 @@ void parameterDisplay(int index, const DelayEngine& engine, char* text)
         AudioEffect::int2string((int)(engine.delayMs() + 0.5f), text, kHelperLength);
         break;
     case DisplayKind::OnOff:
-        writeText(text, stepIndex(v, 2) ? "on" : "off");
+        writeText(text, isSwitchOn(v) ? "on" : "off");
         break;
     case DisplayKind::FeedbackDb:
         AudioEffect::dB2string(v, text, kHelperLength);
@@ -89,10 +89,10 @@ void parameterDisplay(int index, const DelayEngine& engine, char* text)
         waveBlend(v, text);
         break;
     case DisplayKind::RateHz:
-        AudioEffect::float2string(0.1f * maths::pow(maths::kHundred, v), text, kHelperLength);
+        AudioEffect::float2string(rateHzFor(v), text, kHelperLength);
         break;
     case DisplayKind::ClockMode:
-        writeText(text, stepIndex(v, 2) ? "clk" : "dly");
+        writeText(text, isSwitchOn(v) ? "clk" : "dly");
         break;
     case DisplayKind::Numerator:
         writeFormatted(text, "%1.0f", (double)kNumerators[stepIndex(v, kNumNumerators)]);

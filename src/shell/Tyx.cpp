@@ -19,12 +19,6 @@ constexpr const char* kVendor = "www.tyx-auralworks.net";
 // At most 63 characters: the interface's limit is 64 bytes with the terminator.
 constexpr const char* kProduct = "Quellon Tyx70 - stereo delay on a clock of its own";
 
-constexpr bool isSwitch(VstInt32 index)
-{
-    return index == kDlyx2 || index == kDlyInv || index == kHiCut || index == kFbInv || index == kRptInf ||
-           index == kPower || index == kDlyClk;
-}
-
 } // namespace
 
 Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, kNumParameters)
@@ -159,8 +153,8 @@ float Tyx::getParameter(VstInt32 index)
 
 float Tyx::hostValue(int index, float value)
 {
-    if (isSwitch(index))
-        return stepIndex(value, 2) == 1 ? 1.0f : 0.0f;
+    if (isSwitchParameter(index))
+        return isSwitchOn(value) ? 1.0f : 0.0f;
     return CPresetSystemEffect::hostValue(index, value);
 }
 
@@ -184,7 +178,7 @@ void Tyx::getParameterName(VstInt32 index, char* text)
 // display index). Unanswered indices leave it untouched.
 bool Tyx::getParameterProperties(VstInt32 index, VstParameterProperties* p)
 {
-    const bool answered = index == kDlyTime || isSwitch(index) || index == kNum || index == kDen;
+    const bool answered = index == kDlyTime || isSwitchParameter(index) || index == kNum || index == kDen;
     if (!answered)
         return false;
     std::memset(p, 0, sizeof *p);
@@ -195,7 +189,7 @@ bool Tyx::getParameterProperties(VstInt32 index, VstParameterProperties* p)
         p->smallStepFloat = 1.0f / 6401.0f;
         p->largeStepFloat = 10.0f / 6401.0f;
         p->flags = kVstParameterUsesFloatStep;
-    } else if (isSwitch(index)) {
+    } else if (isSwitchParameter(index)) {
         p->flags = kVstParameterIsSwitch | kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
         p->minInteger = 0;
         p->maxInteger = 1;

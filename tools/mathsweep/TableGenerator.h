@@ -1,4 +1,4 @@
-// The constants and tables of the engine's maths (src/engine/MathsTables.h),
+// The constants and tables of the engine's maths (src/maths/MathsTables.h),
 // computed with MPFR.
 #pragma once
 

@@ -1,8 +1,8 @@
 // tyx70-mathsweep: the exhaustive accuracy sweep of the engine's maths
-// (src/engine/Maths.h) against MPFR, and the generator of its tables.
+// (src/maths/Maths.h) against MPFR, and the generator of its tables.
 //
 //   tyx70-mathsweep [--threads N] [--sample N] [--only FUNCTION] [--out FILE]
-//   tyx70-mathsweep --tables > src/engine/MathsTables.h
+//   tyx70-mathsweep --tables > src/maths/MathsTables.h
 //
 // The sweep writes a Markdown table (default: standard output): per
 // function and domain, the floats checked, the largest error in units in the

@@ -1,5 +1,5 @@
-// Indices of the 18 sound parameters, shared by the engine, the shell's
-// parameter table, the program store and the editor.
+// Indices of the 18 sound parameters, in the order of the parameter table
+// (ParameterInfo.h), the host's parameter numbers and the program records.
 #pragma once
 
 namespace tyx {

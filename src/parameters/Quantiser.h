@@ -5,6 +5,8 @@
 
 namespace tyx {
 
+constexpr int kSwitchSteps = 2; // off, on
+
 // floor(n*v), plus one half, truncated; at most n - 1. Values below 0 (and
 // NaN) give step 0, so the conversion to int is always defined.
 inline int stepIndex(float value, int count)
@@ -21,6 +23,12 @@ inline int stepIndex(float value, int count)
 inline float stepValue(int index, int count)
 {
     return ((float)index + 0.5f) / (float)count;
+}
+
+// A switch is on in its upper half.
+inline bool isSwitchOn(float value)
+{
+    return stepIndex(value, kSwitchSteps) == 1;
 }
 
 } // namespace tyx
