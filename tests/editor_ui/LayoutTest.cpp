@@ -149,8 +149,10 @@ TEST_F(EditorLayoutTest, EveryShownParameterHasOneControlThatTheHostMovesAtTheNe
         if (index == 3) {
             EXPECT_EQ(byTag.count(3), 0u);
             EXPECT_EQ(editor->controlForParameter(3), nullptr);
-            for (CControl* slider : {byTag[30][0], byTag[31][0]})
-                EXPECT_FLOAT_EQ(slider->getValue(), std::sqrt(parameter(3)));
+            for (int32_t tag : {30, 31}) {
+                ASSERT_EQ(byTag[tag].size(), 1u) << "slider " << tag;
+                EXPECT_FLOAT_EQ(byTag[tag][0]->getValue(), std::sqrt(parameter(3)));
+            }
             continue;
         }
         ASSERT_EQ(byTag[index].size(), 1u);
