@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 
+class CBitmap;
+class CControl;
 class COptionMenu;
 class CParamDisplay;
 class CPSKickButton;
@@ -101,20 +103,20 @@ public:
     void unlearnEnded() override;
 
     // For tests and tools: the strip's controls while the window is open.
-    CTextEdit* getProgramNameEdit() const { return programNameEdit; }
-    COptionMenu* getProgramMenu() const { return programMenu; }
-    CPSRockerSwitch* getProgramStepper() const { return programStepper; }
-    CSaveLoadButton* getBankLoadButton() const { return bankLoadButton; }
-    CSaveLoadButton* getBankSaveButton() const { return bankSaveButton; }
-    CSaveLoadButton* getDefaultBankButton() const { return defaultBankButton; }
-    CSaveLoadButton* getPresetLoadButton() const { return presetLoadButton; }
-    CSaveLoadButton* getPresetSaveButton() const { return presetSaveButton; }
-    CParamDisplay* getMidiDisplay() const { return midiDisplay; }
-    CPSOnOffButton* getLearnButton() const { return learnButton; }
-    CSaveLoadButton* getMidiLoadButton() const { return midiLoadButton; }
-    CSaveLoadButton* getMidiSaveButton() const { return midiSaveButton; }
-    CPSKickButton* getMidiStoreButton() const { return midiStoreButton; }
-    CPSOnOffButton* getUnlearnButton() const { return unlearnButton; }
+    CTextEdit* getProgramNameEdit() const;
+    COptionMenu* getProgramMenu() const;
+    CPSRockerSwitch* getProgramStepper() const;
+    CSaveLoadButton* getBankLoadButton() const;
+    CSaveLoadButton* getBankSaveButton() const;
+    CSaveLoadButton* getDefaultBankButton() const;
+    CSaveLoadButton* getPresetLoadButton() const;
+    CSaveLoadButton* getPresetSaveButton() const;
+    CParamDisplay* getMidiDisplay() const;
+    CPSOnOffButton* getLearnButton() const;
+    CSaveLoadButton* getMidiLoadButton() const;
+    CSaveLoadButton* getMidiSaveButton() const;
+    CPSKickButton* getMidiStoreButton() const;
+    CPSOnOffButton* getUnlearnButton() const;
 
     const char* getLastDirectory() const { return lastDirectory; }
     const char* getBankFileName() const { return bankFileName; }
@@ -152,7 +154,11 @@ private:
     void writeDefaultBankLocation(const char* fileName, const char* directory);
 
     void buildStrip();
+    CControl* createStripControl(size_t row, CBitmap* panel);
     void clearStrip();
+    // The strip's control with this tag, as the class its kind builds.
+    template <int32_t tag>
+    auto* stripControl() const;
     void stepProgram(float direction);
     void programChosen();
     void nameEdited();
@@ -168,26 +174,11 @@ private:
     char presetFileName[kPathSize] = {};
     char midiFileName[kPathSize] = {};
 
-    // Non-owning: the frame owns the controls; null while the window is closed.
-    CTextEdit* programNameEdit = nullptr;
-    COptionMenu* programMenu = nullptr;
-    CPSRockerSwitch* programStepper = nullptr;
-    CSaveLoadButton* bankLoadButton = nullptr;
-    CSaveLoadButton* bankSaveButton = nullptr;
-    CSaveLoadButton* defaultBankButton = nullptr;
-    CSaveLoadButton* presetLoadButton = nullptr;
-    CSaveLoadButton* presetSaveButton = nullptr;
-    CParamDisplay* midiDisplay = nullptr;
-    CPSOnOffButton* learnButton = nullptr;
-    CSaveLoadButton* midiLoadButton = nullptr;
-    CSaveLoadButton* midiSaveButton = nullptr;
-    CPSKickButton* midiStoreButton = nullptr;
-    CPSOnOffButton* unlearnButton = nullptr;
-
-    // Where the buttons are, for the mouse-over test of idle.
-    CRect programNameRect, programMenuRect, programStepperRect, stepperLeftRect, stepperRightRect;
-    CRect bankLoadRect, bankSaveRect, defaultBankRect, presetLoadRect, presetSaveRect;
-    CRect midiDisplayRect, learnRect, midiLoadRect, midiSaveRect, midiStoreRect, unlearnRect;
+    // Row i of the strip's layout (CPresetSystemEditorStrip.cpp) while the
+    // window is open, null while it is closed. Non-owning: the frame owns
+    // the controls.
+    static constexpr size_t kStripControlCount = 14;
+    CControl* stripControls[kStripControlCount] = {};
 
     std::unique_ptr<os::PendingFileChoice> pendingDialog;
     Operation pendingOperation = Operation::LoadBank;

@@ -20,6 +20,7 @@
 #include "Quantiser.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace tyx {
@@ -33,6 +34,77 @@ constexpr int32_t kStepperFrame = 11;
 constexpr int32_t kDelaySliderTags[] = {30, 31}; // the delay sliders count as DlyTime
 constexpr CColor kStripInk{76, 76, 72, 255};
 constexpr CColor kNameBack{215, 214, 204, 255};
+
+enum class StripKind : uint8_t {
+    NameField,   // CTextEdit: the current program's name
+    ProgramMenu, // COptionMenu: the programs, drawn by the panel's own icon
+    Stepper,     // CPSRockerSwitch: previous and next, the halves side by side
+    FileButton,  // CSaveLoadButton: runs its file action itself
+    Display,     // CParamDisplay: the controller of the control under the mouse
+    OnOff,       // CPSOnOffButton: learn, unlearn
+    Kick,        // CPSKickButton: stores the controller bindings
+};
+
+struct StripControl {
+    StripKind kind;
+    int32_t tag;
+    CRect area;
+    int32_t bitmap = 0; // resource id; 0: none
+    int32_t action = 0; // file buttons: 0 load bank, 1 save bank, 2 load preset, 3 save preset,
+                        // 4 load and 5 save MIDI settings, 6 default bank
+};
+
+using Tags = CPresetSystemEditor;
+constexpr int32_t kUpper = kBottom - 15, kLower = kBottom - 1;    // the buttons' top and bottom
+constexpr int32_t kTextTop = kBottom - 13, kTextBottom = kBottom - 3; // the name field, list and display
+
+// In the order open builds them: the program group, the bank group, the
+// MIDI group (its file buttons 26 pixels apart).
+constexpr StripControl kStripLayout[] = {
+    {StripKind::NameField, Tags::kTagProgramName, CRect(127, kTextTop, 238, kTextBottom)},
+    {StripKind::ProgramMenu, Tags::kTagProgramMenu, CRect(239, kTextTop, 250, kTextBottom)},
+    {StripKind::Stepper, Tags::kTagProgramStepper, CRect(255, kTextTop, 279, kBottom - 2), 997},
+    {StripKind::FileButton, Tags::kTagBankLoad, CRect(334, kUpper, 359, kLower), 993, 0},
+    {StripKind::FileButton, Tags::kTagBankSave, CRect(360, kUpper, 384, kLower), 994, 1},
+    {StripKind::FileButton, Tags::kTagDefaultBank, CRect(386, kUpper, 411, kLower), 989, 6},
+    {StripKind::FileButton, Tags::kTagPresetLoad, CRect(69, kUpper, 94, kLower), 998, 2},
+    {StripKind::FileButton, Tags::kTagPresetSave, CRect(95, kUpper, 120, kLower), 999, 3},
+    {StripKind::Display, Tags::kTagMidiDisplay, CRect(kRight - 148, kTextTop, kRight - 62, kTextBottom)},
+    {StripKind::OnOff, Tags::kTagLearn, CRect(kRight - 53, kUpper, kRight - 39, kLower), 996},
+    {StripKind::FileButton, Tags::kTagMidiLoad, CRect(kRight - 226, kUpper, kRight - 201, kLower), 991, 4},
+    {StripKind::FileButton, Tags::kTagMidiSave, CRect(kRight - 200, kUpper, kRight - 175, kLower), 992, 5},
+    {StripKind::Kick, Tags::kTagMidiStore, CRect(kRight - 174, kUpper, kRight - 149, kLower), 995},
+    {StripKind::OnOff, Tags::kTagUnlearn, CRect(kRight - 36, kUpper, kRight - 22, kLower), 990},
+};
+
+constexpr size_t stripRow(int32_t tag)
+{
+    for (size_t row = 0; row < std::size(kStripLayout); ++row)
+        if (kStripLayout[row].tag == tag) return row;
+    return std::size(kStripLayout);
+}
+
+// Every strip tag but the about screen's (a panel control) once.
+constexpr bool stripTagsComplete()
+{
+    for (int32_t tag = Tags::kTagProgramName; tag <= Tags::kTagDefaultBank; ++tag)
+        if (stripRow(tag) == std::size(kStripLayout)) return false;
+    return true;
+}
+
+static_assert(std::size(kStripLayout) == 14, "the strip's 14 controls");
+static_assert(stripTagsComplete(), "one control for each strip tag");
+
+// The class each kind of row builds.
+template <StripKind kind>
+struct StripClass;
+template <> struct StripClass<StripKind::NameField> { using Type = CTextEdit; };
+template <> struct StripClass<StripKind::ProgramMenu> { using Type = COptionMenu; };
+template <> struct StripClass<StripKind::Stepper> { using Type = CPSRockerSwitch; };
+template <> struct StripClass<StripKind::FileButton> { using Type = CSaveLoadButton; };
+template <> struct StripClass<StripKind::Display> { using Type = CParamDisplay; };
+template <> struct StripClass<StripKind::OnOff> { using Type = CPSOnOffButton; };
+template <> struct StripClass<StripKind::Kick> { using Type = CPSKickButton; };
 
 // The display's value x names entry stepIndex(x, 130) of the controller table.
 void controllerString(float value, char* string)
@@ -59,6 +131,48 @@ bool within(const CRect& r, const CPoint& p) // edges included on all four sides
     return p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom;
 }
 
+// The current program's name, on the panel picture.
+CTextEdit* nameField(const StripControl& row, CControlListener* listener, CPresetSystemEffect* fx, CBitmap* panel)
+{
+    char name[CProgram::kNameSize] = {};
+    const int current = fx ? fx->getCurrentProgramIndex() : 0;
+    if (fx && fx->getProgramRecord(current)) fx->getProgramRecord(current)->getName(name);
+    auto* field = new (std::nothrow) CTextEdit(row.area, listener, row.tag, name, nullptr, 0);
+    if (field) {
+        applyTextSettings(field, panel, row.area);
+        field->setBackColor(kNameBack);
+    }
+    return field;
+}
+
+// The list of the programs, one column, the current one checked.
+COptionMenu* programList(const StripControl& row, CControlListener* listener, CPresetSystemEffect* fx)
+{
+    auto* menu = new (std::nothrow) COptionMenu(row.area, listener, row.tag);
+    if (!menu) return nullptr;
+    for (int i = 0; i < kNumPrograms; ++i) {
+        char entry[CProgram::kNameSize] = {};
+        if (fx && fx->getProgramRecord(i)) fx->getProgramRecord(i)->getName(entry);
+        menu->addEntry(entry, i);
+    }
+    menu->setNbItemsPerColumn(kNumPrograms);
+    menu->setStyle(kNoDrawStyle | kCheckStyle);
+    menu->setCurrent(fx ? fx->getCurrentProgramIndex() : 0);
+    return menu;
+}
+
+CParamDisplay* controllerDisplay(const StripControl& row, CBitmap* panel)
+{
+    auto* display = new (std::nothrow) CParamDisplay(row.area);
+    if (display) {
+        display->setTag(row.tag);
+        display->setStringConvert(controllerString);
+        applyTextSettings(display, panel, row.area);
+        display->setValue(controllerEntry(kNoParameterName));
+    }
+    return display;
+}
+
 } // namespace
 
 bool CPresetSystemEditor::open(void* parentWindow)
@@ -78,110 +192,41 @@ bool CPresetSystemEditor::open(void* parentWindow)
 
 void CPresetSystemEditor::buildStrip()
 {
+    static_assert(std::size(kStripLayout) == kStripControlCount, "a reference per row");
     CBitmap* panel = new (std::nothrow) CBitmap(128);
     aboutShown = 0;
-    const int32_t B = kBottom, R = kRight;
-    programNameRect = CRect(127, B - 13, 238, B - 3);
-    programMenuRect = CRect(239, B - 13, 250, B - 3);
-    programStepperRect = CRect(255, B - 13, 279, B - 2);
-    stepperLeftRect = CRect(255, B - 13, 267, B - 2);
-    stepperRightRect = CRect(267, B - 13, 279, B - 2);
-    bankLoadRect = CRect(334, B - 15, 359, B - 1);
-    bankSaveRect = CRect(360, B - 15, 384, B - 1);
-    defaultBankRect = CRect(386, B - 15, 411, B - 1);
-    presetLoadRect = CRect(69, B - 15, 94, B - 1);
-    presetSaveRect = CRect(95, B - 15, 120, B - 1);
-    midiDisplayRect = CRect(R - 148, B - 13, R - 62, B - 3);
-    learnRect = CRect(R - 53, B - 15, R - 39, B - 1);
-    midiLoadRect = CRect(R - 226, B - 15, R - 201, B - 1);
-    midiSaveRect = midiLoadRect;
-    midiSaveRect.offset(26, 0);
-    midiStoreRect = midiSaveRect;
-    midiStoreRect.offset(26, 0);
-    unlearnRect = CRect(R - 36, B - 15, R - 22, B - 1);
-
-    CPresetSystemEffect* fx = presetEffect();
-    auto add = [&](auto* control) {
+    for (size_t row = 0; row < kStripControlCount; ++row) {
+        CControl* control = createStripControl(row, panel);
         if (control) frame->addView(control); // the frame takes over our reference
-        return control;
-    };
-    auto bitmap = [](int32_t id) { return new (std::nothrow) CBitmap(id); };
-    auto release = [](CBitmap* b) {
-        if (b) b->forget();
-    };
-    auto fileButton = [&](const CRect& r, int32_t tag, CBitmap* b, int32_t action) {
-        return add(new (std::nothrow) CSaveLoadButton(r, this, tag, kButtonFrame, b, CPoint(0, 0), action));
-    };
-
-    // 3: the name field.
-    char name[CProgram::kNameSize] = {};
-    const int current = fx ? fx->getCurrentProgramIndex() : 0;
-    if (fx && fx->getProgramRecord(current)) fx->getProgramRecord(current)->getName(name);
-    programNameEdit = new (std::nothrow) CTextEdit(programNameRect, this, kTagProgramName, name, nullptr, 0);
-    if (programNameEdit) {
-        applyTextSettings(programNameEdit, panel, programNameRect);
-        programNameEdit->setBackColor(kNameBack);
+        stripControls[row] = control;
     }
-    add(programNameEdit);
+    if (panel) panel->forget();
+}
 
-    // 4: the program list, drawn by the panel's own icon.
-    programMenu = new (std::nothrow) COptionMenu(programMenuRect, this, kTagProgramMenu);
-    if (programMenu) {
-        for (int i = 0; i < kNumPrograms; ++i) {
-            char entry[CProgram::kNameSize] = {};
-            if (fx && fx->getProgramRecord(i)) fx->getProgramRecord(i)->getName(entry);
-            programMenu->addEntry(entry, i);
-        }
-        programMenu->setNbItemsPerColumn(kNumPrograms);
-        programMenu->setStyle(kNoDrawStyle | kCheckStyle);
-        programMenu->setCurrent(current);
+CControl* CPresetSystemEditor::createStripControl(size_t index, CBitmap* panel)
+{
+    const StripControl& row = kStripLayout[index];
+    CBitmap* bitmap = row.bitmap != 0 ? new (std::nothrow) CBitmap(row.bitmap) : nullptr;
+    CControl* control = nullptr;
+    switch (row.kind) {
+    case StripKind::NameField: control = nameField(row, this, presetEffect(), panel); break;
+    case StripKind::ProgramMenu: control = programList(row, this, presetEffect()); break;
+    case StripKind::Stepper:
+        control = new (std::nothrow)
+            CPSRockerSwitch(row.area, this, row.tag, kStepperFrame, bitmap, CPoint(0, 0), kHorizontal);
+        break;
+    case StripKind::FileButton:
+        control = new (std::nothrow)
+            CSaveLoadButton(row.area, this, row.tag, kButtonFrame, bitmap, CPoint(0, 0), row.action);
+        break;
+    case StripKind::Display: control = controllerDisplay(row, panel); break;
+    case StripKind::OnOff: control = new (std::nothrow) CPSOnOffButton(row.area, this, row.tag, bitmap); break;
+    case StripKind::Kick:
+        control = new (std::nothrow) CPSKickButton(row.area, this, row.tag, kButtonFrame, bitmap);
+        break;
     }
-    add(programMenu);
-
-    // 5: the stepper.
-    CBitmap* arrows = bitmap(997);
-    programStepper = add(new (std::nothrow) CPSRockerSwitch(programStepperRect, this, kTagProgramStepper, kStepperFrame,
-                                                            arrows, CPoint(0, 0), kHorizontal));
-    release(arrows);
-
-    // 6, 7: bank and preset buttons.
-    CBitmap* bankLoad = bitmap(993);
-    CBitmap* bankSave = bitmap(994);
-    CBitmap* defaultBank = bitmap(989);
-    bankLoadButton = fileButton(bankLoadRect, kTagBankLoad, bankLoad, 0);
-    bankSaveButton = fileButton(bankSaveRect, kTagBankSave, bankSave, 1);
-    defaultBankButton = fileButton(defaultBankRect, kTagDefaultBank, defaultBank, 6);
-    release(bankLoad), release(bankSave), release(defaultBank);
-    CBitmap* presetLoad = bitmap(998);
-    CBitmap* presetSave = bitmap(999);
-    presetLoadButton = fileButton(presetLoadRect, kTagPresetLoad, presetLoad, 2);
-    presetSaveButton = fileButton(presetSaveRect, kTagPresetSave, presetSave, 3);
-    release(presetLoad), release(presetSave);
-
-    // 8: the controller display and the learn button.
-    CBitmap* learn = bitmap(996);
-    CBitmap* store = bitmap(995);
-    CBitmap* unlearn = bitmap(990);
-    midiDisplay = new (std::nothrow) CParamDisplay(midiDisplayRect);
-    if (midiDisplay) {
-        midiDisplay->setTag(kTagMidiDisplay);
-        midiDisplay->setStringConvert(controllerString);
-        applyTextSettings(midiDisplay, panel, midiDisplayRect);
-        midiDisplay->setValue(controllerEntry(kNoParameterName));
-    }
-    add(midiDisplay);
-    learnButton = add(new (std::nothrow) CPSOnOffButton(learnRect, this, kTagLearn, learn));
-
-    // 9, 10: MIDI file buttons, store, unlearn.
-    CBitmap* midiLoad = bitmap(991);
-    CBitmap* midiSave = bitmap(992);
-    midiLoadButton = fileButton(midiLoadRect, kTagMidiLoad, midiLoad, 4);
-    midiSaveButton = fileButton(midiSaveRect, kTagMidiSave, midiSave, 5);
-    release(midiLoad), release(midiSave);
-    midiStoreButton = add(new (std::nothrow) CPSKickButton(midiStoreRect, this, kTagMidiStore, kButtonFrame, store));
-    unlearnButton = add(new (std::nothrow) CPSOnOffButton(unlearnRect, this, kTagUnlearn, unlearn));
-    release(learn), release(store), release(unlearn);
-    release(panel);
+    if (bitmap) bitmap->forget(); // the control holds its own reference
+    return control;
 }
 
 void CPresetSystemEditor::close()
@@ -193,15 +238,31 @@ void CPresetSystemEditor::close()
 
 void CPresetSystemEditor::clearStrip()
 {
-    programNameEdit = nullptr;
-    programMenu = nullptr;
-    programStepper = nullptr;
-    bankLoadButton = bankSaveButton = defaultBankButton = presetLoadButton = presetSaveButton = nullptr;
-    midiLoadButton = midiSaveButton = nullptr;
-    midiDisplay = nullptr;
-    learnButton = unlearnButton = nullptr;
-    midiStoreButton = nullptr;
+    for (CControl*& control : stripControls) control = nullptr;
 }
+
+template <int32_t tag>
+auto* CPresetSystemEditor::stripControl() const
+{
+    constexpr size_t row = stripRow(tag);
+    static_assert(row < kStripControlCount, "a tag of the strip");
+    return static_cast<typename StripClass<kStripLayout[row].kind>::Type*>(stripControls[row]);
+}
+
+CTextEdit* CPresetSystemEditor::getProgramNameEdit() const { return stripControl<kTagProgramName>(); }
+COptionMenu* CPresetSystemEditor::getProgramMenu() const { return stripControl<kTagProgramMenu>(); }
+CPSRockerSwitch* CPresetSystemEditor::getProgramStepper() const { return stripControl<kTagProgramStepper>(); }
+CSaveLoadButton* CPresetSystemEditor::getBankLoadButton() const { return stripControl<kTagBankLoad>(); }
+CSaveLoadButton* CPresetSystemEditor::getBankSaveButton() const { return stripControl<kTagBankSave>(); }
+CSaveLoadButton* CPresetSystemEditor::getDefaultBankButton() const { return stripControl<kTagDefaultBank>(); }
+CSaveLoadButton* CPresetSystemEditor::getPresetLoadButton() const { return stripControl<kTagPresetLoad>(); }
+CSaveLoadButton* CPresetSystemEditor::getPresetSaveButton() const { return stripControl<kTagPresetSave>(); }
+CParamDisplay* CPresetSystemEditor::getMidiDisplay() const { return stripControl<kTagMidiDisplay>(); }
+CPSOnOffButton* CPresetSystemEditor::getLearnButton() const { return stripControl<kTagLearn>(); }
+CSaveLoadButton* CPresetSystemEditor::getMidiLoadButton() const { return stripControl<kTagMidiLoad>(); }
+CSaveLoadButton* CPresetSystemEditor::getMidiSaveButton() const { return stripControl<kTagMidiSave>(); }
+CPSKickButton* CPresetSystemEditor::getMidiStoreButton() const { return stripControl<kTagMidiStore>(); }
+CPSOnOffButton* CPresetSystemEditor::getUnlearnButton() const { return stripControl<kTagUnlearn>(); }
 
 // ------------------------------------------------------------ changes
 
@@ -241,6 +302,8 @@ void CPresetSystemEditor::valueChanged(CControl* control)
 // and so does its entry in the list, whatever entry the list shows.
 void CPresetSystemEditor::nameEdited()
 {
+    CTextEdit* programNameEdit = getProgramNameEdit();
+    COptionMenu* programMenu = getProgramMenu();
     CPresetSystemEffect* fx = presetEffect();
     if (!programNameEdit || !programMenu || !fx) return;
     const int current = fx->getCurrentProgramIndex();
@@ -256,6 +319,8 @@ void CPresetSystemEditor::nameEdited()
 // stepper reports when the cursor leaves it during a press, do not.
 void CPresetSystemEditor::stepProgram(float direction)
 {
+    CTextEdit* programNameEdit = getProgramNameEdit();
+    COptionMenu* programMenu = getProgramMenu();
     CPresetSystemEffect* fx = presetEffect();
     if (!fx || (direction != 1.0f && direction != -1.0f)) return;
     int k = fx->getCurrentProgramIndex() + (direction > 0.0f ? 1 : -1);
@@ -272,6 +337,8 @@ void CPresetSystemEditor::stepProgram(float direction)
 
 void CPresetSystemEditor::programChosen()
 {
+    CTextEdit* programNameEdit = getProgramNameEdit();
+    COptionMenu* programMenu = getProgramMenu();
     CPresetSystemEffect* fx = presetEffect();
     if (!fx || !programMenu) return;
     char text[CParamDisplay::kStringSize] = {};
@@ -303,12 +370,16 @@ void CPresetSystemEditor::showLearnEnds()
     if (learnChanges.load(std::memory_order_relaxed) == 0) return;
     const uint32_t ended = learnChanges.exchange(0, std::memory_order_acquire);
     CPresetSystemEffect* fx = presetEffect();
+    CPSOnOffButton* learnButton = getLearnButton();
+    CPSOnOffButton* unlearnButton = getUnlearnButton();
     if ((ended & kLearnEnded) && learnButton && !(fx && fx->isLearnArmed())) learnButton->setValue(0.0f);
     if ((ended & kUnlearnEnded) && unlearnButton && !(fx && fx->isUnlearnArmed())) unlearnButton->setValue(0.0f);
 }
 
 void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
 {
+    CTextEdit* programNameEdit = getProgramNameEdit();
+    COptionMenu* programMenu = getProgramMenu();
     if (programMenu) programMenu->setEntry(index, name);
     CPresetSystemEffect* fx = presetEffect();
     if (programNameEdit && fx && index == fx->getCurrentProgramIndex() && !programNameEdit->isEditing())
@@ -321,7 +392,7 @@ void CPresetSystemEditor::idle()
 {
     showLearnEnds();
     pollDialog();
-    if (!effect || !frame || !midiDisplay) return;
+    if (!effect || !frame || !getMidiDisplay()) return;
     CPoint where;
     frame->getCurrentLocation(where); // one pointer read for both
     CView* view = frame->getModalView();
@@ -333,6 +404,7 @@ void CPresetSystemEditor::idle()
 
 void CPresetSystemEditor::showController(CView* view)
 {
+    CParamDisplay* midiDisplay = getMidiDisplay();
     if (!view) {
         midiDisplay->setValue(controllerEntry(kNoParameterName));
         return;
@@ -365,24 +437,31 @@ void CPresetSystemEditor::showHover(const CPoint& where)
         else if (!inside && v == over)
             button->setValue(0.0f);
     };
-    hover(bankLoadButton, bankLoadRect, hoverValue);
-    hover(bankSaveButton, bankSaveRect, hoverValue);
-    hover(defaultBankButton, defaultBankRect, hoverValue);
-    hover(presetLoadButton, presetLoadRect, hoverValue);
-    hover(presetSaveButton, presetSaveRect, hoverValue);
-    hover(programStepper, stepperLeftRect, -0.5f);
-    hover(programStepper, stepperRightRect, 0.5f);
-    hover(midiLoadButton, midiLoadRect, hoverValue);
-    hover(midiSaveButton, midiSaveRect, hoverValue);
-    hover(midiStoreButton, midiStoreRect, hoverValue);
-    hover(learnButton, learnRect, hoverValue);
-    hover(unlearnButton, unlearnRect, hoverValue);
+    for (size_t index = 0; index < kStripControlCount; ++index) {
+        const StripControl& row = kStripLayout[index];
+        switch (row.kind) {
+        case StripKind::Stepper: { // the left half first: both hold the middle column
+            const int32_t middle = (row.area.left + row.area.right) / 2;
+            hover(stripControls[index], CRect(row.area.left, row.area.top, middle, row.area.bottom), -0.5f);
+            hover(stripControls[index], CRect(middle, row.area.top, row.area.right, row.area.bottom), 0.5f);
+            break;
+        }
+        case StripKind::FileButton:
+        case StripKind::OnOff:
+        case StripKind::Kick: hover(stripControls[index], row.area, hoverValue); break;
+        case StripKind::NameField:
+        case StripKind::ProgramMenu:
+        case StripKind::Display: break;
+        }
+    }
 }
 
 // Names changed in the effect (a host renamed a program, a bank or preset
 // was loaded): the list and the name field show them again.
 void CPresetSystemEditor::showProgramNames()
 {
+    CTextEdit* programNameEdit = getProgramNameEdit();
+    COptionMenu* programMenu = getProgramMenu();
     CPresetSystemEffect* fx = presetEffect();
     if (!fx) return;
     // A program selected elsewhere (a bank loaded, the host): the list's

@@ -36,8 +36,6 @@ namespace tyx {
 
 namespace {
 
-constexpr int kShownParameters = 16; // Num, Den and the controller assignments have no control
-constexpr int32_t kFirstOwnTag = 18;  // tags from here on are not parameter indices
 constexpr uint32_t kAllShownParameters = (1u << kShownParameters) - 1;
 static_assert(kShownParameters <= 32, "one bit per shown parameter in changedParameters");
 
@@ -58,45 +56,6 @@ constexpr float kDigitFrames = 11.0f;
 constexpr int kBlank = 10;
 constexpr float kMeterRange = 24.0f; // dB from the bottom LED to the top
 
-// Every main-panel bitmap, in the order open loads them.
-constexpr int32_t kBitmapIds[] = {128, 129, 131, 132, 133, 136, 149, 148, 147, 151, 150, 134, 135, 137,
-                                  152, 130, 155, 138, 139, 146, 140, 141, 142, 143, 144, 145, 153};
-constexpr size_t kBitmapCount = std::size(kBitmapIds);
-
-// The bitmaps while open builds the panel; each holds open's reference
-// until given up.
-class PanelBitmaps {
-public:
-    PanelBitmaps()
-    {
-        for (size_t i = 0; i < kBitmapCount; ++i) bitmaps[i] = new (std::nothrow) CBitmap(kBitmapIds[i]);
-    }
-    ~PanelBitmaps()
-    {
-        for (CBitmap* bitmap : bitmaps)
-            if (bitmap) bitmap->forget();
-    }
-    PanelBitmaps(const PanelBitmaps&) = delete;
-    PanelBitmaps& operator=(const PanelBitmaps&) = delete;
-
-    CBitmap* get(int32_t id) const { return bitmaps[indexOf(id)]; }
-    void release(int32_t id)
-    {
-        CBitmap*& bitmap = bitmaps[indexOf(id)];
-        if (bitmap) bitmap->forget();
-        bitmap = nullptr;
-    }
-
-private:
-    static size_t indexOf(int32_t id)
-    {
-        for (size_t i = 0; i < kBitmapCount; ++i)
-            if (kBitmapIds[i] == id) return i;
-        return 0;
-    }
-    CBitmap* bitmaps[kBitmapCount] = {};
-};
-
 // A bitmap control's rectangle: the bitmap's width and one frame's height.
 CRect placed(int32_t left, int32_t top, const CBitmap* bitmap, int32_t frames)
 {
@@ -108,6 +67,17 @@ CRect placed(int32_t left, int32_t top, const CBitmap* bitmap, int32_t frames)
 int32_t frameHeight(const CBitmap* bitmap, int32_t frames) { return bitmap ? bitmap->getHeight() / frames : 0; }
 
 float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
+
+// The class each kind of row builds.
+template <PanelKind kind>
+struct PanelClass;
+template <> struct PanelClass<PanelKind::Movie> { using Type = CMovieBitmap; };
+template <> struct PanelClass<PanelKind::Knob> { using Type = CAnimKnob2; };
+template <> struct PanelClass<PanelKind::OnOff> { using Type = TyxOnOffButton; };
+template <> struct PanelClass<PanelKind::Switch> { using Type = TyxSwitch; };
+template <> struct PanelClass<PanelKind::Kick> { using Type = TyxKickButton; };
+template <> struct PanelClass<PanelKind::Slider> { using Type = CInvisibleSlider; };
+template <> struct PanelClass<PanelKind::About> { using Type = CAbout; };
 
 std::unique_ptr<gui::WindowBackend> platformBackend()
 {
@@ -167,98 +137,68 @@ bool Editor::open(void* parentWindow)
 
 void Editor::buildPanel()
 {
-    PanelBitmaps bitmaps;
+    CBitmap* background = new (std::nothrow) CBitmap(kPanelBackground);
     frame = new (std::nothrow) MyFrame(CRect(0, 0, kWidth, kHeight), systemWindow, this);
-    if (!frame) return;
-    frame->setBackground(bitmaps.get(128));
-
-    CControlListener* listener = this;
-    auto movie = [&](int32_t left, int32_t top, int32_t tag, int32_t id, int32_t frames) {
-        CBitmap* bitmap = bitmaps.get(id);
-        auto* view = new (std::nothrow)
-            CMovieBitmap(placed(left, top, bitmap, frames), listener, tag, frames, frameHeight(bitmap, frames), bitmap);
-        add(view);
-        bitmaps.release(id);
-        return view;
-    };
-    auto knob = [&](int32_t left, int32_t top, int32_t tag, int32_t id, float defaultValue) {
-        constexpr int32_t kFrames = 101;
-        CBitmap* bitmap = bitmaps.get(id);
-        auto* view = new (std::nothrow)
-            CAnimKnob2(placed(left, top, bitmap, kFrames), listener, tag, kFrames, frameHeight(bitmap, kFrames), bitmap);
-        if (add(view)) {
-            view->setValue(parameter(tag));
-            view->setDefaultValue(defaultValue);
-            view->setWheelInc(kKnobWheelStep);
+    if (frame) {
+        frame->setBackground(background);
+        for (size_t row = 0; row < kPanelControlCount; ++row) {
+            CControl* control = add(createControl(kPanelControls[row]));
+            if (control) setUp(kPanelControls[row], control);
+            panelControls[row] = control;
         }
-        bitmaps.release(id);
-        return view;
-    };
-    auto onOff = [&](int32_t left, int32_t top, int32_t tag, int32_t id) {
-        CBitmap* bitmap = bitmaps.get(id);
-        auto* view = new (std::nothrow) TyxOnOffButton(placed(left, top, bitmap, 2), listener, tag, bitmap);
-        if (add(view)) view->setValue(parameter(tag));
-        bitmaps.release(id);
-        return view;
-    };
-    auto step = [&](int32_t left, int32_t top, int32_t tag, int32_t id) {
-        CBitmap* bitmap = bitmaps.get(id);
-        auto* view = new (std::nothrow)
-            TyxKickButton(placed(left, top, bitmap, 2), listener, tag, frameHeight(bitmap, 2), bitmap);
-        if (add(view)) view->setValue(0.0f);
-        bitmaps.release(id);
-        return view;
-    };
-    auto slider = [&](const CRect& area, int32_t tag) {
-        auto* view = new (std::nothrow) CInvisibleSlider(area, listener, tag);
-        if (add(view)) {
-            view->setValue(std::sqrt(parameter(kDlyTime)));
-            view->setWheelInc(kSliderWheelStep);
-        }
-        return view;
-    };
-
-    displayDigits[0] = movie(511, 32, kTagDigit1, 140, 12);
-    displayDigits[1] = movie(528, 32, kTagDigit1 + 1, 141, 12);
-    displayDigits[2] = movie(545, 32, kTagDigit1 + 2, 142, 12);
-    displayDigits[3] = movie(563, 32, kTagDigit1 + 3, 143, 12);
-    ledColumn = movie(577, 26, kTagLedColumn, 144, 8);
-    bypassLed = movie(341, 59, kTagBypassLed, 145, 2);
-    if (bypassLed) bypassLed->setValue(switchOn(kPower) ? 0.0f : 0.5f);
-    rateLed = movie(786, 61, kTagRateLed, 153, 101);
-    if (rateLed) rateLed->setValue(0.0f);
-    inputKnob = knob(109, 25, 0, 131, 0.5f);
-    outputKnob = knob(154, 25, 1, 132, 0.5f);
-    feedbackKnob = knob(200, 25, 6, 133, 0.0f);
-    mixKnob = knob(352, 25, 2, 136, 0.5f);
-    manVcoKnob = knob(616, 25, 9, 149, 0.5f);
-    depthKnob = knob(661, 25, 10, 148, 0.0f);
-    hiCutButton = onOff(247, 44, kHiCut, 147);
-    waveformKnob = knob(706, 25, 11, 151, 0.5f);
-    rateKnob = knob(752, 25, 12, 150, 0.0f);
-    fbInvButton = onOff(276, 44, 8, 134);
-    dlyInvButton = onOff(306, 44, 5, 135);
-    rptInfButton = onOff(399, 44, kRptInf, 137);
-    dlyx2Button = onOff(74, 45, 4, 130);
-    powerButton = onOff(818, 45, kPower, 152);
-    {
-        CBitmap* bitmap = bitmaps.get(155);
-        modeSwitch = new (std::nothrow)
-            TyxSwitch(placed(457, 23, bitmap, 2), listener, kTagModeSwitch, 2, frameHeight(bitmap, 2), 2, bitmap);
-        if (add(modeSwitch)) modeSwitch->setValue(parameter(kDlyClk));
-        bitmaps.release(155);
+        showBypassLed();
     }
-    leftStepButton = step(431, 33, kTagLeftStep, 138);
-    rightStepButton = step(470, 33, kTagRightStep, 139);
-    headroomMeter = movie(41, 21, kTagMeter, 146, 21);
-    if (headroomMeter) headroomMeter->setValue(0.0f);
-    centreSlider = slider(CRect(458, 34, 470, 59), kTagCentreSlider);
-    displaySlider = slider(CRect(505, 27, 591, 57), kTagDisplaySlider);
-    aboutScreen = new (std::nothrow)
-        CAbout(CRect(806, 15, 867, 39), listener, kTagAbout, bitmaps.get(129), CRect(0, 0, kWidth, kHeight), CPoint(0, 0));
-    add(aboutScreen);
-    bitmaps.release(129);
-    bitmaps.release(128);
+    if (background) background->forget();
+}
+
+CControl* Editor::createControl(const PanelControl& row)
+{
+    CBitmap* bitmap = row.bitmap != 0 ? new (std::nothrow) CBitmap(row.bitmap) : nullptr;
+    const CRect placedArea = placed(row.area.left, row.area.top, bitmap, row.frames);
+    const int32_t height = frameHeight(bitmap, row.frames);
+    CControl* control = nullptr;
+    switch (row.kind) {
+    case PanelKind::Movie:
+        control = new (std::nothrow) CMovieBitmap(placedArea, this, row.tag, row.frames, height, bitmap);
+        break;
+    case PanelKind::Knob:
+        control = new (std::nothrow) CAnimKnob2(placedArea, this, row.tag, row.frames, height, bitmap);
+        break;
+    case PanelKind::OnOff: control = new (std::nothrow) TyxOnOffButton(placedArea, this, row.tag, bitmap); break;
+    case PanelKind::Switch:
+        control = new (std::nothrow) TyxSwitch(placedArea, this, row.tag, row.frames, height, row.frames, bitmap);
+        break;
+    case PanelKind::Kick: control = new (std::nothrow) TyxKickButton(placedArea, this, row.tag, height, bitmap); break;
+    case PanelKind::Slider: control = new (std::nothrow) CInvisibleSlider(row.area, this, row.tag); break;
+    case PanelKind::About:
+        control = new (std::nothrow) CAbout(row.area, this, row.tag, bitmap, CRect(0, 0, kWidth, kHeight), CPoint(0, 0));
+        break;
+    }
+    if (bitmap) bitmap->forget(); // the control holds its own reference
+    return control;
+}
+
+// Start values: a control that shows a parameter takes the effect's value;
+// the kick buttons start up and the movies at their first frame, as built,
+// until idle shows the engine (the bypass LED is set with the rest built).
+void Editor::setUp(const PanelControl& row, CControl* control)
+{
+    switch (row.kind) {
+    case PanelKind::Knob:
+        control->setValue(parameter(row.tag));
+        control->setDefaultValue(row.defaultValue);
+        control->setWheelInc(kKnobWheelStep);
+        return;
+    case PanelKind::OnOff:
+    case PanelKind::Switch: control->setValue(parameter(row.tag)); return;
+    case PanelKind::Slider:
+        control->setValue(std::sqrt(parameter(kDlyTime)));
+        control->setWheelInc(kSliderWheelStep);
+        return;
+    case PanelKind::Movie:
+    case PanelKind::Kick:
+    case PanelKind::About: return;
+    }
 }
 
 CControl* Editor::add(CControl* control)
@@ -279,36 +219,40 @@ void Editor::close()
 
 void Editor::clearControlReferences()
 {
-    for (CMovieBitmap*& d : displayDigits) d = nullptr;
-    ledColumn = bypassLed = rateLed = headroomMeter = nullptr;
-    inputKnob = outputKnob = feedbackKnob = mixKnob = manVcoKnob = depthKnob = waveformKnob = rateKnob = nullptr;
-    hiCutButton = fbInvButton = dlyInvButton = rptInfButton = dlyx2Button = powerButton = nullptr;
-    modeSwitch = nullptr;
-    leftStepButton = rightStepButton = nullptr;
-    centreSlider = displaySlider = nullptr;
-    aboutScreen = nullptr;
+    for (CControl*& control : panelControls) control = nullptr;
 }
 
+template <int32_t tag>
+auto* Editor::panelControl() const
+{
+    constexpr size_t row = panelRow(tag);
+    static_assert(row < kPanelControlCount, "a tag of the panel");
+    return static_cast<typename PanelClass<kPanelControls[row].kind>::Type*>(panelControls[row]);
+}
+
+std::array<CMovieBitmap*, 4> Editor::displayDigits() const
+{
+    return {panelControl<kTagDigit1>(), panelControl<kTagDigit1 + 1>(), panelControl<kTagDigit1 + 2>(),
+            panelControl<kTagDigit1 + 3>()};
+}
+
+CMovieBitmap* Editor::getLedColumn() const { return panelControl<kTagLedColumn>(); }
+CMovieBitmap* Editor::getBypassLed() const { return panelControl<kTagBypassLed>(); }
+CMovieBitmap* Editor::getRateLed() const { return panelControl<kTagRateLed>(); }
+CMovieBitmap* Editor::getHeadroomMeter() const { return panelControl<kTagMeter>(); }
+CInvisibleSlider* Editor::getCentreSlider() const { return panelControl<kTagCentreSlider>(); }
+CInvisibleSlider* Editor::getDisplaySlider() const { return panelControl<kTagDisplaySlider>(); }
+TyxKickButton* Editor::getLeftStepButton() const { return panelControl<kTagLeftStep>(); }
+TyxKickButton* Editor::getRightStepButton() const { return panelControl<kTagRightStep>(); }
+TyxSwitch* Editor::getModeSwitch() const { return panelControl<kTagModeSwitch>(); }
+CAbout* Editor::getAboutScreen() const { return panelControl<kTagAbout>(); }
+
+// DlyTime has the two sliders and no control of its own; Num, Den and the
+// controller assignments have none.
 CControl* Editor::controlForParameter(int index) const
 {
-    switch (index) {
-    case 0: return inputKnob;
-    case 1: return outputKnob;
-    case 2: return mixKnob;
-    case 4: return dlyx2Button;
-    case 5: return dlyInvButton;
-    case 6: return feedbackKnob;
-    case 7: return hiCutButton;
-    case 8: return fbInvButton;
-    case 9: return manVcoKnob;
-    case 10: return depthKnob;
-    case 11: return waveformKnob;
-    case 12: return rateKnob;
-    case 13: return rptInfButton;
-    case 14: return powerButton;
-    case 15: return modeSwitch;
-    default: return nullptr; // 3 has two sliders; the rest has no control
-    }
+    const size_t row = index >= 0 && index < kShownParameters ? panelRow(index) : kPanelControlCount;
+    return row < kPanelControlCount ? panelControls[row] : nullptr;
 }
 
 // ------------------------------------------------------------ snapshot
@@ -416,10 +360,10 @@ void Editor::valueChanged(CControl* control)
     if (tag >= kTagAbout) return; // the about screen and the preset strip
     switch (tag) {
     case kTagModeSwitch: modeSwitchChanged(control); return;
-    case kTagLeftStep: stepButtonChanged(leftStepButton, false); return;
-    case kTagRightStep: stepButtonChanged(rightStepButton, true); return;
-    case kTagCentreSlider: sliderChanged(centreSlider, true); return;
-    case kTagDisplaySlider: sliderChanged(displaySlider, false); return;
+    case kTagLeftStep: stepButtonChanged(getLeftStepButton(), false); return;
+    case kTagRightStep: stepButtonChanged(getRightStepButton(), true); return;
+    case kTagCentreSlider: sliderChanged(getCentreSlider(), true); return;
+    case kTagDisplaySlider: sliderChanged(getDisplaySlider(), false); return;
     default:
         if (tag < kFirstOwnTag) automated(control); // knobs and toggle buttons
         return;
@@ -511,7 +455,7 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
     }
     // Both end where the user put the one dragged.
     slider->setValue(p);
-    CInvisibleSlider* other = centre ? displaySlider : centreSlider;
+    CInvisibleSlider* other = centre ? getDisplaySlider() : getCentreSlider();
     if (other) other->setValue(p);
     update(slider);
 }
@@ -526,8 +470,8 @@ void Editor::update(CControl* control)
 
 void Editor::setSliders(float position)
 {
-    if (centreSlider) centreSlider->setValue(position);
-    if (displaySlider) displaySlider->setValue(position);
+    for (CInvisibleSlider* slider : {getCentreSlider(), getDisplaySlider()})
+        if (slider) slider->setValue(position);
 }
 
 bool Editor::switchOn(int index) const { return isSwitchOn(parameter(index)); }
@@ -555,18 +499,20 @@ void Editor::setDisplayNumber(float x)
         e = r / 10;
         r -= 10 * e;
     }
-    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3]) {
-        displayDigits[0]->setValue(digit(t));
-        displayDigits[1]->setValue(digit(h));
-        displayDigits[2]->setValue(digit(e));
-        displayDigits[3]->setValue(digit(r));
+    const auto d = displayDigits();
+    if (d[0] && d[1] && d[2] && d[3]) {
+        d[0]->setValue(digit(t));
+        d[1]->setValue(digit(h));
+        d[2]->setValue(digit(e));
+        d[3]->setValue(digit(r));
     }
 }
 
 void Editor::blankDisplay()
 {
-    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3])
-        for (CMovieBitmap* d : displayDigits) d->setValue(digit(kBlank));
+    const auto d = displayDigits();
+    if (d[0] && d[1] && d[2] && d[3])
+        for (CMovieBitmap* shown : d) shown->setValue(digit(kBlank));
 }
 
 // ------------------------------------------------------------ idle
@@ -577,17 +523,17 @@ void Editor::idle()
     AEffGUIEditor::idle();   // events, then the redraw of what changed
     if (!frame) return;
     showChangedParameters(); // what the events changed (a program chosen), drawn by the next
-    if (aboutScreen && aboutScreen->getValue() != 0.0f) return; // frozen under the about picture
+    if (getAboutScreen() && getAboutScreen()->getValue() != 0.0f) return; // frozen under the about picture
     const uint32_t now = getTicks();
     const DisplayState state = engine ? engine->getDisplayState() : DisplayState{};
     showDisplay(now, state);
-    if (rateLed) rateLed->setValue(std::sin(state.oscPhase) * 0.5f + 0.5f);
-    if (ledColumn) {
+    if (CMovieBitmap* rateLed = getRateLed()) rateLed->setValue(std::sin(state.oscPhase) * 0.5f + 0.5f);
+    if (CMovieBitmap* ledColumn = getLedColumn()) {
         const int bits = (switchOn(kHiCut) ? 1 : 0) + (rptInfOn() ? 2 : 0) + (state.tick ? 4 : 0);
         ledColumn->setValue(static_cast<float>(bits) / 7.0f);
     }
     showMeter(now, state.level);
-    if (bypassLed) bypassLed->setValue(switchOn(kPower) ? 0.0f : 0.5f);
+    showBypassLed();
     lastIdleTime = now;
     CPresetSystemEditor::idle();
 }
@@ -613,11 +559,12 @@ void Editor::showDisplay(uint32_t now, const DisplayState& state)
 // is longer than the longest delay.
 void Editor::showClockNote(uint32_t now, int num, int den, float tempo)
 {
-    if (displayDigits[0] && displayDigits[1] && displayDigits[2] && displayDigits[3]) {
-        displayDigits[0]->setValue(digit(num));
-        displayDigits[1]->setValue(digit(kBlank));
-        displayDigits[2]->setValue(digit(den < 10 ? kBlank : den / 10));
-        displayDigits[3]->setValue(digit(den % 10));
+    const auto d = displayDigits();
+    if (d[0] && d[1] && d[2] && d[3]) {
+        d[0]->setValue(digit(num));
+        d[1]->setValue(digit(kBlank));
+        d[2]->setValue(digit(den < 10 ? kBlank : den / 10));
+        d[3]->setValue(digit(den % 10));
     }
     const float noteMs =
         tempo > 0.0f ? wholeNoteMs(static_cast<float>(num), static_cast<float>(den), tempo) : 0.0f;
@@ -634,6 +581,7 @@ void Editor::showClockNote(uint32_t now, int num, int den, float tempo)
 // however often idle comes.
 void Editor::showMeter(uint32_t now, float peak)
 {
+    CMovieBitmap* headroomMeter = getHeadroomMeter();
     if (!headroomMeter) return;
     float level = -kMeterRange;
     if (peak > meterFloor) level = std::fmin(20.0f * std::log10(peak), 0.0f); // NaN stays at the floor
@@ -641,6 +589,12 @@ void Editor::showMeter(uint32_t now, float peak)
     float falling = headroomMeter->getValue() - static_cast<float>(now - lastIdleTime) / meterFallTime;
     if (falling < 0.0f) falling = 0.0f;
     headroomMeter->setValue(falling > target ? falling : target);
+}
+
+// Lit while the effect is bypassed (Power off).
+void Editor::showBypassLed()
+{
+    if (CMovieBitmap* bypassLed = getBypassLed()) bypassLed->setValue(switchOn(kPower) ? 0.0f : 0.5f);
 }
 
 // The step buttons and the sliders (tags 19, 20, 30, 31) bracket their

@@ -2,12 +2,13 @@
 // so that the default bank is loaded before program 0 is applied; the host
 // opens and closes its window any number of times in between.
 //
-// open builds every view anew (bitmaps, frame, 28 controls in a fixed
-// order, since later views lie on top and take the mouse there), then the
-// preset strip of the base class on top. Controls report to valueChanged;
-// the effect moves them through setParameter; idle drives what shows the
-// engine rather than a parameter: the four-digit display, the headroom
-// meter, the rate LED, the LED column and the bypass LED.
+// open builds every view anew (bitmaps, frame, the 28 controls of
+// PanelLayout.h in its order, since later views lie on top and take the
+// mouse there), then the preset strip of the base class on top. Controls
+// report to valueChanged; the effect moves them through setParameter; idle
+// drives what shows the engine rather than a parameter: the four-digit
+// display, the headroom meter, the rate LED, the LED column and the bypass
+// LED.
 //
 // Threads: open, close, idle and valueChanged run on the host's
 // user-interface thread, and so does everything that touches a control.
@@ -21,18 +22,18 @@
 #pragma once
 
 #include "CPresetSystemEditor.h"
+#include "PanelLayout.h"
 #include "ParameterIndex.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 
 class CAbout;
-class CAnimKnob2;
 class CInvisibleSlider;
 class CMovieBitmap;
 class TyxKickButton;
-class TyxOnOffButton;
 class TyxSwitch;
 
 namespace tyx {
@@ -44,21 +45,6 @@ class Editor : public CPresetSystemEditor {
 public:
     static constexpr int kWidth = 870;
     static constexpr int kHeight = 101;
-
-    // Control tags; below 16 the tag is the parameter index shown.
-    enum Tag : int32_t {
-        kTagModeSwitch = kDlyClk,
-        kTagLeftStep = 19,
-        kTagRightStep = 20,
-        kTagDigit1 = 21, // .. 24
-        kTagLedColumn = 26,
-        kTagBypassLed = 27,
-        kTagRateLed = 28,
-        kTagMeter = 29,
-        kTagCentreSlider = 30,
-        kTagDisplaySlider = 31,
-        kTagAbout = 32,
-    };
 
     // How long the set delay or the tempo stays on the display after a change.
     static constexpr uint32_t kShowTime = 500;  // ms
@@ -94,24 +80,30 @@ public:
     bool drawSnapshot(uint8_t* rgba, int32_t width, int32_t height);
 
     // For tests and tools: the controls of an open window (null while closed).
-    CMovieBitmap* getDisplayDigit(int i) const { return displayDigits[i]; }
-    CMovieBitmap* getLedColumn() const { return ledColumn; }
-    CMovieBitmap* getBypassLed() const { return bypassLed; }
-    CMovieBitmap* getRateLed() const { return rateLed; }
-    CMovieBitmap* getHeadroomMeter() const { return headroomMeter; }
-    CInvisibleSlider* getCentreSlider() const { return centreSlider; }
-    CInvisibleSlider* getDisplaySlider() const { return displaySlider; }
-    TyxKickButton* getLeftStepButton() const { return leftStepButton; }
-    TyxKickButton* getRightStepButton() const { return rightStepButton; }
-    TyxSwitch* getModeSwitch() const { return modeSwitch; }
-    CAbout* getAboutScreen() const { return aboutScreen; }
+    CMovieBitmap* getDisplayDigit(int i) const { return displayDigits()[i]; }
+    CMovieBitmap* getLedColumn() const;
+    CMovieBitmap* getBypassLed() const;
+    CMovieBitmap* getRateLed() const;
+    CMovieBitmap* getHeadroomMeter() const;
+    CInvisibleSlider* getCentreSlider() const;
+    CInvisibleSlider* getDisplaySlider() const;
+    TyxKickButton* getLeftStepButton() const;
+    TyxKickButton* getRightStepButton() const;
+    TyxSwitch* getModeSwitch() const;
+    CAbout* getAboutScreen() const;
     // The control that shows parameter `index` (0..15), or null.
     CControl* controlForParameter(int index) const;
 
 private:
     void buildPanel();
+    CControl* createControl(const PanelControl& row);
+    void setUp(const PanelControl& row, CControl* control);
     void clearControlReferences();
     CControl* add(CControl* control);
+    // The control of the row with this tag, as the class its kind builds.
+    template <int32_t tag>
+    auto* panelControl() const;
+    std::array<CMovieBitmap*, 4> displayDigits() const;
 
     bool switchOn(int index) const;
     bool rptInfOn() const { return switchOn(kRptInf); }
@@ -131,6 +123,7 @@ private:
     void showDisplay(uint32_t now, const DisplayState& state);
     void showClockNote(uint32_t now, int num, int den, float tempo);
     void showMeter(uint32_t now, float peak);
+    void showBypassLed();
 
     EditorEngine* engine; // the effect's tempo and snapshot; null if it offers none
 
@@ -144,32 +137,9 @@ private:
     float meterFallTime = 500.0f;  // ms for the meter to fall over its full scale
     uint32_t lastIdleTime;
 
-    // Non-owning: the frame owns the controls.
-    CMovieBitmap* displayDigits[4] = {};
-    CMovieBitmap* ledColumn = nullptr;
-    CMovieBitmap* bypassLed = nullptr;
-    CMovieBitmap* rateLed = nullptr;
-    CAnimKnob2* inputKnob = nullptr;
-    CAnimKnob2* outputKnob = nullptr;
-    CAnimKnob2* feedbackKnob = nullptr;
-    CAnimKnob2* mixKnob = nullptr;
-    CAnimKnob2* manVcoKnob = nullptr;
-    CAnimKnob2* depthKnob = nullptr;
-    TyxOnOffButton* hiCutButton = nullptr;
-    CAnimKnob2* waveformKnob = nullptr;
-    CAnimKnob2* rateKnob = nullptr;
-    TyxOnOffButton* fbInvButton = nullptr;
-    TyxOnOffButton* dlyInvButton = nullptr;
-    TyxOnOffButton* rptInfButton = nullptr;
-    TyxOnOffButton* dlyx2Button = nullptr;
-    TyxOnOffButton* powerButton = nullptr;
-    TyxSwitch* modeSwitch = nullptr;
-    TyxKickButton* leftStepButton = nullptr;
-    TyxKickButton* rightStepButton = nullptr;
-    CMovieBitmap* headroomMeter = nullptr;
-    CInvisibleSlider* centreSlider = nullptr;
-    CInvisibleSlider* displaySlider = nullptr;
-    CAbout* aboutScreen = nullptr;
+    // Row i of kPanelControls while the window is open, null while it is
+    // closed. Non-owning: the frame owns the controls.
+    CControl* panelControls[kPanelControlCount] = {};
 
     // Parameters 0..15 changed since their controls last took them: bit i
     // for parameter i, set by setParameter on any thread, taken by the

@@ -3,6 +3,7 @@
 #include "EditorUiTestSupport.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace tyx::test {
@@ -120,6 +121,46 @@ TEST_F(EditorLayoutTest, ControlsStartAtTheEffectsValuesWithTheirDefaultsAndWhee
         EXPECT_FLOAT_EQ(knob->getWheelInc(), 1.0f / 32.0f) << index;
     }
     EXPECT_EQ(AEffGUIEditor::getKnobMode(), kLinearMode);
+}
+
+// Each tag names one view of the window, and each shown parameter but
+// DlyTime has exactly one control, the one controlForParameter gives: a
+// host's setParameter moves it at the next idle, which draws it. DlyTime
+// moves the two sliders to its root.
+TEST_F(EditorLayoutTest, EveryShownParameterHasOneControlThatTheHostMovesAtTheNextIdle)
+{
+    openEditor();
+    CFrame* frame = editor->getFrame();
+    std::map<int32_t, std::vector<CControl*>> byTag;
+    for (int32_t i = 0; i < frame->getNbViews(); ++i) {
+        auto* control = dynamic_cast<CControl*>(frame->getView(i));
+        ASSERT_NE(control, nullptr) << "view " << i;
+        byTag[control->getTag()].push_back(control);
+    }
+    for (const auto& [tag, controls] : byTag) EXPECT_EQ(controls.size(), 1u) << "tag " << tag;
+
+    AEffect* plug = effect->getAeffect();
+    for (int index = 0; index < 16; ++index) {
+        SCOPED_TRACE("parameter " + std::to_string(index));
+        const float before = parameter(index);
+        plug->setParameter(plug, index, before < 0.5f ? 0.875f : 0.125f);
+        ASSERT_NE(parameter(index), before) << "the effect took the value";
+        editor->idle();
+        if (index == 3) {
+            EXPECT_EQ(byTag.count(3), 0u);
+            EXPECT_EQ(editor->controlForParameter(3), nullptr);
+            for (int32_t tag : {30, 31}) {
+                ASSERT_EQ(byTag[tag].size(), 1u) << "slider " << tag;
+                EXPECT_FLOAT_EQ(byTag[tag][0]->getValue(), std::sqrt(parameter(3)));
+            }
+            continue;
+        }
+        ASSERT_EQ(byTag[index].size(), 1u);
+        CControl* control = byTag[index][0];
+        EXPECT_EQ(editor->controlForParameter(index), control);
+        EXPECT_FLOAT_EQ(control->getValue(), parameter(index));
+        EXPECT_FALSE(control->isDirty());
+    }
 }
 
 TEST_F(EditorLayoutTest, BypassLedStartsLitOnlyWithPowerOff)
