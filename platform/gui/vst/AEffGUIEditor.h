@@ -47,7 +47,7 @@ public:
 
     virtual bool onKeyDown(CKeyCode& key);
     virtual bool onKeyUp(CKeyCode& key);
-    virtual bool onWheel(float distance);
+    bool onWheel(float distance) override;
 
     bool setKnobMode(VstInt32 mode) override;
     static int32_t getKnobMode();
