@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: a release build with warnings as
-# errors (unit, ABI and tool tests, export check), the same suites under
+# errors (unit, ABI and tool tests, export check), a build without the
+# editor (the plug-in alone, no GUI and no libX11) with its tests, the same suites under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
 # test under ThreadSanitizer (three threads), the engine tests built with clang, a bounded run of every fuzz target
 # (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
@@ -37,6 +38,14 @@ if [ $quick = 1 ]; then
   step "--quick: the sanitizer, fuzz, real-window and Windows steps are left out"
   exit 0
 fi
+
+# The plug-in without its editor: no toolkit, controls or panel are built,
+# the binaries need no libX11 (the export checks), everything else passes.
+step "build without the editor, and its tests"
+cmake -S . -B build/noeditor -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_BUILD_EDITOR=OFF \
+      -DTYX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/noeditor -j"$jobs"
+ctest --test-dir build/noeditor --output-on-failure -j"$jobs" -LE xvfb
 
 # The engine's scalar stereo path (what non-SSE2 targets build): its suite
 # only, golden checksums included.

@@ -1,7 +1,7 @@
 #include "CControl.h"
 
-#include "AEffGUIEditor.h"
 #include "CFrame.h"
+#include "FrameOwner.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "CFrame.h"
 
-#include "AEffGUIEditor.h"
 #include "CBitmap.h"
 #include "CDrawContext.h"
 #include "CTextEdit.h"
+#include "FrameOwner.h"
 #include "WindowBackend.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kMaxEventsPerIdle = 64; // the rest waits for the next idle
 } // namespace
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor)
     : CView(size), editor(editor), parentWindow(systemWindow), surface(size.width(), size.height())
 {
     frame = this;
@@ -283,11 +283,11 @@ bool CFrame::isWindowOpen() const { return backend && backend->isOpen(); }
 bool CFrame::doIdleStuff()
 {
     if (closed) return false;
-    if (AEffGUIEditor* owner = editor) {
+    if (tyx::gui::FrameOwner* owner = editor) {
         owner->doIdleStuff(); // may close the editor, and this frame with it
         return !closed && owner->isInputAlive();
     }
-    return backend ? backend->pause(AEffGUIEditor::kLoopSleep) : false;
+    return backend ? backend->pause(tyx::gui::FrameOwner::kLoopSleep) : false;
 }
 
 bool CFrame::isTypeOf(const char* className) const

@@ -31,8 +31,8 @@
 
 #include <vector>
 
-class AEffGUIEditor;
 namespace tyx::gui {
+class FrameOwner;
 class WindowBackend;
 struct WindowEvent;
 } // namespace tyx::gui
@@ -41,8 +41,9 @@ class CTextEdit;
 class CFrame : public CView {
 public:
     // Opens a child window of `systemWindow` of the size of `size` through
-    // the editor's backend (if it has one).
-    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    // the editor's backend (if it has one). The editor may be null (a frame
+    // without window, gestures or host).
+    CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor);
     ~CFrame() override;
 
     // Takes the window down and forgets the editor and its backend; the
@@ -101,7 +102,8 @@ public:
     // A context for drawing into the frame's surface; the caller forgets it.
     CDrawContext* createDrawContext();
 
-    AEffGUIEditor* getEditor() const { return editor; }
+    // The editor that owns the frame; null without one and after close.
+    tyx::gui::FrameOwner* getEditor() const { return editor; }
     tyx::gui::WindowBackend* getBackend() const { return backend; }
     // The child window (the owner of dialogs), or null without a window.
     void* getSystemWindow() const;
@@ -121,7 +123,7 @@ private:
     void dispatch(const tyx::gui::WindowEvent& event);
     void show(const CRect& area);
 
-    AEffGUIEditor* editor;
+    tyx::gui::FrameOwner* editor;
     tyx::gui::WindowBackend* backend = nullptr;
     void* parentWindow;
     std::vector<CView*> views;

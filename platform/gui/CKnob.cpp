@@ -1,6 +1,6 @@
 #include "CKnob.h"
 
-#include "AEffGUIEditor.h"
+#include "KnobMode.h"
 #include "CBitmap.h"
 #include "CDrawContext.h"
 
@@ -75,7 +75,7 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         return;
     }
     const bool alt = (buttons & kAlt) != 0;
-    const bool linear = (AEffGUIEditor::getKnobMode() == kLinearMode) != alt;
+    const bool linear = (tyx::gui::KnobMode::get() == kLinearMode) != alt;
     const CPoint corner(size.left, size.top);
     CPoint previous = where;
     CPoint now = where;

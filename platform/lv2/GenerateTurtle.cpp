@@ -2,7 +2,8 @@
 // build passes presets/factory.tyb), and, for the tests, turns port values
 // into the parameter values a VST host would set.
 //
-//   tyx70-lv2-ttl BANK.tyb OUTDIR BINARY    manifest.ttl, Tyx70.ttl, presets.ttl
+//   tyx70-lv2-ttl [--no-ui] BANK.tyb OUTDIR BINARY    manifest.ttl, Tyx70.ttl, presets.ttl
+//                                                  (--no-ui: a bundle without the panel)
 //   tyx70-lv2-ttl --parameters SYMBOL=VALUE...  one "Name=value" per argument
 #include "Lv2PortMap.h"
 #include "ParameterInfo.h"
@@ -49,8 +50,13 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--parameters") == 0)
         return parameters(argc, argv);
+    const bool withUi = !(argc >= 2 && std::strcmp(argv[1], "--no-ui") == 0);
+    if (!withUi) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: tyx70-lv2-ttl BANK.tyb OUTDIR BINARY | --parameters SYMBOL=VALUE...\n");
+        std::fprintf(stderr, "usage: tyx70-lv2-ttl [--no-ui] BANK.tyb OUTDIR BINARY | --parameters SYMBOL=VALUE...\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -60,7 +66,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tyx70-lv2-ttl: %s: %s\n", argv[1], error);
         return 1;
     }
-    const TurtleWriter writer(bank, argv[3]);
+    const TurtleWriter writer(bank, argv[3], withUi);
     const std::string dir = argv[2];
     if (!writeFile(dir + "/manifest.ttl", writer.manifest()) || !writeFile(dir + "/Tyx70.ttl", writer.description()) ||
         !writeFile(dir + "/presets.ttl", writer.presets())) {

@@ -1,18 +1,16 @@
-// The bundle's C entry points: lv2_descriptor (the plug-in) and
-// lv2ui_descriptor (the panel). No exception crosses into the host.
+// The bundle's C entry point of the plug-in, lv2_descriptor; the panel's,
+// lv2ui_descriptor, is Lv2UiEntry.cpp (or Lv2NoUiEntry.cpp in a build
+// without the editor). No exception crosses into the host.
 #include "Lv2Plugin.h"
-#include "Lv2Ui.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
-#include <lv2/ui/ui.h>
 
 #include <cstring>
 
 namespace {
 
 using tyx::lv2::Lv2Plugin;
-using tyx::lv2::Lv2Ui;
 
 Lv2Plugin* pluginOf(LV2_Handle handle)
 {
@@ -92,60 +90,9 @@ const LV2_Descriptor kDescriptor = {
     tyx::lv2::kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData,
 };
 
-// ---- the panel ---------------------------------------------------------
-
-LV2UI_Handle uiInstantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write,
-                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
-{
-    try {
-        return Lv2Ui::create(write, controller, widget, features);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void uiCleanup(LV2UI_Handle handle)
-{
-    try {
-        delete static_cast<Lv2Ui*>(handle);
-    } catch (...) {
-    }
-}
-
-void uiPortEvent(LV2UI_Handle, uint32_t, uint32_t, uint32_t, const void*)
-{
-    // The panel follows the effect itself (the effect moves its controls
-    // whenever a parameter changes), so the host's port echo is not needed.
-}
-
-int uiIdle(LV2UI_Handle handle)
-{
-    try {
-        return static_cast<Lv2Ui*>(handle)->idle();
-    } catch (...) {
-        return 1;
-    }
-}
-
-const LV2UI_Idle_Interface kIdleInterface = {uiIdle};
-
-const void* uiExtensionData(const char* uri)
-{
-    return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdleInterface : nullptr;
-}
-
-const LV2UI_Descriptor kUiDescriptor = {
-    tyx::lv2::kUiUri, uiInstantiate, uiCleanup, uiPortEvent, uiExtensionData,
-};
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
     return index == 0 ? &kDescriptor : nullptr;
-}
-
-extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
-{
-    return index == 0 ? &kUiDescriptor : nullptr;
 }

@@ -95,9 +95,10 @@ std::string TurtleWriter::manifest() const
 {
     std::string out = kPrefixes;
     out += "<" + std::string(kPluginUri) + ">\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
-           "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n\n";
-    out += "<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + binary +
            "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n";
+    if (withUi)
+        out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + binary +
+               "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n";
     for (int i = 0; i < kNumPrograms; ++i)
         {
         out += "\n";
@@ -158,7 +159,8 @@ std::string TurtleWriter::description() const
     out += "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
     out += "    lv2:optionalFeature urid:map , lv2:hardRTCapable ;\n";
     out += "    lv2:extensionData state:interface ;\n";
-    out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
+    if (withUi)
+        out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
     out += "    lv2:port\n";
     for (int p = 0; p < kNumSoundParameters; ++p)
         out += port(p) + " ,\n";
@@ -183,9 +185,11 @@ std::string TurtleWriter::description() const
     out += "        lv2:designation lv2:control ;\n";
     out += "        lv2:portProperty lv2:connectionOptional ;\n";
     out += "        lv2:index " + std::to_string(kControlIn) + " ;\n";
-    out += "        lv2:symbol \"control\" ;\n        lv2:name \"Control\"\n    ] .\n\n";
+    out += "        lv2:symbol \"control\" ;\n        lv2:name \"Control\"\n    ] .\n";
+    if (!withUi)
+        return out;
 
-    out += "<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
+    out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
     out += "    lv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n";
     out += "    lv2:optionalFeature ui:resize ;\n";
     out += "    lv2:extensionData ui:idleInterface .\n";

@@ -12,7 +12,11 @@ namespace tyx::lv2 {
 
 class TurtleWriter {
 public:
-    TurtleWriter(const BankRecords& bank, std::string binary) : bank(bank), binary(std::move(binary)) {}
+    // withUi false: a bundle without the panel (a build without the editor).
+    TurtleWriter(const BankRecords& bank, std::string binary, bool withUi = true)
+        : bank(bank), binary(std::move(binary)), withUi(withUi)
+    {
+    }
 
     std::string manifest() const;    // manifest.ttl
     std::string description() const; // Tyx70.ttl: the plug-in and its UI
@@ -27,6 +31,7 @@ private:
 
     const BankRecords& bank;
     std::string binary;
+    bool withUi;
 };
 
 } // namespace tyx::lv2

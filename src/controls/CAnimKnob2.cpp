@@ -1,8 +1,8 @@
 #include "CAnimKnob2.h"
 
-#include "AEffGUIEditor.h"
 #include "AcceleratedDrag.h"
 #include "CDrawContext.h"
+#include "KnobMode.h"
 
 CAnimKnob2::CAnimKnob2(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                        int32_t heightOfOneImage, CBitmap* background, const CPoint& offset)
@@ -35,7 +35,7 @@ void CAnimKnob2::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
 bool CAnimKnob2::linearDrag(int32_t state)
 {
     const bool alt = (state & kAlt) != 0;
-    return (AEffGUIEditor::getKnobMode() == kLinearMode) != alt;
+    return (tyx::gui::KnobMode::get() == kLinearMode) != alt;
 }
 
 float CAnimKnob2::valueAt(const CPoint& where) const

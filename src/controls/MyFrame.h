@@ -9,7 +9,7 @@
 
 class MyFrame : public CFrame {
 public:
-    MyFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    MyFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor);
     ~MyFrame() override;
 
     bool onWheel(CDrawContext* context, const CPoint& where, CMouseWheelAxis axis, float distance) override;

@@ -3,7 +3,7 @@
 // implements it, so that the editor does not depend on the effect class.
 #pragma once
 
-#include "DelayEngine.h"
+#include "DisplayState.h"
 
 namespace tyx {
 

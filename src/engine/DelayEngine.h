@@ -30,6 +30,7 @@
 
 #include "BandLimitFilter.h"
 #include "CatmullRom.h"
+#include "DisplayState.h"
 #include "ParameterIndex.h"
 #include "RateCoefficients.h"
 #include "Stereo.h"
@@ -48,15 +49,6 @@ struct BlockFacts {
     double tempo = 120.0;             // beats per minute, as the host gave it
     bool hasSongPosition = false;     // the host answered a time-info request for ppqPos
     double songPosition = 0.0;        // quarter notes
-};
-
-// The editor's snapshot of the engine.
-struct DisplayState {
-    float oscPhase = 0.0f;   // radians after the last processed sample
-    float level = 0.0f;      // peak line-input level since the previous snapshot, times 0.5
-    int currentDelayMs = 0;  // delay at the present clock factor
-    int nominalDelayMs = 0;  // delay time
-    bool tick = false;       // within 20 ms of a period boundary since the last acknowledged tick
 };
 
 class DelayEngine {

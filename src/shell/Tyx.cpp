@@ -1,7 +1,7 @@
 #include "Tyx.h"
 
 #include "AEffEditor.h"
-#include "Editor.h"
+#include "EditorFactory.h"
 #include "EditorSnapshot.h"
 #include "ParameterDisplay.h"
 #include "ParameterTable.h"
@@ -30,7 +30,7 @@ Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, 
     // The engine member already holds its initial 44100 Hz state, buffers
     // allocated and cleared. The editor comes next: it loads the default
     // bank, so program 0 is applied from that bank when one is recorded.
-    setEditor(new Editor(this));
+    setEditor(EditorFactory::create(this));
     selectProgram(0);
 }
 
@@ -40,8 +40,7 @@ VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
 {
     if (opcode == effVendorSpecific && index == kEditorSnapshotRequest) {
         auto* snapshot = static_cast<EditorSnapshot*>(ptr);
-        auto* panel = dynamic_cast<Editor*>(editor);
-        return snapshot && panel && panel->drawSnapshot(snapshot->rgba, snapshot->width, snapshot->height) ? 1 : 0;
+        return snapshot && EditorFactory::drawSnapshot(editor, *snapshot) ? 1 : 0;
     }
     return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);
 }

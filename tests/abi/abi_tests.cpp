@@ -1,5 +1,6 @@
 // The built plug-in, loaded with dlopen and driven through its entry point
 // and dispatcher exactly as a host drives it.
+#include "EditorSnapshot.h"
 #include "RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +140,6 @@ TEST_F(AbiTest, Identity)
     EXPECT_EQ(1, fx.effect->version);
     EXPECT_EQ(0, fx.effect->initialDelay);
     EXPECT_TRUE(fx.effect->flags & effFlagsCanReplacing);
-#ifdef _WIN32
-    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
-#else
-    // Built with its X11 editor: the flag is set whether or not DISPLAY is
-    // (scanners often run without one); opening then fails cleanly.
-    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor);
-#endif
     EXPECT_FALSE(fx.effect->flags & effFlagsProgramChunks);
     EXPECT_FALSE(fx.effect->flags & effFlagsIsSynth);
     EXPECT_FALSE(fx.effect->flags & effFlagsCanDoubleReplacing);
@@ -171,12 +165,6 @@ TEST_F(AbiTest, HostQueries)
     EXPECT_EQ(0, fx.dispatch(effSetChunk, 0, 16, &chunk));
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(1, fx.dispatch(effCanBeAutomated, i)) << i;
-    EXPECT_EQ(0, fx.dispatch(effEditOpen)) << "no window to open yet";
-    ERect* rect = nullptr;
-    ASSERT_EQ(1, fx.dispatch(effEditGetRect, 0, 0, &rect)) << "the rectangle is known before any open";
-    ASSERT_NE(nullptr, rect);
-    EXPECT_EQ(870, rect->right - rect->left);
-    EXPECT_EQ(101, rect->bottom - rect->top);
 
     // MIDI input is declared whatever the host answers about itself
     // (scanners ask first); other texts get 0.
@@ -193,6 +181,44 @@ TEST_F(AbiTest, HostQueries)
         }
     }
 }
+
+#if TYX_PLUGIN_HAS_EDITOR
+TEST_F(AbiTest, EditorAsTheHostSeesIt)
+{
+    Instance fx(host);
+#ifdef _WIN32
+    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
+#else
+    // Built with its X11 editor: the flag is set whether or not DISPLAY is
+    // (scanners often run without one); opening then fails cleanly.
+    EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor);
+#endif
+    EXPECT_EQ(0, fx.dispatch(effEditOpen)) << "no window to open yet";
+    ERect* rect = nullptr;
+    ASSERT_EQ(1, fx.dispatch(effEditGetRect, 0, 0, &rect)) << "the rectangle is known before any open";
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(870, rect->right - rect->left);
+    EXPECT_EQ(101, rect->bottom - rect->top);
+}
+#else
+// Built without the editor (TYX_BUILD_EDITOR=OFF): the host is told there is
+// none, and every editor request is refused without harm.
+TEST_F(AbiTest, NoEditorAsTheHostSeesIt)
+{
+    Instance fx(host);
+    EXPECT_FALSE(fx.effect->flags & effFlagsHasEditor);
+    int parent = 0;
+    EXPECT_EQ(0, fx.dispatch(effEditOpen, 0, 0, &parent));
+    ERect* rect = nullptr;
+    EXPECT_EQ(0, fx.dispatch(effEditGetRect, 0, 0, &rect));
+    EXPECT_EQ(nullptr, rect);
+    std::vector<uint8_t> pixels(870 * 101 * 4);
+    EditorSnapshot snapshot{870, 101, pixels.data()};
+    EXPECT_EQ(0, fx.dispatch(effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot));
+    EXPECT_EQ(0, fx.dispatch(effEditIdle));
+    EXPECT_EQ(0, fx.dispatch(effEditClose));
+}
+#endif
 
 TEST_F(AbiTest, ParameterNamesAndLabels)
 {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The bundle as hosts read it: lv2_validate (sord_validate against the LV2
 # schemas) reports no error and no warning, and lv2info lists the ports,
-# their properties, the panel and the 17 factory programs.
+# their properties, the panel and the 17 factory programs. With --no-ui (a
+# build without the editor) the bundle must name no panel at all.
 #
-#   validate.sh BUNDLE
+#   validate.sh BUNDLE [--no-ui]
 set -euo pipefail
 bundle=$(cd "$1" && pwd)
+with_ui=1
+[ "${2:-}" = --no-ui ] && with_ui=0
 uri=https://tyx-auralworks.net/lv2/tyx70
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +28,11 @@ info=$work/info.txt
 expect() { grep -qE -- "$1" "$info" || fail "lv2info lacks: $1"; }
 
 expect 'Name: +Quellon Tyx70'
-expect 'Class: +http://lv2plug.in/ns/extensions/ui#X11UI'
+if [ $with_ui = 1 ]; then
+  expect 'Class: +http://lv2plug.in/ns/extensions/ui#X11UI'
+else
+  ! grep -qE 'ui#X11UI|UIs?:' "$info" || fail "a bundle without the editor names a panel"
+fi
 expect 'Extension Data: +http://lv2plug.in/ns/ext/state#interface'
 symbols=(input output mix dly_time dlyx2 dly_inv fbck hi_cut fb_inv man_vco depth waveform rate rpt_inf power
          dly_clk num den in_l in_r out_l out_r control)
@@ -51,4 +58,6 @@ for program in '\*init' wiper 'wow tape' 'light flanger' '16th slapback'; do
 done
 presets=$(awk '/Presets:/ { on = 1; next } /Port 0:/ { on = 0 } on && NF' "$info" | wc -l)
 [ "$presets" -eq 17 ] || fail "$presets presets, not 17"
-echo "lv2info: 23 ports, 7 switches, Num and Den enumerated, 17 presets, the X11 panel"
+panel="the X11 panel"
+[ $with_ui = 1 ] || panel="no panel"
+echo "lv2info: 23 ports, 7 switches, Num and Den enumerated, 17 presets, $panel"

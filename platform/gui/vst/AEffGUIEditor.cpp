@@ -5,8 +5,6 @@
 #include "CFrame.h"
 #include "Platform.h"
 
-std::atomic<int32_t> AEffGUIEditor::knobMode{kCircularMode};
-
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
 AEffGUIEditor::~AEffGUIEditor()
@@ -72,11 +70,11 @@ bool AEffGUIEditor::onWheel(float distance)
 
 bool AEffGUIEditor::setKnobMode(VstInt32 mode)
 {
-    knobMode.store(mode, std::memory_order_relaxed);
+    tyx::gui::KnobMode::set(mode);
     return true;
 }
 
-int32_t AEffGUIEditor::getKnobMode() { return knobMode.load(std::memory_order_relaxed); }
+int32_t AEffGUIEditor::getKnobMode() { return tyx::gui::KnobMode::get(); }
 
 void AEffGUIEditor::beginEdit(VstInt32 index)
 {

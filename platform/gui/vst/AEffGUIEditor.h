@@ -1,34 +1,29 @@
 // The base of a bitmap editor: a fixed window rectangle, the frame that
 // fills it, the window backend that shows it, and the services the
 // controls use while they run their blocking mouse loops (doIdleStuff,
-// beginEdit/endEdit to the host, getTicks).
+// beginEdit/endEdit to the host, getTicks). The glue between the toolkit
+// and our VST 2.4 layer: the frame's owner (FrameOwner) and the host's
+// editor (AEffEditor) in one.
 //
-// The knob mode (kCircularMode 0, kRelativCircularMode 1, kLinearMode 2)
-// is one process-wide value shared by every editor of the process, as hosts
-// expect: effSetEditKnobMode sets it for all knobs at once. It is the only
-// mutable state of the toolkit outside its objects; an atomic, since hosts
-// may create editors on more than one thread.
+// effSetEditKnobMode sets the toolkit's process-wide knob mode (KnobMode.h).
 #pragma once
 
 #include "AEffEditor.h"
 #include "CKeyCode.h"
+#include "FrameOwner.h"
+#include "KnobMode.h"
 #include "WindowBackend.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class CFrame;
 
-inline constexpr int32_t kCircularMode = 0;
-inline constexpr int32_t kRelativCircularMode = 1;
-inline constexpr int32_t kLinearMode = 2;
-
-class AEffGUIEditor : public AEffEditor {
+class AEffGUIEditor : public AEffEditor, public tyx::gui::FrameOwner {
 public:
-    // How often a mouse loop runs the editor's idle instead of sleeping.
+    // How often a mouse loop runs the editor's idle instead of sleeping
+    // (kLoopSleep ms, FrameOwner).
     static constexpr uint32_t kIdleInterval = 20; // ms
-    static constexpr uint32_t kLoopSleep = 4;     // ms
 
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
@@ -52,23 +47,23 @@ public:
 
     virtual bool onKeyDown(CKeyCode& key);
     virtual bool onKeyUp(CKeyCode& key);
-    virtual bool onWheel(float distance);
+    bool onWheel(float distance) override;
 
     bool setKnobMode(VstInt32 mode) override;
     static int32_t getKnobMode();
 
     // A gesture on parameter `index` starts or ends (the host's begin/end edit).
-    virtual void beginEdit(VstInt32 index);
-    virtual void endEdit(VstInt32 index);
+    void beginEdit(VstInt32 index) override;
+    void endEdit(VstInt32 index) override;
 
     // One round of a blocking mouse loop: usually sleeps kLoopSleep ms; at
     // least every kIdleInterval ms runs idle() instead and gives the host its
     // idle call (audioMasterIdle), so the display keeps moving and the host
     // stays alive.
-    virtual void doIdleStuff();
+    void doIdleStuff() override;
     // False once the backend said that no more input will come (its last
     // pause); loops that wait for a click stop then.
-    bool isInputAlive() const { return inputAlive; }
+    bool isInputAlive() const override { return inputAlive; }
 
     // Milliseconds since some start (the platform's Ticks service).
     uint32_t getTicks() const;
@@ -77,7 +72,7 @@ public:
 
     // The backend that the frame opens its window with; the editor owns it.
     void setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> backend);
-    tyx::gui::WindowBackend* getWindowBackend() const { return backend.get(); }
+    tyx::gui::WindowBackend* getWindowBackend() const override { return backend.get(); }
 
 protected:
     ERect rect{0, 0, 0, 0};
@@ -89,5 +84,4 @@ private:
     std::unique_ptr<tyx::gui::WindowBackend> backend;
     uint32_t lastIdleStuff = 0; // tick of the last idle run by doIdleStuff
     bool inputAlive = true;
-    static std::atomic<int32_t> knobMode;
 };

@@ -1,0 +1,3 @@
+#include "KnobMode.h"
+
+std::atomic<int32_t> tyx::gui::KnobMode::mode{kCircularMode};

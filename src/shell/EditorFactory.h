@@ -1,0 +1,22 @@
+// The effect's editor, or none: a build with the editor (TYX_BUILD_EDITOR,
+// the default) compiles EditorFactory.cpp, one without it NoEditorFactory.cpp,
+// so that the shell itself has no build switch.
+#pragma once
+
+#include "EditorSnapshot.h"
+
+class AEffEditor;
+class AudioEffect;
+
+namespace tyx {
+
+class EditorFactory {
+public:
+    // The editor of `effect` (the effect takes it over), or null without one.
+    static AEffEditor* create(AudioEffect* effect);
+    // Draws the panel of `editor` into the snapshot's buffer; false when it
+    // cannot (no editor, another size).
+    static bool drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot);
+};
+
+} // namespace tyx

@@ -1,0 +1,19 @@
+// A build without the editor: the host is told there is none (the has-editor
+// flag stays clear, effEditOpen and the snapshot request answer 0).
+#include "EditorFactory.h"
+
+namespace tyx {
+
+AEffEditor* EditorFactory::create(AudioEffect* effect)
+{
+    (void)effect;
+    return nullptr;
+}
+
+bool EditorFactory::drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot)
+{
+    (void)editor, (void)snapshot;
+    return false;
+}
+
+} // namespace tyx
