@@ -8,6 +8,7 @@
 
 #include "CRect.h"
 #include "ParameterIndex.h"
+#include "ParameterInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +67,10 @@ constexpr PanelControl movie(int32_t tag, int32_t left, int32_t top, int32_t bit
 {
     return {PanelKind::Movie, tag, at(left, top), bitmap, frames};
 }
-constexpr PanelControl knob(int32_t tag, int32_t left, int32_t top, int32_t bitmap, float defaultValue)
+// A knob returns to its parameter's initial value (double-click).
+constexpr PanelControl knob(int32_t tag, int32_t left, int32_t top, int32_t bitmap)
 {
-    return {PanelKind::Knob, tag, at(left, top), bitmap, 101, defaultValue};
+    return {PanelKind::Knob, tag, at(left, top), bitmap, 101, kParameters[tag].initValue};
 }
 constexpr PanelControl onOff(int32_t tag, int32_t left, int32_t top, int32_t bitmap)
 {
@@ -100,15 +102,15 @@ inline constexpr PanelControl kPanelControls[] = {
     panel::movie(kTagLedColumn, 577, 26, 144, 8), // HiCut, RptInf and tick as three bits
     panel::movie(kTagBypassLed, 341, 59, 145, 2),
     panel::movie(kTagRateLed, 786, 61, 153, 101),
-    panel::knob(kInput, 109, 25, 131, 0.5f),
-    panel::knob(kOutput, 154, 25, 132, 0.5f),
-    panel::knob(kFbck, 200, 25, 133, 0.0f),
-    panel::knob(kMix, 352, 25, 136, 0.5f),
-    panel::knob(kManVCO, 616, 25, 149, 0.5f),
-    panel::knob(kDepth, 661, 25, 148, 0.0f),
+    panel::knob(kInput, 109, 25, 131),
+    panel::knob(kOutput, 154, 25, 132),
+    panel::knob(kFbck, 200, 25, 133),
+    panel::knob(kMix, 352, 25, 136),
+    panel::knob(kManVCO, 616, 25, 149),
+    panel::knob(kDepth, 661, 25, 148),
     panel::onOff(kHiCut, 247, 44, 147),
-    panel::knob(kWaveform, 706, 25, 151, 0.5f),
-    panel::knob(kRate, 752, 25, 150, 0.0f),
+    panel::knob(kWaveform, 706, 25, 151),
+    panel::knob(kRate, 752, 25, 150),
     panel::onOff(kFbInv, 276, 44, 134),
     panel::onOff(kDlyInv, 306, 44, 135),
     panel::onOff(kRptInf, 399, 44, 137),
