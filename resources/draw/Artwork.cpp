@@ -8,14 +8,14 @@
 #include "RearPanel.h"
 #include "StripIconPainter.h"
 
-Artwork::Artwork(const Fonts& fonts) : front_(FrontPanel(fonts).draw())
+Artwork::Artwork(const Fonts& fonts) : frontPanel(FrontPanel(fonts).draw())
 {
-    bitmaps_.emplace(128, front_);
-    bitmaps_.emplace(129, RearPanel(fonts).draw());
+    bitmapsById.emplace(128, frontPanel);
+    bitmapsById.emplace(129, RearPanel(fonts).draw());
     for (const BitmapSpec& layout : kBitmaps) {
         if (layout.id == 128 || layout.id == 129)
             continue;
-        bitmaps_.emplace(layout.id, filmStrip(layout, [&](Canvas& frame, int index) { paintControl(layout, frame, index); }));
+        bitmapsById.emplace(layout.id, filmStrip(layout, [&](Canvas& frame, int index) { paintControl(layout, frame, index); }));
     }
 }
 
@@ -23,7 +23,7 @@ Canvas Artwork::filmStrip(const BitmapSpec& layout, const FramePainter& paint) c
 {
     Canvas strip(layout.width, layout.height());
     for (int index = 0; index < layout.frames; ++index) {
-        Canvas frame = front_.crop(layout.left, layout.top, layout.width, layout.frameHeight);
+        Canvas frame = frontPanel.crop(layout.left, layout.top, layout.width, layout.frameHeight);
         paint(frame, index);
         strip.draw(frame, 0, index * layout.frameHeight);
     }

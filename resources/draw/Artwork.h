@@ -14,8 +14,8 @@ public:
     explicit Artwork(const Fonts& fonts);
 
     // Resource id -> picture, every id of the bitmap table.
-    const std::map<int, Canvas>& bitmaps() const { return bitmaps_; }
-    const Canvas& bitmap(int id) const { return bitmaps_.at(id); }
+    const std::map<int, Canvas>& bitmaps() const { return bitmapsById; }
+    const Canvas& bitmap(int id) const { return bitmapsById.at(id); }
 
 private:
     using FramePainter = std::function<void(Canvas& frame, int index)>;
@@ -23,6 +23,6 @@ private:
     Canvas filmStrip(const BitmapSpec& layout, const FramePainter& paint) const;
     void paintControl(const BitmapSpec& layout, Canvas& frame, int index) const;
 
-    Canvas front_;
-    std::map<int, Canvas> bitmaps_;
+    Canvas frontPanel;
+    std::map<int, Canvas> bitmapsById;
 };

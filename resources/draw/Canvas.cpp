@@ -4,30 +4,30 @@
 #include <cmath>
 
 Canvas::Canvas(int width, int height, const Colour& fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill.withAlpha(1.0f))
+    : pixelWidth(width), pixelHeight(height), pixels(static_cast<std::size_t>(width) * height, fill.withAlpha(1.0f))
 {
 }
 
 Colour Canvas::pixel(int x, int y) const
 {
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return pixels[static_cast<std::size_t>(y) * pixelWidth + x];
 }
 
 void Canvas::setPixel(int x, int y, const Colour& colour)
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
         return;
-    pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.withAlpha(1.0f);
+    pixels[static_cast<std::size_t>(y) * pixelWidth + x] = colour.withAlpha(1.0f);
 }
 
 void Canvas::blend(int x, int y, const Colour& colour, float coverage)
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
         return;
     const float t = std::clamp(coverage * colour.a, 0.0f, 1.0f);
     if (t <= 0.0f)
         return;
-    Colour& target = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    Colour& target = pixels[static_cast<std::size_t>(y) * pixelWidth + x];
     target = target.mix(colour.withAlpha(1.0f), t);
 }
 
@@ -48,8 +48,8 @@ void Canvas::fillWith(const Shape& shape, const Paint& paint, float softness)
     const float margin = softness * 0.5f + 1.0f;
     const int x0 = std::max(0, static_cast<int>(std::floor(shape.left() - margin)));
     const int y0 = std::max(0, static_cast<int>(std::floor(shape.top() - margin)));
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(shape.right() + margin)));
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(shape.bottom() + margin)));
+    const int x1 = std::min(pixelWidth, static_cast<int>(std::ceil(shape.right() + margin)));
+    const int y1 = std::min(pixelHeight, static_cast<int>(std::ceil(shape.bottom() + margin)));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const float px = x + 0.5f;
@@ -66,7 +66,7 @@ Canvas Canvas::crop(int left, int top, int width, int height) const
     Canvas result(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            result.setPixel(x, y, pixel(std::clamp(left + x, 0, width_ - 1), std::clamp(top + y, 0, height_ - 1)));
+            result.setPixel(x, y, pixel(std::clamp(left + x, 0, pixelWidth - 1), std::clamp(top + y, 0, pixelHeight - 1)));
     return result;
 }
 
@@ -79,7 +79,7 @@ void Canvas::draw(const Canvas& source, int left, int top)
 
 Canvas Canvas::enlarged(int factor) const
 {
-    Canvas result(width_ * factor, height_ * factor);
+    Canvas result(pixelWidth * factor, pixelHeight * factor);
     for (int y = 0; y < result.height(); ++y)
         for (int x = 0; x < result.width(); ++x)
             result.setPixel(x, y, pixel(x / factor, y / factor));
@@ -89,11 +89,11 @@ Canvas Canvas::enlarged(int factor) const
 std::vector<std::uint8_t> Canvas::toRgba8() const
 {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(pixels_.size() * 4);
+    bytes.reserve(pixels.size() * 4);
     const auto channel = [](float value) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
     };
-    for (const Colour& c : pixels_) {
+    for (const Colour& c : pixels) {
         bytes.push_back(channel(c.r));
         bytes.push_back(channel(c.g));
         bytes.push_back(channel(c.b));

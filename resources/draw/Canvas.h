@@ -14,8 +14,8 @@ class Canvas {
 public:
     Canvas(int width, int height, const Colour& fill = Colour{});
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return pixelWidth; }
+    int height() const { return pixelHeight; }
 
     Colour pixel(int x, int y) const;
     void setPixel(int x, int y, const Colour& colour);
@@ -37,7 +37,7 @@ public:
 private:
     void fillWith(const Shape& shape, const Paint& paint, float softness);
 
-    int width_;
-    int height_;
-    std::vector<Colour> pixels_;
+    int pixelWidth;
+    int pixelHeight;
+    std::vector<Colour> pixels;
 };

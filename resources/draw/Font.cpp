@@ -44,13 +44,13 @@ std::vector<int> codePoints(std::string_view text)
 
 } // namespace
 
-Font::Font(const std::string& path) : info_(std::make_unique<Info>())
+Font::Font(const std::string& path) : info(std::make_unique<Info>())
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("cannot read font " + path);
-    data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    fileData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (fileData.empty() || !stbtt_InitFont(&info->font, fileData.data(), stbtt_GetFontOffsetForIndex(fileData.data(), 0)))
         throw std::runtime_error("not a TrueType font: " + path);
 }
 
@@ -58,16 +58,16 @@ Font::~Font() = default;
 
 float Font::width(std::string_view text, float pixelHeight, float tracking) const
 {
-    const float scale = stbtt_ScaleForPixelHeight(&info_->font, pixelHeight);
+    const float scale = stbtt_ScaleForPixelHeight(&info->font, pixelHeight);
     const std::vector<int> points = codePoints(text);
     float x = 0.0f;
     for (std::size_t i = 0; i < points.size(); ++i) {
         int advance = 0;
         int bearing = 0;
-        stbtt_GetCodepointHMetrics(&info_->font, points[i], &advance, &bearing);
+        stbtt_GetCodepointHMetrics(&info->font, points[i], &advance, &bearing);
         x += advance * scale;
         if (i + 1 < points.size())
-            x += stbtt_GetCodepointKernAdvance(&info_->font, points[i], points[i + 1]) * scale + tracking;
+            x += stbtt_GetCodepointKernAdvance(&info->font, points[i], points[i + 1]) * scale + tracking;
     }
     return x;
 }
@@ -75,7 +75,7 @@ float Font::width(std::string_view text, float pixelHeight, float tracking) cons
 void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight,
                 const Colour& colour, Align align, float tracking) const
 {
-    const float scale = stbtt_ScaleForPixelHeight(&info_->font, pixelHeight);
+    const float scale = stbtt_ScaleForPixelHeight(&info->font, pixelHeight);
     if (align != Align::left) {
         const float w = width(text, pixelHeight, tracking);
         x -= align == Align::centre ? w * 0.5f : w;
@@ -86,12 +86,12 @@ void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float p
         const float originX = std::floor(x);
         const float shiftX = x - originX;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetCodepointBitmapBoxSubpixel(&info_->font, points[i], scale, scale, shiftX, 0.0f, &x0, &y0, &x1, &y1);
+        stbtt_GetCodepointBitmapBoxSubpixel(&info->font, points[i], scale, scale, shiftX, 0.0f, &x0, &y0, &x1, &y1);
         const int w = x1 - x0;
         const int h = y1 - y0;
         if (w > 0 && h > 0) {
             std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * h);
-            stbtt_MakeCodepointBitmapSubpixel(&info_->font, coverage.data(), w, h, w, scale, scale, shiftX, 0.0f,
+            stbtt_MakeCodepointBitmapSubpixel(&info->font, coverage.data(), w, h, w, scale, scale, shiftX, 0.0f,
                                               points[i]);
             for (int row = 0; row < h; ++row)
                 for (int col = 0; col < w; ++col)
@@ -100,9 +100,9 @@ void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float p
         }
         int advance = 0;
         int bearing = 0;
-        stbtt_GetCodepointHMetrics(&info_->font, points[i], &advance, &bearing);
+        stbtt_GetCodepointHMetrics(&info->font, points[i], &advance, &bearing);
         x += advance * scale + tracking;
         if (i + 1 < points.size())
-            x += stbtt_GetCodepointKernAdvance(&info_->font, points[i], points[i + 1]) * scale;
+            x += stbtt_GetCodepointKernAdvance(&info->font, points[i], points[i + 1]) * scale;
     }
 }

@@ -30,6 +30,6 @@ public:
 
 private:
     struct Info;
-    std::vector<unsigned char> data_;
-    std::unique_ptr<Info> info_;
+    std::vector<unsigned char> fileData;
+    std::unique_ptr<Info> info;
 };

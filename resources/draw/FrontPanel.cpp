@@ -40,7 +40,7 @@ float centreY(int id)
 
 } // namespace
 
-FrontPanel::FrontPanel(const Fonts& fonts) : fonts_(fonts) {}
+FrontPanel::FrontPanel(const Fonts& panelFonts) : fonts(panelFonts) {}
 
 Canvas FrontPanel::draw() const
 {
@@ -80,12 +80,12 @@ Canvas FrontPanel::draw() const
 
 void FrontPanel::caption(Canvas& canvas, const char* text, float cx, float baseline, float size) const
 {
-    fonts_.bold.draw(canvas, text, cx, baseline, size, palette::kCaption, Align::centre, 0.5f);
+    fonts.bold.draw(canvas, text, cx, baseline, size, palette::kCaption, Align::centre, 0.5f);
 }
 
 void FrontPanel::small(Canvas& canvas, const char* text, float x, float baseline, Align align) const
 {
-    fonts_.regular.draw(canvas, text, x, baseline, 7.0f, palette::kCaptionDim, align);
+    fonts.regular.draw(canvas, text, x, baseline, 7.0f, palette::kCaptionDim, align);
 }
 
 void FrontPanel::knobScales(Canvas& canvas) const
@@ -125,7 +125,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
                             "\xE2\x88\x92" "24"};
     for (int i = 0; i < 5; ++i) {
         const float y = meter.top + DisplayPainter::meterLedY(meter.frameHeight, i);
-        fonts_.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);
+        fonts.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);
     }
     caption(canvas, "dB", meter.left + meter.width * 0.5f, 16.0f, 7.0f);
 }
@@ -147,7 +147,7 @@ void FrontPanel::displayWindow(Canvas& canvas) const
     const char* names[] = {"CLK", "INF", "4k"};
     for (int i = 0; i < 3; ++i) {
         const float y = column.top + DisplayPainter::columnLedY(column.frameHeight, i);
-        fonts_.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
+        fonts.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
     }
     caption(canvas, "DELAY \xC2\xB7 TEMPO", (l + r) * 0.5f, 20.0f, 7.0f);
     small(canvas, "ms \xC2\xB7 bpm \xC2\xB7 n/d", (l + r) * 0.5f, 71.0f, Align::centre);
@@ -169,8 +169,8 @@ void FrontPanel::captions(Canvas& canvas) const
     // Step buttons and mode switch of the delay section.
     const BitmapSpec& mode = bitmapSpec(155);
     caption(canvas, "MODE", mode.left + mode.width * 0.5f, 20.0f, 6.5f);
-    fonts_.bold.draw(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim, Align::right);
-    fonts_.bold.draw(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim);
+    fonts.bold.draw(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim, Align::right);
+    fonts.bold.draw(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim);
     const float stepCentre = (centreX(138) + centreX(139)) * 0.5f;
     caption(canvas, "STEP", stepCentre, 69.0f, 6.5f);
     small(canvas, "\xE2\x88\x92", centreX(138), 69.0f, Align::centre);
@@ -201,8 +201,8 @@ void FrontPanel::logo(Canvas& canvas) const
         const float y1 = my - 2.4f * std::sin((x1 - mx) * 0.8f);
         canvas.fill(Shape::line(x0, y0, x1, y1, 1.1f), palette::kCaption);
     }
-    fonts_.bold.draw(canvas, "Tyx70", 825.5f, 32.0f, 13.0f, Colour::rgb(240, 236, 224));
-    fonts_.bold.draw(canvas, "AURALWORKS", 830.0f, 11.0f, 6.0f, palette::kCaptionDim, Align::centre, 0.4f);
+    fonts.bold.draw(canvas, "Tyx70", 825.5f, 32.0f, 13.0f, Colour::rgb(240, 236, 224));
+    fonts.bold.draw(canvas, "AURALWORKS", 830.0f, 11.0f, 6.0f, palette::kCaptionDim, Align::centre, 0.4f);
 }
 
 void FrontPanel::labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const
@@ -217,9 +217,9 @@ void FrontPanel::strip(Canvas& canvas) const
 {
     const float baseline = 96.0f;
     const Colour ink = palette::kCaption.scaled(0.85f);
-    fonts_.bold.draw(canvas, "PRESET", 65.0f, baseline, 6.5f, ink, Align::right, 0.4f);
-    fonts_.bold.draw(canvas, "BANK", 330.0f, baseline, 6.5f, ink, Align::right, 0.4f);
-    fonts_.bold.draw(canvas, "MIDI", 640.0f, baseline, 6.5f, ink, Align::right, 0.4f);
+    fonts.bold.draw(canvas, "PRESET", 65.0f, baseline, 6.5f, ink, Align::right, 0.4f);
+    fonts.bold.draw(canvas, "BANK", 330.0f, baseline, 6.5f, ink, Align::right, 0.4f);
+    fonts.bold.draw(canvas, "MIDI", 640.0f, baseline, 6.5f, ink, Align::right, 0.4f);
 
     // Program name field and the controller display: paper labels that the
     // strip's text is printed on.

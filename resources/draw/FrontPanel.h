@@ -9,7 +9,7 @@
 
 class FrontPanel {
 public:
-    explicit FrontPanel(const Fonts& fonts);
+    explicit FrontPanel(const Fonts& panelFonts);
 
     Canvas draw() const;
 
@@ -32,5 +32,5 @@ private:
     void strip(Canvas& canvas) const;
     void labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const;
 
-    const Fonts& fonts_;
+    const Fonts& fonts;
 };

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-RearPanel::RearPanel(const Fonts& fonts) : fonts_(fonts) {}
+RearPanel::RearPanel(const Fonts& panelFonts) : fonts(panelFonts) {}
 
 Canvas RearPanel::draw() const
 {
@@ -21,13 +21,13 @@ Canvas RearPanel::draw() const
 
     mainsInlet(canvas, 30.0f, 30.0f);
     Texture::engraveVertical(canvas, 100.0f, 10.0f, 91.0f);
-    fonts_.bold.draw(canvas, "INPUT", 150.0f, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
+    fonts.bold.draw(canvas, "INPUT", 150.0f, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
     jack(canvas, 130.0f, 48.0f, "L");
     jack(canvas, 170.0f, 48.0f, "R");
-    fonts_.bold.draw(canvas, "OUTPUT", 240.0f, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
+    fonts.bold.draw(canvas, "OUTPUT", 240.0f, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
     jack(canvas, 220.0f, 48.0f, "L");
     jack(canvas, 260.0f, 48.0f, "R");
-    fonts_.regular.draw(canvas, "balanced \xC2\xB7 +4 dBu", 195.0f, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
+    fonts.regular.draw(canvas, "balanced \xC2\xB7 +4 dBu", 195.0f, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
     Texture::engraveVertical(canvas, 295.0f, 10.0f, 91.0f);
     midiSocket(canvas, 330.0f, 48.0f);
     Texture::engraveVertical(canvas, 365.0f, 10.0f, 91.0f);
@@ -52,7 +52,7 @@ void RearPanel::jack(Canvas& canvas, float cx, float cy, const char* label) cons
     canvas.fill(Shape::circle(cx, cy, 7.0f), Paint::linear(cx - 7.0f, cy - 7.0f, Colour::rgb(90, 92, 96), cx + 7.0f,
                                                            cy + 7.0f, Colour::rgb(210, 212, 216)));
     canvas.fill(Shape::circle(cx, cy, 4.2f), Colour::rgb(6, 6, 7));
-    fonts_.bold.draw(canvas, label, cx, cy + 23.0f, 7.0f, palette::kCaption, Align::centre);
+    fonts.bold.draw(canvas, label, cx, cy + 23.0f, 7.0f, palette::kCaption, Align::centre);
 }
 
 void RearPanel::midiSocket(Canvas& canvas, float cx, float cy) const
@@ -68,8 +68,8 @@ void RearPanel::midiSocket(Canvas& canvas, float cx, float cy) const
         canvas.fill(Shape::circle(cx + 5.5f * std::cos(a), cy + 5.5f * std::sin(a) + 1.0f, 1.1f),
                     Colour::rgb(190, 180, 120));
     }
-    fonts_.bold.draw(canvas, "MIDI IN", cx, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
-    fonts_.regular.draw(canvas, "learn \xC2\xB7 CC", cx, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
+    fonts.bold.draw(canvas, "MIDI IN", cx, 22.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
+    fonts.regular.draw(canvas, "learn \xC2\xB7 CC", cx, 84.0f, 7.0f, palette::kCaptionDim, Align::centre);
 }
 
 void RearPanel::mainsInlet(Canvas& canvas, float left, float top) const
@@ -85,8 +85,8 @@ void RearPanel::mainsInlet(Canvas& canvas, float left, float top) const
     for (const float x : {left + 13.0f, left + 22.0f, left + 31.0f})
         canvas.fill(Shape::rect(x - 1.2f, top + 12.0f + (x == left + 22.0f ? -3.0f : 0.0f), x + 1.2f, top + 19.0f),
                     Colour::rgb(190, 180, 120));
-    fonts_.bold.draw(canvas, "AC IN", (left + right) * 0.5f, top - 8.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
-    fonts_.regular.draw(canvas, "100\xE2\x80\x93" "240 V ~", (left + right) * 0.5f, bottom + 14.0f, 6.5f,
+    fonts.bold.draw(canvas, "AC IN", (left + right) * 0.5f, top - 8.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
+    fonts.regular.draw(canvas, "100\xE2\x80\x93" "240 V ~", (left + right) * 0.5f, bottom + 14.0f, 6.5f,
                         palette::kCaptionDim, Align::centre);
 }
 
@@ -101,19 +101,19 @@ void RearPanel::serialPlate(Canvas& canvas, float left, float top, float right, 
             canvas.fill(Shape::circle(x, y, 1.6f), Colour::rgb(90, 88, 84));
     const Colour ink = Colour::rgb(34, 33, 31);
     const float cx = (left + right) * 0.5f;
-    fonts_.bold.draw(canvas, "TYX AURALWORKS", cx, top + 13.0f, 8.0f, ink, Align::centre, 0.8f);
+    fonts.bold.draw(canvas, "TYX AURALWORKS", cx, top + 13.0f, 8.0f, ink, Align::centre, 0.8f);
     canvas.fill(Shape::rect(left + 12.0f, top + 16.0f, right - 12.0f, top + 17.0f), ink.withAlpha(0.6f));
-    fonts_.bold.draw(canvas, "Tyx70", left + 12.0f, top + 33.0f, 14.0f, ink);
-    fonts_.regular.draw(canvas, "stereo modulated delay", left + 62.0f, top + 32.0f, 7.5f, ink);
-    fonts_.regular.draw(canvas, "Serial No.  70-0001-2026", left + 12.0f, top + 46.0f, 7.5f, ink);
-    fonts_.regular.draw(canvas, "VST 2.4 \xC2\xB7 2 in / 2 out \xC2\xB7 17 programs", left + 12.0f, top + 57.0f, 7.0f,
+    fonts.bold.draw(canvas, "Tyx70", left + 12.0f, top + 33.0f, 14.0f, ink);
+    fonts.regular.draw(canvas, "stereo modulated delay", left + 62.0f, top + 32.0f, 7.5f, ink);
+    fonts.regular.draw(canvas, "Serial No.  70-0001-2026", left + 12.0f, top + 46.0f, 7.5f, ink);
+    fonts.regular.draw(canvas, "VST 2.4 \xC2\xB7 2 in / 2 out \xC2\xB7 17 programs", left + 12.0f, top + 57.0f, 7.0f,
                         ink.withAlpha(0.8f));
 }
 
 void RearPanel::credits(Canvas& canvas) const
 {
     const float cx = 502.0f;
-    fonts_.bold.draw(canvas, "Tyx70", cx, 30.0f, 13.0f, Colour::rgb(240, 236, 224), Align::centre);
+    fonts.bold.draw(canvas, "Tyx70", cx, 30.0f, 13.0f, Colour::rgb(240, 236, 224), Align::centre);
     canvas.fill(Shape::rect(cx - 24.0f, 34.0f, cx + 24.0f, 35.0f), palette::kAccent);
     const char* lines[] = {
         "Stereo delay on a clock of its own:",
@@ -122,9 +122,9 @@ void RearPanel::credits(Canvas& canvas) const
     };
     float y = 47.0f;
     for (const char* line : lines) {
-        fonts_.regular.draw(canvas, line, cx, y, 7.5f, palette::kCaption, Align::centre);
+        fonts.regular.draw(canvas, line, cx, y, 7.5f, palette::kCaption, Align::centre);
         y += 11.0f;
     }
-    fonts_.regular.draw(canvas, "click anywhere to return to the front", cx, 88.0f, 6.5f, palette::kAccent,
+    fonts.regular.draw(canvas, "click anywhere to return to the front", cx, 88.0f, 6.5f, palette::kAccent,
                         Align::centre);
 }

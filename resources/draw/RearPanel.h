@@ -7,7 +7,7 @@
 
 class RearPanel {
 public:
-    explicit RearPanel(const Fonts& fonts);
+    explicit RearPanel(const Fonts& panelFonts);
 
     Canvas draw() const;
 
@@ -18,5 +18,5 @@ private:
     void serialPlate(Canvas& canvas, float left, float top, float right, float bottom) const;
     void credits(Canvas& canvas) const;
 
-    const Fonts& fonts_;
+    const Fonts& fonts;
 };

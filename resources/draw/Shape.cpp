@@ -4,7 +4,7 @@
 #include <cmath>
 
 Shape::Shape(float left, float top, float right, float bottom, Distance distance)
-    : left_(left), top_(top), right_(right), bottom_(bottom), distance_(std::move(distance))
+    : leftEdge(left), topEdge(top), rightEdge(right), bottomEdge(bottom), signedDistance(std::move(distance))
 {
 }
 
@@ -86,8 +86,8 @@ Shape Shape::convex(std::vector<Point> points)
 
 Shape Shape::minus(const Shape& other) const
 {
-    Distance self = distance_;
-    Distance cut = other.distance_;
-    return Shape(left_, top_, right_, bottom_,
+    Distance self = signedDistance;
+    Distance cut = other.signedDistance;
+    return Shape(leftEdge, topEdge, rightEdge, bottomEdge,
                  [self, cut](float x, float y) { return std::max(self(x, y), -cut(x, y)); });
 }

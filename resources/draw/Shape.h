@@ -28,16 +28,16 @@ public:
     // Parts of this shape that lie outside other.
     Shape minus(const Shape& other) const;
 
-    float distance(float x, float y) const { return distance_(x, y); }
-    float left() const { return left_; }
-    float top() const { return top_; }
-    float right() const { return right_; }
-    float bottom() const { return bottom_; }
+    float distance(float x, float y) const { return signedDistance(x, y); }
+    float left() const { return leftEdge; }
+    float top() const { return topEdge; }
+    float right() const { return rightEdge; }
+    float bottom() const { return bottomEdge; }
 
 private:
-    float left_;
-    float top_;
-    float right_;
-    float bottom_;
-    Distance distance_;
+    float leftEdge;
+    float topEdge;
+    float rightEdge;
+    float bottomEdge;
+    Distance signedDistance;
 };

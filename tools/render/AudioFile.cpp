@@ -13,8 +13,8 @@ constexpr sf_count_t kChunkFrames = 4096;
 
 AudioFile::~AudioFile()
 {
-    if (file_)
-        sf_close(file_);
+    if (stream)
+        sf_close(stream);
 }
 
 bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
@@ -97,29 +97,29 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
                 " Hz to '" + path + "' in that format";
         return false;
     }
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file_) {
+    stream = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!stream) {
         error = "cannot write output '" + path + "': " + sf_strerror(nullptr);
         return false;
     }
     // Integer formats clip at full scale instead of wrapping around.
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    channelCount_ = channelCount;
-    path_ = path;
+    sf_command(stream, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    streamChannels = channelCount;
+    streamPath = path;
     return true;
 }
 
 bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 {
-    std::vector<float> interleaved((size_t)kChunkFrames * channelCount_);
+    std::vector<float> interleaved((size_t)kChunkFrames * streamChannels);
     const size_t frames = buffer.frames();
     for (size_t start = 0; start < frames; start += (size_t)kChunkFrames) {
         const size_t count = std::min((size_t)kChunkFrames, frames - start);
         for (size_t i = 0; i < count; ++i)
-            for (size_t c = 0; c < channelCount_; ++c)
-                interleaved[i * channelCount_ + c] = buffer.channels[c][start + i];
-        if (sf_writef_float(file_, interleaved.data(), (sf_count_t)count) != (sf_count_t)count) {
-            error = "cannot write output '" + path_ + "': " + sf_strerror(file_);
+            for (size_t c = 0; c < streamChannels; ++c)
+                interleaved[i * streamChannels + c] = buffer.channels[c][start + i];
+        if (sf_writef_float(stream, interleaved.data(), (sf_count_t)count) != (sf_count_t)count) {
+            error = "cannot write output '" + streamPath + "': " + sf_strerror(stream);
             return false;
         }
     }
@@ -128,12 +128,12 @@ bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 
 bool AudioFile::close(std::string& error)
 {
-    if (!file_)
+    if (!stream)
         return true;
-    const int status = sf_close(file_);
-    file_ = nullptr;
+    const int status = sf_close(stream);
+    stream = nullptr;
     if (status != 0) {
-        error = "cannot finish output '" + path_ + "': " + sf_error_number(status);
+        error = "cannot finish output '" + streamPath + "': " + sf_error_number(status);
         return false;
     }
     return true;

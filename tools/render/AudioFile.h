@@ -35,7 +35,7 @@ public:
 private:
     static bool formatFor(const std::string& path, SampleFormat sampleFormat, int& format, std::string& error);
 
-    SNDFILE* file_ = nullptr;
-    size_t channelCount_ = 0;
-    std::string path_;
+    SNDFILE* stream = nullptr;
+    size_t streamChannels = 0;
+    std::string streamPath;
 };

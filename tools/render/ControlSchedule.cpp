@@ -35,18 +35,18 @@ ControlSchedule::ControlSchedule(const std::vector<ControlChange>& changes, doub
         frames[i] = (size_t)std::llround(changes[i].seconds * sampleRate);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a] < frames[b]; });
     for (size_t i : order) {
-        frames_.push_back(frames[i]);
-        events_.push_back(controlChangeEvent(changes[i]));
+        changeFrames.push_back(frames[i]);
+        midiEvents.push_back(controlChangeEvent(changes[i]));
     }
     const size_t headerWords = offsetof(VstEvents, events) / sizeof(VstIntPtr);
-    listStorage_.assign(headerWords + std::max<size_t>(changes.size(), 2), 0);
-    new (listStorage_.data()) VstEvents{};
+    listStorage.assign(headerWords + std::max<size_t>(changes.size(), 2), 0);
+    new (listStorage.data()) VstEvents{};
 }
 
 VstEvents* ControlSchedule::eventsFor(size_t start, int frames)
 {
-    while (next_ < frames_.size() && frames_[next_] < start)
-        ++next_; // due in a block that was never processed: too late to send
+    while (nextChange < changeFrames.size() && changeFrames[nextChange] < start)
+        ++nextChange; // due in a block that was never processed: too late to send
     VstEvents* events = list();
     if (!events)
         return nullptr;
@@ -54,9 +54,9 @@ VstEvents* ControlSchedule::eventsFor(size_t start, int frames)
     VstEvent** entries = events->events;
     VstInt32 count = 0;
     const size_t end = start + (size_t)frames;
-    for (; next_ < frames_.size() && frames_[next_] < end; ++next_) {
-        events_[next_].deltaFrames = (VstInt32)(frames_[next_] - start);
-        entries[count++] = reinterpret_cast<VstEvent*>(&events_[next_]);
+    for (; nextChange < changeFrames.size() && changeFrames[nextChange] < end; ++nextChange) {
+        midiEvents[nextChange].deltaFrames = (VstInt32)(changeFrames[nextChange] - start);
+        entries[count++] = reinterpret_cast<VstEvent*>(&midiEvents[nextChange]);
     }
     if (count == 0)
         return nullptr;
@@ -67,5 +67,5 @@ VstEvents* ControlSchedule::eventsFor(size_t start, int frames)
 
 size_t ControlSchedule::countFrom(size_t frame) const
 {
-    return (size_t)(frames_.end() - std::lower_bound(frames_.begin(), frames_.end(), frame));
+    return (size_t)(changeFrames.end() - std::lower_bound(changeFrames.begin(), changeFrames.end(), frame));
 }

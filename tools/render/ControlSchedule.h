@@ -22,19 +22,19 @@ public:
     // valid until the next call. No allocation: the host's audio path.
     VstEvents* eventsFor(size_t start, int frames);
 
-    size_t size() const { return frames_.size(); }
+    size_t size() const { return changeFrames.size(); }
     // The frame on which change i (in time order) is sent.
-    size_t frameOf(size_t i) const { return frames_[i]; }
+    size_t frameOf(size_t i) const { return changeFrames[i]; }
     // How many changes fall at or after frame: a render that ends there never sends them.
     size_t countFrom(size_t frame) const;
 
 private:
-    VstEvents* list() { return reinterpret_cast<VstEvents*>(listStorage_.data()); }
+    VstEvents* list() { return reinterpret_cast<VstEvents*>(listStorage.data()); }
 
-    std::vector<size_t> frames_;        // ascending
-    std::vector<VstMidiEvent> events_;  // events_[i] is sent on frames_[i]
+    std::vector<size_t> changeFrames;      // ascending
+    std::vector<VstMidiEvent> midiEvents; // midiEvents[i] is sent on changeFrames[i]
     // A VstEvents header followed by room for a pointer to every event: the
     // list type declares two entries, hosts pass as many as there are.
-    std::vector<VstIntPtr> listStorage_;
-    size_t next_ = 0; // the first change not yet sent
+    std::vector<VstIntPtr> listStorage;
+    size_t nextChange = 0; // the first change not yet sent
 };

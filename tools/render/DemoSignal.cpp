@@ -23,8 +23,8 @@ void add(AudioBuffer& out, size_t frame, float sample, float left, float right)
 
 float DemoSignal::Noise::next()
 {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (float)((double)(state_ >> 8) / (double)(1u << 23) - 1.0);
+    state = state * 1664525u + 1013904223u;
+    return (float)((double)(state >> 8) / (double)(1u << 23) - 1.0);
 }
 
 // Karplus-Strong: a noise-filled delay line one period long, averaged as it

@@ -19,11 +19,11 @@ private:
     // A fixed linear congruential generator; white noise in -1..1.
     class Noise {
     public:
-        explicit Noise(uint32_t seed) : state_(seed) {}
+        explicit Noise(uint32_t seed) : state(seed) {}
         float next();
 
     private:
-        uint32_t state_;
+        uint32_t state;
     };
 
     static void pluck(AudioBuffer& out, double startSeconds, double frequency, float left, float right,

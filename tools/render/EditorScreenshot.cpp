@@ -15,15 +15,15 @@ bool EditorScreenshot::take(const Effect& effect, std::string& error)
                 "' cannot draw its editor without a window (it does not answer Tyx70's snapshot request)";
         return false;
     }
-    width_ = w;
-    height_ = h;
-    pixels_ = std::move(pixels);
+    pixelWidth = w;
+    pixelHeight = h;
+    pixelData = std::move(pixels);
     return true;
 }
 
 bool EditorScreenshot::save(const std::string& path, std::string& error) const
 {
-    if (pixels_.empty() || !stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
+    if (pixelData.empty() || !stbi_write_png(path.c_str(), pixelWidth, pixelHeight, 4, pixelData.data(), pixelWidth * 4)) {
         error = "cannot write screenshot '" + path + "'";
         return false;
     }

@@ -17,12 +17,12 @@ public:
     // Writes the picture as PNG.
     bool save(const std::string& path, std::string& error) const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    int width() const { return pixelWidth; }
+    int height() const { return pixelHeight; }
+    const std::vector<uint8_t>& pixels() const { return pixelData; }
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    std::vector<uint8_t> pixelData;
 };

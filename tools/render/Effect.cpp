@@ -27,7 +27,7 @@ std::string joinQuoted(const std::vector<std::string>& names)
 
 VstIntPtr Effect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const
 {
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    return plugin->dispatcher(plugin, opcode, index, value, ptr, opt);
 }
 
 std::string Effect::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) const
@@ -59,7 +59,7 @@ bool Effect::editorSize(int& width, int& height, std::string& error) const
 bool Effect::windowEditorSize(int& width, int& height, std::string& error) const
 {
     if (!editorSize(width, height, error)) return false;
-    if (!(effect_->flags & effFlagsHasEditor)) {
+    if (!(plugin->flags & effFlagsHasEditor)) {
         error = "the plug-in '" + effectName() + "' says it has no editor it can show";
         return false;
     }
@@ -75,8 +75,8 @@ VstIntPtr Effect::canDo(const std::string& capability) const
 
 void Effect::setParameter(int index, float value) const
 {
-    if (effect_->setParameter)
-        effect_->setParameter(effect_, index, value);
+    if (plugin->setParameter)
+        plugin->setParameter(plugin, index, value);
 }
 
 int Effect::findParameter(const std::string& name, std::string& error) const

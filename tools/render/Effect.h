@@ -13,14 +13,14 @@ public:
     // before it is read: plug-ins often write past the interface's short limits.
     static constexpr size_t kTextBufferBytes = 512;
 
-    explicit Effect(AEffect* effect) : effect_(effect) {}
+    explicit Effect(AEffect* effect) : plugin(effect) {}
 
-    AEffect* raw() const { return effect_; }
-    int inputs() const { return effect_->numInputs; }
-    int outputs() const { return effect_->numOutputs; }
-    int parameterCount() const { return effect_->numParams; }
-    int programCount() const { return effect_->numPrograms; }
-    bool canReplace() const { return (effect_->flags & effFlagsCanReplacing) != 0 && effect_->processReplacing; }
+    AEffect* raw() const { return plugin; }
+    int inputs() const { return plugin->numInputs; }
+    int outputs() const { return plugin->numOutputs; }
+    int parameterCount() const { return plugin->numParams; }
+    int programCount() const { return plugin->numPrograms; }
+    bool canReplace() const { return (plugin->flags & effFlagsCanReplacing) != 0 && plugin->processReplacing; }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f) const;
@@ -46,7 +46,7 @@ public:
     // effCanDo: 1 yes, -1 no, 0 the plug-in does not know.
     VstIntPtr canDo(const std::string& capability) const;
 
-    float parameter(int index) const { return effect_->getParameter ? effect_->getParameter(effect_, index) : 0.0f; }
+    float parameter(int index) const { return plugin->getParameter ? plugin->getParameter(plugin, index) : 0.0f; }
     void setParameter(int index, float value) const;
 
     // The index of the parameter called name: an exact match, else the only
@@ -56,9 +56,9 @@ public:
 
     void process(float** inputs, float** outputs, VstInt32 frames) const
     {
-        effect_->processReplacing(effect_, inputs, outputs, frames);
+        plugin->processReplacing(plugin, inputs, outputs, frames);
     }
 
 private:
-    AEffect* effect_;
+    AEffect* plugin;
 };

@@ -33,14 +33,14 @@ public:
     // effClose; the binary stays loaded until the host is destroyed.
     void close();
 
-    const Effect& effect() const { return *effect_; }
-    HostCallback& callback() { return callback_; }
-    const PluginLoader& loader() const { return loader_; }
+    const Effect& effect() const { return *loadedEffect; }
+    HostCallback& callback() { return hostCallback; }
+    const PluginLoader& loader() const { return pluginLoader; }
 
 private:
-    HostCallback callback_;
-    PluginLoader loader_;
-    std::unique_ptr<Effect> effect_;
-    bool open_ = false;
-    bool running_ = false;
+    HostCallback hostCallback;
+    PluginLoader pluginLoader;
+    std::unique_ptr<Effect> loadedEffect;
+    bool open = false;
+    bool running = false;
 };

@@ -15,11 +15,11 @@ constexpr double kQuartersPerBar = 4.0; // the transport is always in 4/4
 
 HostCallback::HostCallback()
 {
-    timeInfo_.sampleRate = 44100.0;
-    timeInfo_.tempo = 120.0;
-    timeInfo_.timeSigNumerator = 4;
-    timeInfo_.timeSigDenominator = 4;
-    timeInfo_.flags = kTransportFlags;
+    hostTime.sampleRate = 44100.0;
+    hostTime.tempo = 120.0;
+    hostTime.timeSigNumerator = 4;
+    hostTime.timeSigDenominator = 4;
+    hostTime.flags = kTransportFlags;
     gLiveCallback = this;
 }
 
@@ -39,35 +39,35 @@ VstIntPtr VSTCALLBACK HostCallback::audioMaster(AEffect*, VstInt32 opcode, VstIn
 
 void HostCallback::setSampleRate(double sampleRate)
 {
-    timeInfo_.sampleRate = sampleRate;
-    beginBlock(timeInfo_.samplePos);
+    hostTime.sampleRate = sampleRate;
+    beginBlock(hostTime.samplePos);
 }
 
-void HostCallback::setBlockSize(int blockSize) { blockSize_ = blockSize; }
+void HostCallback::setBlockSize(int blockSize) { maxBlockSize = blockSize; }
 
 void HostCallback::setTempo(double beatsPerMinute)
 {
-    timeInfo_.tempo = beatsPerMinute;
-    beginBlock(timeInfo_.samplePos);
+    hostTime.tempo = beatsPerMinute;
+    beginBlock(hostTime.samplePos);
 }
 
 void HostCallback::setPlaying(bool playing)
 {
-    timeInfo_.flags = playing ? kTransportFlags : kTransportFlags & ~kVstTransportPlaying;
+    hostTime.flags = playing ? kTransportFlags : kTransportFlags & ~kVstTransportPlaying;
 }
 
 void HostCallback::setPinCounts(int inputs, int outputs)
 {
-    inputPins_ = inputs;
-    outputPins_ = outputs;
+    inputPins = inputs;
+    outputPins = outputs;
 }
 
 void HostCallback::beginBlock(double samplePos)
 {
-    timeInfo_.samplePos = samplePos;
+    hostTime.samplePos = samplePos;
     // Quarter notes since the start: seconds times beats per second.
-    timeInfo_.ppqPos = samplePos / timeInfo_.sampleRate * timeInfo_.tempo / kSecondsPerMinute;
-    timeInfo_.barStartPos = std::floor(timeInfo_.ppqPos / kQuartersPerBar) * kQuartersPerBar;
+    hostTime.ppqPos = samplePos / hostTime.sampleRate * hostTime.tempo / kSecondsPerMinute;
+    hostTime.barStartPos = std::floor(hostTime.ppqPos / kQuartersPerBar) * kQuartersPerBar;
 }
 
 VstIntPtr HostCallback::canDo(const char* capability)
@@ -87,18 +87,18 @@ VstIntPtr HostCallback::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     case audioMasterVersion:
         return kHostVersion;
     case audioMasterGetTime:
-        return reinterpret_cast<VstIntPtr>(&timeInfo_);
+        return reinterpret_cast<VstIntPtr>(&hostTime);
     case audioMasterPinConnected: {
         // value 0 asks about an input, anything else about an output; 0 means connected.
-        const int pins = value == 0 ? inputPins_ : outputPins_;
+        const int pins = value == 0 ? inputPins : outputPins;
         return index >= 0 && index < pins ? 0 : 1;
     }
     case audioMasterCanDo:
         return canDo(static_cast<const char*>(ptr));
     case audioMasterGetSampleRate:
-        return (VstIntPtr)timeInfo_.sampleRate;
+        return (VstIntPtr)hostTime.sampleRate;
     case audioMasterGetBlockSize:
-        return blockSize_;
+        return maxBlockSize;
     case audioMasterAutomate:
     case audioMasterBeginEdit:
     case audioMasterEndEdit:

@@ -33,17 +33,17 @@ public:
     // start of the render). Called on the audio path: no allocation.
     void beginBlock(double samplePos);
 
-    const VstTimeInfo& timeInfo() const { return timeInfo_; }
-    double sampleRate() const { return timeInfo_.sampleRate; }
-    int blockSize() const { return blockSize_; }
+    const VstTimeInfo& timeInfo() const { return hostTime; }
+    double sampleRate() const { return hostTime.sampleRate; }
+    int blockSize() const { return maxBlockSize; }
 
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
 private:
     static VstIntPtr canDo(const char* capability);
 
-    VstTimeInfo timeInfo_{};
-    int blockSize_ = 512;
-    int inputPins_ = 0;
-    int outputPins_ = 0;
+    VstTimeInfo hostTime{};
+    int maxBlockSize = 512;
+    int inputPins = 0;
+    int outputPins = 0;
 };

@@ -61,9 +61,9 @@ void PlotFont::draw(const std::string& text, int x, int y, const std::function<v
             for (int row = 0; row < kCellHeight; ++row)
                 for (int column = 0; column < kCellWidth; ++column)
                     if (glyph->rows[row][column] == '#')
-                        for (int dy = 0; dy < scale_; ++dy)
-                            for (int dx = 0; dx < scale_; ++dx)
-                                dot(x + column * scale_ + dx, y + row * scale_ + dy);
+                        for (int dy = 0; dy < pixelsPerDot; ++dy)
+                            for (int dx = 0; dx < pixelsPerDot; ++dx)
+                                dot(x + column * pixelsPerDot + dx, y + row * pixelsPerDot + dy);
         x += advance();
     }
 }

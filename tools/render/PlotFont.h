@@ -13,19 +13,19 @@ public:
     static constexpr int kCellHeight = 9;
     static constexpr int kCapHeight = 7; // rows above the baseline
 
-    explicit PlotFont(int scale) : scale_(scale) {}
+    explicit PlotFont(int scale) : pixelsPerDot(scale) {}
 
-    int scale() const { return scale_; }
+    int scale() const { return pixelsPerDot; }
     // Pixels that one character moves the pen (a column of space included).
-    int advance() const { return (kCellWidth + 1) * scale_; }
-    int width(const std::string& text) const { return (int)text.size() * advance() - scale_; }
-    int height() const { return kCellHeight * scale_; }
-    int capHeight() const { return kCapHeight * scale_; }
+    int advance() const { return (kCellWidth + 1) * pixelsPerDot; }
+    int width(const std::string& text) const { return (int)text.size() * advance() - pixelsPerDot; }
+    int height() const { return kCellHeight * pixelsPerDot; }
+    int capHeight() const { return kCapHeight * pixelsPerDot; }
 
     // Calls `dot(x, y)` for every pixel of `text` with its cells' top left
     // corner at (x, y); characters the font lacks are left blank.
     void draw(const std::string& text, int x, int y, const std::function<void(int, int)>& dot) const;
 
 private:
-    int scale_;
+    int pixelsPerDot;
 };

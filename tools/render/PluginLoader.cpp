@@ -24,12 +24,12 @@ PluginLoader::~PluginLoader() { unload(); }
 #ifndef _WIN32
 void PluginLoader::unload()
 {
-    if (handle_)
-        dlclose(handle_);
-    handle_ = nullptr;
+    if (libraryHandle)
+        dlclose(libraryHandle);
+    libraryHandle = nullptr;
 }
 
-void* PluginLoader::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* PluginLoader::symbol(const char* name) const { return libraryHandle ? dlsym(libraryHandle, name) : nullptr; }
 
 std::string PluginLoader::defaultPluginPath()
 {
@@ -50,7 +50,7 @@ bool PluginLoader::definedHere(void* address) const
 {
     struct link_map* map = nullptr;
     Dl_info info{};
-    if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map || !dladdr(address, &info) || !info.dli_fname)
+    if (dlinfo(libraryHandle, RTLD_DI_LINKMAP, &map) != 0 || !map || !dladdr(address, &info) || !info.dli_fname)
         return false;
     return std::strcmp(info.dli_fname, map->l_name) == 0;
 }
@@ -108,8 +108,8 @@ AEffect* PluginLoader::load(const std::string& path, audioMasterCallback callbac
     }
     // A bare file name would make dlopen search the library path instead.
     const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    handle_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
+    libraryHandle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!libraryHandle) {
         const char* reason = dlerror();
         error = "cannot load '" + path + "' as a shared object: " + (reason ? reason : "unknown reason");
         return nullptr;

@@ -32,5 +32,5 @@ private:
     bool definedHere(void* address) const;
     static bool checkEffect(const AEffect* effect, const std::string& path, std::string& error);
 
-    void* handle_ = nullptr;
+    void* libraryHandle = nullptr;
 };

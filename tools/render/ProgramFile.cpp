@@ -85,8 +85,8 @@ bool ProgramFile::read(const std::string& path, Kind kind, std::string& error)
 
 bool ProgramFile::parse(const std::string& bytes, Kind kind, const std::string& label, std::string& error)
 {
-    label_ = label;
-    programs_.clear();
+    sourceLabel = label;
+    records.clear();
     if (!checkHeader(bytes, kind, error))
         return false;
     const int count = kind == Kind::Bank ? kBankPrograms : 1;
@@ -95,7 +95,7 @@ bool ProgramFile::parse(const std::string& bytes, Kind kind, const std::string& 
         if (!readRecord(bytes, kHeaderBytes + (size_t)i * kRecordBytes, kind == Kind::Bank ? i : -1,
                         programs[(size_t)i], error))
             return false;
-    programs_ = std::move(programs);
+    records = std::move(programs);
     return true;
 }
 
@@ -104,33 +104,33 @@ bool ProgramFile::checkHeader(const std::string& bytes, Kind kind, std::string& 
     const std::string kindText = kindName(kind);
     const std::string sizeText = kindText + " file is " + std::to_string(expectedBytes(kind)) + " bytes";
     if (bytes.size() < kHeaderBytes) {
-        error = label_ + " is too short to be a Tyx70 " + kindText + " (" + std::to_string(bytes.size()) +
+        error = sourceLabel + " is too short to be a Tyx70 " + kindText + " (" + std::to_string(bytes.size()) +
                 " bytes; a " + sizeText + ")";
         return false;
     }
     const std::string identifier = bytes.substr(0, kIdentifierBytes);
     if (identifier != kIdentifier && identifier != kSwappedIdentifier) {
-        error = label_ + " is not a Tyx70 " + kindText + " file: it starts with '" + printable(identifier) +
+        error = sourceLabel + " is not a Tyx70 " + kindText + " file: it starts with '" + printable(identifier) +
                 "', not '" + kIdentifier + "'";
         return false;
     }
     const unsigned char found = (unsigned char)bytes[kKindOffset];
     if (found != kindByte(kind)) {
         if (found == kPresetKind)
-            error = label_ + " is a preset file, not a bank (give it with --preset)";
+            error = sourceLabel + " is a preset file, not a bank (give it with --preset)";
         else if (found == kBankKind)
-            error = label_ + " is a bank file, not a preset (give it with --bank and --program)";
+            error = sourceLabel + " is a bank file, not a preset (give it with --bank and --program)";
         else if (found == kMidiKind)
-            error = label_ + " is a MIDI-settings file, not a " + kindText;
+            error = sourceLabel + " is a MIDI-settings file, not a " + kindText;
         else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", found);
-            error = label_ + " is not a Tyx70 " + kindText + " file: unknown kind byte " + hex;
+            error = sourceLabel + " is not a Tyx70 " + kindText + " file: unknown kind byte " + hex;
         }
         return false;
     }
     if (bytes.size() < expectedBytes(kind)) {
-        error = label_ + " is cut short: " + std::to_string(bytes.size()) + " bytes, but a " + sizeText;
+        error = sourceLabel + " is cut short: " + std::to_string(bytes.size()) + " bytes, but a " + sizeText;
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ bool ProgramFile::readRecord(const std::string& bytes, size_t offset, int progra
         const float value = littleEndianFloat(bytes, offset + kNameBytes + 4 * (size_t)p);
         if (!std::isfinite(value)) {
             const std::string where = program < 0 ? "" : "program " + std::to_string(program) + " ";
-            error = label_ + " is damaged: " + where + "\"" + printable(record.name) + "\", parameter " +
+            error = sourceLabel + " is damaged: " + where + "\"" + printable(record.name) + "\", parameter " +
                     std::to_string(p) + " holds " + (std::isnan(value) ? "NaN" : "an infinite value");
             return false;
         }
@@ -165,11 +165,11 @@ int ProgramFile::find(const std::string& text, std::string& error) const
 
 int ProgramFile::findIndex(const std::string& text, std::string& error) const
 {
-    const int last = (int)programs_.size() - 1;
+    const int last = (int)records.size() - 1;
     // At most three digits matter; longer numbers are out of range anyway.
     const long index = text.size() > 3 ? -1 : std::strtol(text.c_str(), nullptr, 10);
     if (index < 0 || index > last) {
-        error = "program " + text + " is outside 0.." + std::to_string(last) + " (" + label_ + ")";
+        error = "program " + text + " is outside 0.." + std::to_string(last) + " (" + sourceLabel + ")";
         return -1;
     }
     return (int)index;
@@ -178,8 +178,8 @@ int ProgramFile::findIndex(const std::string& text, std::string& error) const
 int ProgramFile::findName(const std::string& text, std::string& error) const
 {
     std::vector<int> exact, loose;
-    for (int i = 0; i < (int)programs_.size(); ++i) {
-        const std::string& name = programs_[(size_t)i].name;
+    for (int i = 0; i < (int)records.size(); ++i) {
+        const std::string& name = records[(size_t)i].name;
         if (name == text)
             exact.push_back(i);
         if (lowered(name) == lowered(text))
@@ -190,16 +190,16 @@ int ProgramFile::findName(const std::string& text, std::string& error) const
     if (loose.size() == 1)
         return loose[0];
     if (loose.empty()) {
-        error = "no program named '" + text + "' in " + label_ + " (--bank FILE --list shows the names)";
+        error = "no program named '" + text + "' in " + sourceLabel + " (--bank FILE --list shows the names)";
         return -1;
     }
-    error = "program name '" + text + "' is ambiguous in " + label_ + ": it matches";
+    error = "program name '" + text + "' is ambiguous in " + sourceLabel + ": it matches";
     for (int i : loose) {
         // Appended piece by piece: g++ 12 warns wrongly about "literal" + temporary here.
         error += ' ';
         error += std::to_string(i);
         error += " \"";
-        error += printable(programs_[(size_t)i].name);
+        error += printable(records[(size_t)i].name);
         error += '"';
     }
     return -1;

@@ -41,7 +41,7 @@ public:
     // The same check on bytes already in memory; label names them in messages.
     bool parse(const std::string& bytes, Kind kind, const std::string& label, std::string& error);
 
-    const std::vector<ProgramRecord>& programs() const { return programs_; }
+    const std::vector<ProgramRecord>& programs() const { return records; }
 
     // The program chosen by text: a whole number is an index, anything else a
     // name, matched exactly, else ignoring case if only one program matches.
@@ -64,6 +64,6 @@ private:
     int findIndex(const std::string& text, std::string& error) const;
     int findName(const std::string& text, std::string& error) const;
 
-    std::string label_;
-    std::vector<ProgramRecord> programs_;
+    std::string sourceLabel;
+    std::vector<ProgramRecord> records;
 };

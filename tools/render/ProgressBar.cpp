@@ -8,21 +8,21 @@ constexpr int kBarWidth = 40;
 
 void ProgressBar::update(size_t done)
 {
-    if (!enabled_)
+    if (!enabled)
         return;
-    const int percent = total_ == 0 ? 100 : (int)(done * 100 / total_);
-    if (percent != shown_)
+    const int percent = total == 0 ? 100 : (int)(done * 100 / total);
+    if (percent != shownPercent)
         draw(percent);
 }
 
 void ProgressBar::finish()
 {
-    if (!enabled_)
+    if (!enabled)
         return;
-    if (shown_ != 100)
+    if (shownPercent != 100)
         draw(100);
     std::fputc('\n', stderr);
-    enabled_ = false;
+    enabled = false;
 }
 
 void ProgressBar::draw(int percent)
@@ -34,5 +34,5 @@ void ProgressBar::draw(int percent)
     bar[kBarWidth] = '\0';
     std::fprintf(stderr, "\rrendering [%s] %3d%%", bar, percent);
     std::fflush(stderr);
-    shown_ = percent;
+    shownPercent = percent;
 }

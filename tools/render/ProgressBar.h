@@ -6,7 +6,7 @@
 
 class ProgressBar {
 public:
-    ProgressBar(size_t total, bool enabled) : total_(total), enabled_(enabled) {}
+    ProgressBar(size_t steps, bool onScreen) : total(steps), enabled(onScreen) {}
 
     void update(size_t done);
     // Draws 100% and ends the line.
@@ -15,7 +15,7 @@ public:
 private:
     void draw(int percent);
 
-    size_t total_;
-    bool enabled_;
-    int shown_ = -1;
+    size_t total;
+    bool enabled;
+    int shownPercent = -1;
 };

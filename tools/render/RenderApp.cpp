@@ -34,22 +34,22 @@ double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : 
 
 int RenderApp::main(int argc, const char* const* argv)
 {
-    Options options;
+    Options commandLine;
     std::string error;
-    if (!options.parse(argc, argv, error)) {
+    if (!commandLine.parse(argc, argv, error)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return kExitUsage;
     }
-    return RenderApp(options).run();
+    return RenderApp(commandLine).run();
 }
 
 int RenderApp::run()
 {
     std::string error;
-    const bool needsProgram = options_.mode != Options::Mode::Help && options_.mode != Options::Mode::DemoInput;
+    const bool needsProgram = options.mode != Options::Mode::Help && options.mode != Options::Mode::DemoInput;
     if (needsProgram && !readProgram(error))
         return fail(error);
-    switch (options_.mode) {
+    switch (options.mode) {
     case Options::Mode::Help:
         std::fputs(Options::usage(), stdout);
         return 0;
@@ -78,10 +78,10 @@ int RenderApp::fail(const std::string& message) const
 int RenderApp::writeDemoInput() const
 {
     std::string error;
-    if (!AudioFile::save(options_.output, DemoSignal::make(), options_.sampleFormat, error))
+    if (!AudioFile::save(options.output, DemoSignal::make(), options.sampleFormat, error))
         return fail(error);
-    if (!options_.quiet)
-        std::printf("%s: wrote the demo input %s\n", kProgram, options_.output.c_str());
+    if (!options.quiet)
+        std::printf("%s: wrote the demo input %s\n", kProgram, options.output.c_str());
     return 0;
 }
 
@@ -90,23 +90,23 @@ int RenderApp::writeDemoInput() const
 bool RenderApp::readProgram(std::string& error)
 {
     ProgramFile file;
-    if (!options_.preset.empty()) {
-        if (!file.read(options_.preset, ProgramFile::Kind::Preset, error))
+    if (!options.preset.empty()) {
+        if (!file.read(options.preset, ProgramFile::Kind::Preset, error))
             return false;
-        programValues_.assign(file.programs()[0].values.begin(), file.programs()[0].values.end());
+        programValues.assign(file.programs()[0].values.begin(), file.programs()[0].values.end());
         return true;
     }
-    if (options_.bank.empty())
+    if (options.bank.empty())
         return true;
-    if (!bankFile_.read(options_.bank, ProgramFile::Kind::Bank, error))
+    if (!bankFile.read(options.bank, ProgramFile::Kind::Bank, error))
         return false;
-    if (options_.program.empty())
+    if (options.program.empty())
         return true; // --list only: the names are shown
-    const int index = bankFile_.find(options_.program, error);
+    const int index = bankFile.find(options.program, error);
     if (index < 0)
         return false;
-    const auto& values = bankFile_.programs()[(size_t)index].values;
-    programValues_.assign(values.begin(), values.end());
+    const auto& values = bankFile.programs()[(size_t)index].values;
+    programValues.assign(values.begin(), values.end());
     return true;
 }
 
@@ -114,24 +114,24 @@ bool RenderApp::readProgram(std::string& error)
 // project and then applying the user's changes, all before resume.
 bool RenderApp::prepareHost(Host& host, std::string& error) const
 {
-    const std::string path = options_.plugin.empty() ? PluginLoader::defaultPluginPath() : options_.plugin;
-    return host.load(path, error) && host.restore(programValues_, error) && host.apply(options_.assignments, error);
+    const std::string path = options.plugin.empty() ? PluginLoader::defaultPluginPath() : options.plugin;
+    return host.load(path, error) && host.restore(programValues, error) && host.apply(options.assignments, error);
 }
 
 bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) const
 {
-    return prepareHost(host, error) && host.start(sampleRate, options_.blockSize, options_.tempo, error);
+    return prepareHost(host, error) && host.start(sampleRate, options.blockSize, options.tempo, error);
 }
 
 // frames: how long the run processes, for the warning about changes it never reaches.
 void RenderApp::scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const
 {
-    if (options_.controlChanges.empty())
+    if (options.controlChanges.empty())
         return;
     if (host.effect().canDo("receiveVstMidiEvent") <= 0)
         warn("the plug-in does not say it receives MIDI (effCanDo \"receiveVstMidiEvent\"); "
              "the control changes are sent anyway");
-    renderer.scheduleControlChanges(options_.controlChanges);
+    renderer.scheduleControlChanges(options.controlChanges);
     if (const size_t late = renderer.controlSchedule().countFrom(frames)) {
         char end[32];
         std::snprintf(end, sizeof end, "%.3f s", (double)frames / host.callback().sampleRate());
@@ -147,15 +147,15 @@ int RenderApp::list()
     if (!prepareHost(host, error))
         return fail(error);
     EffectListing::print(host.effect(), stdout);
-    if (!options_.bank.empty())
+    if (!options.bank.empty())
         printBank();
     return 0;
 }
 
 void RenderApp::printBank() const
 {
-    const auto& programs = bankFile_.programs();
-    std::printf("bank '%s': %zu programs\n", options_.bank.c_str(), programs.size());
+    const auto& programs = bankFile.programs();
+    std::printf("bank '%s': %zu programs\n", options.bank.c_str(), programs.size());
     for (size_t i = 0; i < programs.size(); ++i) {
         std::string name = programs[i].name;
         for (char& c : name)
@@ -166,11 +166,11 @@ void RenderApp::printBank() const
 
 bool RenderApp::benchSource(AudioBuffer& source, std::string& error) const
 {
-    if (options_.input.empty()) {
+    if (options.input.empty()) {
         source = DemoSignal::make();
         return true;
     }
-    if (!AudioFile::read(options_.input, source, error))
+    if (!AudioFile::read(options.input, source, error))
         return false;
     if (const size_t bad = source.replaceNonFinite())
         warn(std::to_string(bad) + " non-finite input samples read as 0");
@@ -186,14 +186,14 @@ int RenderApp::bench()
     Host host;
     if (!startHost(host, file.sampleRate, error))
         return fail(error);
-    Renderer renderer(host.effect(), host.callback(), options_.blockSize);
-    renderer.warmUp(options_.warmUpSeconds);
+    Renderer renderer(host.effect(), host.callback(), options.blockSize);
+    renderer.warmUp(options.warmUpSeconds);
     const AudioBuffer source = renderer.feedFor(file, 0);
-    const size_t frames = (size_t)std::llround(options_.benchSeconds * file.sampleRate);
+    const size_t frames = (size_t)std::llround(options.benchSeconds * file.sampleRate);
     scheduleControlChanges(host, renderer, frames);
     const Benchmark::Result result = Benchmark::run(renderer, source, frames);
     std::printf("bench: %s, block %d, %zu frames (%.2f s at %.0f Hz, %d in/%d out): ",
-                host.effect().effectName().c_str(), options_.blockSize, result.frames,
+                host.effect().effectName().c_str(), options.blockSize, result.frames,
                 (double)result.frames / file.sampleRate, file.sampleRate, renderer.inputs(), renderer.outputs());
     if (result.frames == 0)
         std::printf("nothing timed\n");
@@ -206,7 +206,7 @@ int RenderApp::render()
 {
     AudioBuffer input;
     std::string error;
-    if (!AudioFile::read(options_.input, input, error))
+    if (!AudioFile::read(options.input, input, error))
         return fail(error);
     if (const size_t bad = input.replaceNonFinite())
         warn(std::to_string(bad) + " non-finite input samples read as 0");
@@ -220,19 +220,19 @@ int RenderApp::render()
 int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
 {
     std::string error;
-    if (!options_.plot.empty() && access(directoryOf(options_.plot).c_str(), W_OK) != 0)
-        return fail("cannot write plot '" + options_.plot + "': its folder is not writable");
+    if (!options.plot.empty() && access(directoryOf(options.plot).c_str(), W_OK) != 0)
+        return fail("cannot write plot '" + options.plot + "': its folder is not writable");
     AudioFile outputFile;
-    if (!outputFile.create(options_.output, input.sampleRate, (size_t)host.effect().outputs(),
-                           options_.sampleFormat, error))
+    if (!outputFile.create(options.output, input.sampleRate, (size_t)host.effect().outputs(),
+                           options.sampleFormat, error))
         return fail(error);
 
-    Renderer renderer(host.effect(), host.callback(), options_.blockSize);
-    renderer.warmUp(options_.warmUpSeconds);
-    const size_t tailFrames = (size_t)std::llround(options_.tailSeconds * input.sampleRate);
+    Renderer renderer(host.effect(), host.callback(), options.blockSize);
+    renderer.warmUp(options.warmUpSeconds);
+    const size_t tailFrames = (size_t)std::llround(options.tailSeconds * input.sampleRate);
     const AudioBuffer feed = renderer.feedFor(input, tailFrames);
     scheduleControlChanges(host, renderer, feed.frames());
-    ProgressBar progress(feed.frames(), !options_.quiet && (options_.progress || isatty(STDERR_FILENO)));
+    ProgressBar progress(feed.frames(), !options.quiet && (options.progress || isatty(STDERR_FILENO)));
     AudioBuffer output = renderer.render(feed, &progress);
     progress.finish();
     host.close();
@@ -240,17 +240,17 @@ int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
     const size_t nonFinite = output.replaceNonFinite();
     if (!outputFile.write(output, error) || !outputFile.close(error))
         return fail(error);
-    if (!options_.plot.empty()) {
-        WaveformPlot plot(options_.plotWidth, options_.plotHeight);
+    if (!options.plot.empty()) {
+        WaveformPlot plot(options.plotWidth, options.plotHeight);
         plot.draw(feed, output);
-        if (!plot.save(options_.plot, error))
+        if (!plot.save(options.plot, error))
             return fail(error);
     }
-    if (!options_.quiet)
+    if (!options.quiet)
         report(feed, output);
     if (nonFinite > 0)
         return fail("the plug-in produced " + std::to_string(nonFinite) + " non-finite samples; written as 0 to " +
-                    options_.output);
+                    options.output);
     return 0;
 }
 
@@ -273,7 +273,7 @@ void RenderApp::report(const AudioBuffer& feed, const AudioBuffer& output) const
     const double rmsDifference = samples > 0 ? std::sqrt(squaredDifference / samples) : 0.0;
     std::printf("%s: wrote %s: %zu frames, %zu channels, %.0f Hz (%.2f s); peak %.1f dBFS; "
                 "difference from input %.6f RMS\n",
-                kProgram, options_.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
+                kProgram, options.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
                 (double)output.frames() / output.sampleRate, decibels(peak), rmsDifference);
 }
 
@@ -286,11 +286,11 @@ int RenderApp::screenshot()
     if (!prepareHost(host, error))
         return fail(error);
     EditorScreenshot shot;
-    if (!shot.take(host.effect(), error) || !shot.save(options_.screenshot, error))
+    if (!shot.take(host.effect(), error) || !shot.save(options.screenshot, error))
         return fail(error);
-    if (!options_.quiet)
+    if (!options.quiet)
         std::printf("%s: wrote the editor of %s (%dx%d) to %s\n", kProgram, host.effect().effectName().c_str(),
-                    shot.width(), shot.height(), options_.screenshot.c_str());
+                    shot.width(), shot.height(), options.screenshot.c_str());
     return 0;
 }
 
@@ -301,8 +301,8 @@ int RenderApp::edit()
 {
     AudioBuffer input;
     std::string error;
-    const bool rendering = !options_.input.empty();
-    if (rendering && !AudioFile::read(options_.input, input, error))
+    const bool rendering = !options.input.empty();
+    if (rendering && !AudioFile::read(options.input, input, error))
         return fail(error);
     if (rendering)
         if (const size_t bad = input.replaceNonFinite())
@@ -313,11 +313,11 @@ int RenderApp::edit()
     const std::string title = host.effect().effectName() + " - " + kProgram;
     if (!EditorWindow::run(host.effect(), title, error))
         return fail(error);
-    if (!options_.savePreset.empty()) {
+    if (!options.savePreset.empty()) {
         if (!saveChosenPreset(host, error))
             return fail(error);
-        if (!options_.quiet)
-            std::printf("%s: saved the settings as %s\n", kProgram, options_.savePreset.c_str());
+        if (!options.quiet)
+            std::printf("%s: saved the settings as %s\n", kProgram, options.savePreset.c_str());
     }
     return rendering ? renderThrough(host, input) : 0;
 }
@@ -334,5 +334,5 @@ bool RenderApp::saveChosenPreset(const Host& host, std::string& error) const
     program.name = effect.programName();
     for (int i = 0; i < ProgramRecord::kValueCount; ++i)
         program.values[(size_t)i] = effect.parameter(i);
-    return ProgramFile::writePreset(options_.savePreset, program, error);
+    return ProgramFile::writePreset(options.savePreset, program, error);
 }

@@ -16,7 +16,7 @@ public:
     static constexpr int kExitFailure = 1;
     static constexpr int kExitUsage = 2;
 
-    explicit RenderApp(const Options& options) : options_(options) {}
+    explicit RenderApp(const Options& commandLine) : options(commandLine) {}
 
     // The exit status of the run.
     int run();
@@ -32,7 +32,7 @@ private:
     int render();
     int screenshot();
     int edit();
-    // Renders input through a host already started, into options_.output.
+    // Renders input through a host already started, into options.output.
     int renderThrough(Host& host, const AudioBuffer& input);
     bool saveChosenPreset(const Host& host, std::string& error) const;
 
@@ -44,7 +44,7 @@ private:
     bool benchSource(AudioBuffer& source, std::string& error) const;
     void report(const AudioBuffer& feed, const AudioBuffer& output) const;
 
-    const Options& options_;
-    ProgramFile bankFile_;             // --bank, for --list
-    std::vector<float> programValues_; // the program of --preset or --bank, empty without one
+    const Options& options;
+    ProgramFile bankFile;             // --bank, for --list
+    std::vector<float> programValues; // the program of --preset or --bank, empty without one
 };

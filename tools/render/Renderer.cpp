@@ -8,25 +8,25 @@
 #include <cstring>
 #include <thread>
 
-Renderer::Renderer(const Effect& effect, HostCallback& host, int blockSize)
-    : effect_(effect),
-      host_(host),
-      blockSize_(blockSize),
-      inputBlock_((size_t)effect.inputs(), std::vector<float>((size_t)blockSize, 0.0f)),
-      inputPointers_((size_t)effect.inputs()),
-      outputPointers_((size_t)effect.outputs()),
-      sourcePointers_((size_t)effect.inputs()),
-      destinationPointers_((size_t)effect.outputs())
+Renderer::Renderer(const Effect& plugin, HostCallback& callback, int blockSize)
+    : effect(plugin),
+      host(callback),
+      maxBlockSize(blockSize),
+      inputBlock((size_t)plugin.inputs(), std::vector<float>((size_t)blockSize, 0.0f)),
+      inputPointers((size_t)plugin.inputs()),
+      outputPointers((size_t)plugin.outputs()),
+      sourcePointers((size_t)plugin.inputs()),
+      destinationPointers((size_t)plugin.outputs())
 {
-    for (size_t i = 0; i < inputBlock_.size(); ++i)
-        inputPointers_[i] = inputBlock_[i].data();
+    for (size_t i = 0; i < inputBlock.size(); ++i)
+        inputPointers[i] = inputBlock[i].data();
 }
 
 AudioBuffer Renderer::feedFor(const AudioBuffer& file, size_t tailFrames) const
 {
     const size_t frames = file.frames();
     const size_t channels = file.channelCount();
-    AudioBuffer feed(file.sampleRate, (size_t)effect_.inputs(), frames + tailFrames);
+    AudioBuffer feed(file.sampleRate, (size_t)effect.inputs(), frames + tailFrames);
     if (channels == 0)
         return feed;
     if (feed.channelCount() == 1 && channels > 1) {
@@ -48,31 +48,31 @@ AudioBuffer Renderer::feedFor(const AudioBuffer& file, size_t tailFrames) const
 
 void Renderer::processBlock(const float* const* inputs, float* const* outputs, int frames)
 {
-    for (size_t i = 0; i < inputBlock_.size(); ++i)
-        std::memcpy(inputBlock_[i].data(), inputs[i], sizeof(float) * (size_t)frames);
-    for (size_t o = 0; o < outputPointers_.size(); ++o)
-        outputPointers_[o] = outputs[o];
-    host_.beginBlock(position_);
-    if (playing_)
-        if (VstEvents* events = controls_.eventsFor((size_t)position_, frames))
-            effect_.dispatch(effProcessEvents, 0, 0, events);
-    effect_.process(inputPointers_.data(), outputPointers_.data(), frames);
-    if (playing_)
-        position_ += frames;
+    for (size_t i = 0; i < inputBlock.size(); ++i)
+        std::memcpy(inputBlock[i].data(), inputs[i], sizeof(float) * (size_t)frames);
+    for (size_t o = 0; o < outputPointers.size(); ++o)
+        outputPointers[o] = outputs[o];
+    host.beginBlock(transportPosition);
+    if (playing)
+        if (VstEvents* events = controls.eventsFor((size_t)transportPosition, frames))
+            effect.dispatch(effProcessEvents, 0, 0, events);
+    effect.process(inputPointers.data(), outputPointers.data(), frames);
+    if (playing)
+        transportPosition += frames;
 }
 
 void Renderer::scheduleControlChanges(const std::vector<ControlChange>& changes)
 {
-    controls_ = ControlSchedule(changes, host_.sampleRate());
+    controls = ControlSchedule(changes, host.sampleRate());
 }
 
 void Renderer::warmUp(double seconds)
 {
-    const size_t frames = (size_t)std::llround(seconds * host_.sampleRate());
+    const size_t frames = (size_t)std::llround(seconds * host.sampleRate());
     if (frames == 0)
         return;
-    std::vector<std::vector<float>> silence((size_t)inputs(), std::vector<float>((size_t)blockSize_, 0.0f));
-    std::vector<std::vector<float>> discarded((size_t)outputs(), std::vector<float>((size_t)blockSize_, 0.0f));
+    std::vector<std::vector<float>> silence((size_t)inputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
+    std::vector<std::vector<float>> discarded((size_t)outputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
     std::vector<const float*> in;
     std::vector<float*> out;
     for (const auto& channel : silence)
@@ -80,31 +80,31 @@ void Renderer::warmUp(double seconds)
     for (auto& channel : discarded)
         out.push_back(channel.data());
 
-    playing_ = false;
-    host_.setPlaying(false);
-    const std::chrono::duration<double> blockDuration((double)blockSize_ / host_.sampleRate());
+    playing = false;
+    host.setPlaying(false);
+    const std::chrono::duration<double> blockDuration((double)maxBlockSize / host.sampleRate());
     auto due = std::chrono::steady_clock::now();
-    for (size_t done = 0; done < frames; done += (size_t)blockSize_) {
-        processBlock(in.data(), out.data(), blockSize_);
+    for (size_t done = 0; done < frames; done += (size_t)maxBlockSize) {
+        processBlock(in.data(), out.data(), maxBlockSize);
         due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockDuration);
         std::this_thread::sleep_until(due);
     }
-    host_.setPlaying(true);
-    playing_ = true;
-    position_ = 0.0;
+    host.setPlaying(true);
+    playing = true;
+    transportPosition = 0.0;
 }
 
 AudioBuffer Renderer::render(const AudioBuffer& feed, ProgressBar* progress)
 {
     const size_t frames = feed.frames();
-    AudioBuffer output(feed.sampleRate, (size_t)effect_.outputs(), frames);
-    for (size_t start = 0; start < frames; start += (size_t)blockSize_) {
-        const int count = (int)std::min((size_t)blockSize_, frames - start);
-        for (size_t i = 0; i < sourcePointers_.size(); ++i)
-            sourcePointers_[i] = feed.channels[i].data() + start;
-        for (size_t o = 0; o < destinationPointers_.size(); ++o)
-            destinationPointers_[o] = output.channels[o].data() + start;
-        processBlock(sourcePointers_.data(), destinationPointers_.data(), count);
+    AudioBuffer output(feed.sampleRate, (size_t)effect.outputs(), frames);
+    for (size_t start = 0; start < frames; start += (size_t)maxBlockSize) {
+        const int count = (int)std::min((size_t)maxBlockSize, frames - start);
+        for (size_t i = 0; i < sourcePointers.size(); ++i)
+            sourcePointers[i] = feed.channels[i].data() + start;
+        for (size_t o = 0; o < destinationPointers.size(); ++o)
+            destinationPointers[o] = output.channels[o].data() + start;
+        processBlock(sourcePointers.data(), destinationPointers.data(), count);
         if (progress)
             progress->update(start + (size_t)count);
     }

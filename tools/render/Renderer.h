@@ -13,8 +13,8 @@ class ProgressBar;
 
 class Renderer {
 public:
-    // The effect must be resumed at host's rate with blockSize before processing.
-    Renderer(const Effect& effect, HostCallback& host, int blockSize);
+    // The plug-in must be resumed at the callback's rate with blockSize before processing.
+    Renderer(const Effect& plugin, HostCallback& callback, int blockSize);
 
     // The plug-in's inputs for a file: file channel i feeds input i; a mono
     // file feeds every input; a plug-in with one input gets the mean of all
@@ -36,7 +36,7 @@ public:
     // Control changes to send while the transport plays, at their times
     // measured from transport position 0 (at the host's sample rate).
     void scheduleControlChanges(const std::vector<ControlChange>& changes);
-    const ControlSchedule& controlSchedule() const { return controls_; }
+    const ControlSchedule& controlSchedule() const { return controls; }
 
     // One block of at most blockSize() frames at the current transport
     // position, which then advances by frames while the transport plays.
@@ -45,23 +45,23 @@ public:
     // plug-in output. No allocation: the audio path of the host.
     void processBlock(const float* const* inputs, float* const* outputs, int frames);
 
-    int blockSize() const { return blockSize_; }
-    int inputs() const { return effect_.inputs(); }
-    int outputs() const { return effect_.outputs(); }
-    double position() const { return position_; }
+    int blockSize() const { return maxBlockSize; }
+    int inputs() const { return effect.inputs(); }
+    int outputs() const { return effect.outputs(); }
+    double position() const { return transportPosition; }
 
 private:
-    const Effect& effect_;
-    HostCallback& host_;
-    int blockSize_;
-    double position_ = 0.0; // frames since the start of the transport
-    bool playing_ = true;
-    ControlSchedule controls_;
+    const Effect& effect;
+    HostCallback& host;
+    int maxBlockSize;
+    double transportPosition = 0.0; // frames since the start of the transport
+    bool playing = true;
+    ControlSchedule controls;
     // The plug-in gets its own copy of each input block: some plug-ins use
     // their input buffers as scratch space.
-    std::vector<std::vector<float>> inputBlock_;
-    std::vector<float*> inputPointers_;
-    std::vector<float*> outputPointers_;
-    std::vector<const float*> sourcePointers_;
-    std::vector<float*> destinationPointers_;
+    std::vector<std::vector<float>> inputBlock;
+    std::vector<float*> inputPointers;
+    std::vector<float*> outputPointers;
+    std::vector<const float*> sourcePointers;
+    std::vector<float*> destinationPointers;
 };

@@ -95,10 +95,10 @@ int32_t pcmCode(float sample, int bits)
 
 AudioFile::~AudioFile()
 {
-    if (file_) {
-        if (file_->file)
-            std::fclose(file_->file);
-        delete file_;
+    if (stream) {
+        if (stream->file)
+            std::fclose(stream->file);
+        delete stream;
     }
 }
 
@@ -208,9 +208,9 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
     put32(header, 0);
     state->failed = std::fwrite(header.data(), 1, header.size(), file) != header.size();
 
-    file_ = state;
-    channelCount_ = channelCount;
-    path_ = path;
+    stream = state;
+    streamChannels = channelCount;
+    streamPath = path;
     if (state->failed) {
         error = "cannot write output '" + path + "'";
         return false;
@@ -220,20 +220,20 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
 
 bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 {
-    sf_private_tag& state = *file_;
+    sf_private_tag& state = *stream;
     const size_t bytesPerSample = size_t(state.bitsPerSample / 8);
     const size_t frames = buffer.frames();
-    if (state.dataBytes + uint64_t(frames) * channelCount_ * bytesPerSample > kMaxDataBytes) {
-        error = "cannot write output '" + path_ + "': longer than a WAV file can hold";
+    if (state.dataBytes + uint64_t(frames) * streamChannels * bytesPerSample > kMaxDataBytes) {
+        error = "cannot write output '" + streamPath + "': longer than a WAV file can hold";
         return false;
     }
     std::vector<uint8_t> out;
-    out.reserve(4096 * channelCount_ * bytesPerSample);
+    out.reserve(4096 * streamChannels * bytesPerSample);
     for (size_t start = 0; start < frames; start += 4096) {
         out.clear();
         const size_t count = std::min<size_t>(4096, frames - start);
         for (size_t i = 0; i < count; ++i)
-            for (size_t c = 0; c < channelCount_; ++c) {
+            for (size_t c = 0; c < streamChannels; ++c) {
                 const float sample = buffer.channels[c][start + i];
                 uint32_t code = 0;
                 if (state.isFloat)
@@ -245,7 +245,7 @@ bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
             }
         if (std::fwrite(out.data(), 1, out.size(), state.file) != out.size()) {
             state.failed = true;
-            error = "cannot write output '" + path_ + "'";
+            error = "cannot write output '" + streamPath + "'";
             return false;
         }
         state.dataBytes += out.size();
@@ -255,15 +255,15 @@ bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 
 bool AudioFile::close(std::string& error)
 {
-    if (!file_)
+    if (!stream)
         return true;
-    sf_private_tag& state = *file_;
+    sf_private_tag& state = *stream;
     const uint32_t dataBytes = uint32_t(state.dataBytes);
     bool ok = !state.failed;
     if (dataBytes & 1)
         ok = ok && std::fputc(0, state.file) != EOF; // the data chunk's pad byte
     const uint32_t riffSize = uint32_t(state.dataSizeAt + 4 - 8) + dataBytes + (dataBytes & 1);
-    const uint32_t frames = uint32_t(state.dataBytes / (channelCount_ * size_t(state.bitsPerSample / 8)));
+    const uint32_t frames = uint32_t(state.dataBytes / (streamChannels * size_t(state.bitsPerSample / 8)));
     auto patch = [&](long at, uint32_t value) {
         std::vector<uint8_t> bytes;
         put32(bytes, value);
@@ -273,10 +273,10 @@ bool AudioFile::close(std::string& error)
     if (state.isFloat)
         ok = ok && patch(state.factFramesAt, frames);
     ok = std::fclose(state.file) == 0 && ok;
-    delete file_;
-    file_ = nullptr;
+    delete stream;
+    stream = nullptr;
     if (!ok) {
-        error = "cannot finish output '" + path_ + "'";
+        error = "cannot finish output '" + streamPath + "'";
         return false;
     }
     return true;

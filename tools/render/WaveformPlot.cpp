@@ -69,16 +69,16 @@ std::string channelName(size_t channel, size_t count)
 } // namespace
 
 WaveformPlot::WaveformPlot(int width, int height)
-    : width_(width), height_(height), font_(width >= 800 && height >= 300 ? 2 : 1),
-      pixels_((size_t)width * (size_t)height * 3, kBackground)
+    : pixelWidth(width), pixelHeight(height), font(width >= 800 && height >= 300 ? 2 : 1),
+      pixelData((size_t)width * (size_t)height * 3, kBackground)
 {
 }
 
 void WaveformPlot::blend(int x, int y, Colour colour, float opacity)
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
         return;
-    uint8_t* pixel = &pixels_[((size_t)y * (size_t)width_ + (size_t)x) * 3];
+    uint8_t* pixel = &pixelData[((size_t)y * (size_t)pixelWidth + (size_t)x) * 3];
     auto mix = [opacity](uint8_t under, uint8_t over) {
         return (uint8_t)std::lround((1.0f - opacity) * (float)under + opacity * (float)over);
     };
@@ -96,7 +96,7 @@ void WaveformPlot::fillRect(const Rect& rect, Colour colour, float opacity)
 
 void WaveformPlot::text(const std::string& s, int x, int y)
 {
-    font_.draw(s, x, y, [&](int px, int py) { blend(px, py, {kInk, kInk, kInk}); });
+    font.draw(s, x, y, [&](int px, int py) { blend(px, py, {kInk, kInk, kInk}); });
 }
 
 int WaveformPlot::timeToX(const Rect& area, double t, const Scales& scales) const
@@ -123,7 +123,7 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
     double peak = std::max(peakOf(input), peakOf(output));
     if (peak < 1e-6)
         peak = 1.0; // silence: the scale of full-scale signals
-    const int halfTicks = std::clamp((int)(0.5 * panelHeight / (2.5 * font_.capHeight())), 1, 4);
+    const int halfTicks = std::clamp((int)(0.5 * panelHeight / (2.5 * font.capHeight())), 1, 4);
     const double levelStep = niceStep(peak / halfTicks);
     const int steps = std::max(1, (int)std::ceil(peak / levelStep - 1e-9));
     scales.fullScale = steps * levelStep;
@@ -131,7 +131,7 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
 
     // Time: a round step with room for about eight characters per label.
     if (scales.seconds > 0.0) {
-        const double step = niceStep(scales.seconds / std::max(1, plotWidth / (8 * font_.advance())));
+        const double step = niceStep(scales.seconds / std::max(1, plotWidth / (8 * font.advance())));
         makeTicks(0, (int)std::floor(scales.seconds / step + 1e-9), step, scales.times.values, scales.times.labels);
     }
     return scales;
@@ -178,32 +178,32 @@ void WaveformPlot::drawPanel(const Rect& area, const std::vector<float>* input, 
 
 void WaveformPlot::drawLevelLabels(const Rect& area, const Scales& scales)
 {
-    const int s = font_.scale();
+    const int s = font.scale();
     for (size_t i = 0; i < scales.levels.values.size(); ++i) {
         const int y = levelToY(area, scales.levels.values[i], scales);
         fillRect({area.left - 3 * s, y, area.left - 1, y + 1}, {kFrame, kFrame, kFrame});
         const std::string& label = scales.levels.labels[i];
-        text(label, area.left - 5 * s - font_.width(label), y - font_.capHeight() / 2);
+        text(label, area.left - 5 * s - font.width(label), y - font.capHeight() / 2);
     }
 }
 
 void WaveformPlot::drawTimeLabels(const Rect& area, const Scales& scales)
 {
-    const int s = font_.scale();
+    const int s = font.scale();
     for (size_t i = 0; i < scales.times.values.size(); ++i) {
         const int x = timeToX(area, scales.times.values[i], scales);
         fillRect({x, area.bottom + 1, x + 1, area.bottom + 3 * s}, {kFrame, kFrame, kFrame});
         const std::string& label = scales.times.labels[i];
-        text(label, std::clamp(x - font_.width(label) / 2, 0, width_ - font_.width(label)), area.bottom + 5 * s);
+        text(label, std::clamp(x - font.width(label) / 2, 0, pixelWidth - font.width(label)), area.bottom + 5 * s);
     }
     const std::string title = "time (s)";
-    text(title, (area.left + area.right - font_.width(title)) / 2, area.bottom + 7 * s + font_.height());
+    text(title, (area.left + area.right - font.width(title)) / 2, area.bottom + 7 * s + font.height());
 }
 
 void WaveformPlot::drawLegend(int right, int top)
 {
-    const int s = font_.scale();
-    const int box = font_.capHeight();
+    const int s = font.scale();
+    const int box = font.capHeight();
     const struct {
         const char* name;
         Colour colour;
@@ -212,41 +212,41 @@ void WaveformPlot::drawLegend(int right, int top)
                    {"input", {kInput[0], kInput[1], kInput[2]}, kInputOpacity}};
     int x = right;
     for (const auto& entry : entries) { // right to left
-        x -= font_.width(entry.name);
+        x -= font.width(entry.name);
         text(entry.name, x, top);
         x -= box + 3 * s;
         fillRect({x, top, x + box, top + box}, {kPaper, kPaper, kPaper});
         fillRect({x, top, x + box, top + box}, entry.colour, entry.opacity);
-        x -= 2 * font_.advance();
+        x -= 2 * font.advance();
     }
 }
 
 void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 {
-    fillRect({0, 0, width_, height_}, {kBackground, kBackground, kBackground});
+    fillRect({0, 0, pixelWidth, pixelHeight}, {kBackground, kBackground, kBackground});
     const size_t channels = std::max({input.channelCount(), output.channelCount(), (size_t)1});
-    const int s = font_.scale();
+    const int s = font.scale();
 
     // A row above each panel for its channel name (the first one's also
     // holds the legend); level labels to the left; time labels and the
     // axis title below. Without room for them, the waveforms alone.
-    const int textRow = font_.height() + 6 * s;
-    const int textBottom = 9 * s + 2 * font_.height();
-    annotated_ = width_ >= 240 && (height_ - textBottom) / (int)channels >= textRow + 4 * font_.capHeight();
-    const int titleRow = annotated_ ? textRow : 1;
-    const int bottomMargin = annotated_ ? textBottom : 1;
-    const int rightMargin = annotated_ ? 3 * font_.advance() : 1;
-    const int panelHeight = std::max(2, (height_ - bottomMargin) / (int)channels - titleRow);
+    const int textRow = font.height() + 6 * s;
+    const int textBottom = 9 * s + 2 * font.height();
+    annotated = pixelWidth >= 240 && (pixelHeight - textBottom) / (int)channels >= textRow + 4 * font.capHeight();
+    const int titleRow = annotated ? textRow : 1;
+    const int bottomMargin = annotated ? textBottom : 1;
+    const int rightMargin = annotated ? 3 * font.advance() : 1;
+    const int panelHeight = std::max(2, (pixelHeight - bottomMargin) / (int)channels - titleRow);
     // The level labels decide the left margin, and the plot's width the
     // time ticks: the levels depend on the height only.
     int leftMargin = 1;
-    if (annotated_) {
+    if (annotated) {
         int labelWidth = 0;
         for (const std::string& label : scalesFor(input, output, panelHeight, 1).levels.labels)
-            labelWidth = std::max(labelWidth, font_.width(label));
+            labelWidth = std::max(labelWidth, font.width(label));
         leftMargin = labelWidth + 8 * s;
     }
-    const int plotWidth = std::max(1, width_ - leftMargin - rightMargin);
+    const int plotWidth = std::max(1, pixelWidth - leftMargin - rightMargin);
     const Scales scales = scalesFor(input, output, panelHeight, plotWidth);
 
     Rect area{};
@@ -259,12 +259,12 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
                                                                    : nullptr;
         const std::vector<float>* out = c < output.channelCount() ? &output.channels[c] : nullptr;
         drawPanel(area, in, out, scales);
-        if (annotated_) {
+        if (annotated) {
             drawLevelLabels(area, scales);
-            text(channelName(c, channels), leftMargin, top - font_.height() - s);
+            text(channelName(c, channels), leftMargin, top - font.height() - s);
         }
     }
-    if (annotated_) {
+    if (annotated) {
         drawTimeLabels(area, scales);
         drawLegend(leftMargin + plotWidth, s);
     }
@@ -272,7 +272,7 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 
 bool WaveformPlot::save(const std::string& path, std::string& error) const
 {
-    if (!stbi_write_png(path.c_str(), width_, height_, 3, pixels_.data(), width_ * 3)) {
+    if (!stbi_write_png(path.c_str(), pixelWidth, pixelHeight, 3, pixelData.data(), pixelWidth * 3)) {
         error = "cannot write plot '" + path + "'";
         return false;
     }

@@ -23,9 +23,9 @@ public:
     void draw(const AudioBuffer& input, const AudioBuffer& output);
     bool save(const std::string& path, std::string& error) const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; } // RGB, rows top to bottom
+    int width() const { return pixelWidth; }
+    int height() const { return pixelHeight; }
+    const std::vector<uint8_t>& pixels() const { return pixelData; } // RGB, rows top to bottom
 
 private:
     struct Colour {
@@ -61,9 +61,9 @@ private:
     void drawTimeLabels(const Rect& area, const Scales& scales);
     void drawLegend(int right, int top);
 
-    int width_;
-    int height_;
-    PlotFont font_;
-    bool annotated_ = false; // text and tick marks, when the picture has room for them
-    std::vector<uint8_t> pixels_; // RGB, rows top to bottom
+    int pixelWidth;
+    int pixelHeight;
+    PlotFont font;
+    bool annotated = false; // text and tick marks, when the picture has room for them
+    std::vector<uint8_t> pixelData; // RGB, rows top to bottom
 };

@@ -33,14 +33,14 @@ std::string lastErrorText()
 
 void PluginLoader::unload()
 {
-    if (handle_)
-        FreeLibrary(moduleOf(handle_));
-    handle_ = nullptr;
+    if (libraryHandle)
+        FreeLibrary(moduleOf(libraryHandle));
+    libraryHandle = nullptr;
 }
 
 void* PluginLoader::symbol(const char* name) const
 {
-    return handle_ ? reinterpret_cast<void*>(GetProcAddress(moduleOf(handle_), name)) : nullptr;
+    return libraryHandle ? reinterpret_cast<void*>(GetProcAddress(moduleOf(libraryHandle), name)) : nullptr;
 }
 
 std::string PluginLoader::defaultPluginPath()
@@ -62,7 +62,7 @@ bool PluginLoader::definedHere(void* address) const
     HMODULE owner = nullptr;
     return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                               static_cast<LPCSTR>(address), &owner) &&
-           owner == moduleOf(handle_);
+           owner == moduleOf(libraryHandle);
 }
 
 AEffect* PluginLoader::load(const std::string& path, audioMasterCallback callback, std::string& error)
@@ -75,8 +75,8 @@ AEffect* PluginLoader::load(const std::string& path, audioMasterCallback callbac
     }
     // A bare file name would make LoadLibrary search the DLL path instead.
     const std::string openPath = path.find_first_of("\\/:") == std::string::npos ? ".\\" + path : path;
-    handle_ = LoadLibraryA(openPath.c_str());
-    if (!handle_) {
+    libraryHandle = LoadLibraryA(openPath.c_str());
+    if (!libraryHandle) {
         error = "cannot load '" + path + "' as a DLL: " + lastErrorText();
         return nullptr;
     }
