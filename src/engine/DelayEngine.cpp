@@ -561,6 +561,40 @@ int DelayEngine::runSamples(Block& b, int start)
         bandFirst = first;
         bandSecond = second;
     };
+    // One tick of the delay clock: the input spline's value v goes into the
+    // line at the write position (a running hold keeps the cell instead,
+    // and a hold that starts ramps between the two), the cell at the read
+    // position joins the read history, and both positions move on a cell.
+    // `held` is the sample's hold state.
+    const auto tick = [&](Stereo v, bool held) {
+        float* writeCell = &line[writeAt];
+        const float* readCell = &line[readAt];
+        const Stereo c = Stereo::load(readCell);
+        Stereo written;
+        if (kSteady || holdGain == 1.0f) {
+            // (1 - g) is +0 and g * x is x: only the zero's sign remains
+            // of the other term. The gain stays at its limit of 1.
+            written = held ? Stereo() * v + c : Stereo() * c + v;
+        } else {
+            const Stereo hg = Stereo::both(holdGain);
+            const Stereo rest = Stereo::both(1.0f - holdGain);
+            written = holdActive ? rest * v + hg * c : rest * c + hg * v;
+            holdGain = holdGain * holdRamp;
+            if (holdGain > 1.0f)
+                holdGain = 1.0f;
+        }
+        written.store(writeCell);
+        r0 = r1;
+        r1 = r2;
+        r2 = r3;
+        r3 = Stereo::load(readCell); // after the write: the cells may coincide
+        readAt += 2;
+        if (readAt >= lineEnd)
+            readAt = 0;
+        writeAt += 2;
+        if (writeAt >= lineEnd)
+            writeAt = 0;
+    };
     // An output array that overlaps an input at an offset could feed back
     // outputs as later inputs: then each frame's input is read just before
     // its output is written.
@@ -666,22 +700,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 // after which phi = 0 < 1 and the phase stays 0. The output is
                 // the new read spline at phi = 0.
                 clockSpeed = speed;
-                const Stereo v = CatmullRom(h0, h1, h2, h3).atOne();
-                float* writeCell = &line[writeAt];
-                const float* readCell = &line[readAt];
-                const Stereo c = Stereo::load(readCell);
-                const Stereo written = held ? Stereo() * v + c : Stereo() * c + v; // holdGain is 1
-                written.store(writeCell);
-                r0 = r1;
-                r1 = r2;
-                r2 = r3;
-                r3 = Stereo::load(readCell); // after the write: the cells may coincide
-                readAt += 2;
-                if (readAt >= lineEnd)
-                    readAt = 0;
-                writeAt += 2;
-                if (writeAt >= lineEnd)
-                    writeAt = 0;
+                tick(CatmullRom(h0, h1, h2, h3).atOne(), held); // holdGain is 1
                 out = bothNonZero(r1) ? r1 : CatmullRom(r0, r1, r2, r3).at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
@@ -700,36 +719,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 while (phi >= 1.0f) {
                     phi = phi - 1.0f;
                     const float z = ta / step;
-                    const CatmullRom input(h0, h1, h2, h3);
-                    const Stereo v = input.at(z); // at Z = 1 the same bits as atOne
-
-                    float* writeCell = &line[writeAt];
-                    const float* readCell = &line[readAt];
-                    const Stereo c = Stereo::load(readCell);
-                    Stereo written;
-                    if (kSteady || holdGain == 1.0f) {
-                        // (1 - g) is +0 and g * x is x: only the zero's sign remains
-                        // of the other term. The gain stays at its limit of 1.
-                        written = held ? Stereo() * v + c : Stereo() * c + v;
-                    } else {
-                        const Stereo hg = Stereo::both(holdGain);
-                        const Stereo rest = Stereo::both(1.0f - holdGain);
-                        written = holdActive ? rest * v + hg * c : rest * c + hg * v;
-                        holdGain = holdGain * holdRamp;
-                        if (holdGain > 1.0f)
-                            holdGain = 1.0f;
-                    }
-                    written.store(writeCell);
-                    r0 = r1;
-                    r1 = r2;
-                    r2 = r3;
-                    r3 = Stereo::load(readCell); // after the write: the cells may coincide
-                    readAt += 2;
-                    if (readAt >= lineEnd)
-                        readAt = 0;
-                    writeAt += 2;
-                    if (writeAt >= lineEnd)
-                        writeAt = 0;
+                    tick(CatmullRom(h0, h1, h2, h3).at(z), held); // at Z = 1 the same bits as atOne
                     ta = ta + 1.0f;
                     ticked = true;
                 }
