@@ -3,6 +3,7 @@
 // mouse-over frames, learn and unlearn, the file buttons' actions, and the
 // buttons' own mouse rules.
 #include "EditorUiTestSupport.h"
+#include "RecordingListener.h"
 
 #include "COptionMenu.h"
 #include "CPSKickButton.h"
@@ -492,11 +493,6 @@ TEST_F(StripTest, LearnEndingOnAnotherThreadWhileTheWindowOpensAndCloses)
     EXPECT_GT(ends.load(), 0);
 }
 
-struct Counter : CControlListener {
-    std::vector<float> values;
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-};
-
 TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListener)
 {
     openEditor();
@@ -512,11 +508,11 @@ TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListe
         {kLButton, {{at, kLButton | kControl}, {at, kLButton}, {at, kLButton}}, 2},
     };
     for (const Case& c : cases) {
-        Counter listener;
+        RecordingListener listener;
         auto* button = new CPSKickButton(CRect(0, 0, 25, 14), &listener, 51, 14, nullptr);
         editor->getFrame()->addView(button);
         click(at.h, at.v, c.atPress, c.then);
-        EXPECT_EQ(listener.values, std::vector<float>{pressedValue});
+        EXPECT_EQ(listener.values(), std::vector<float>{pressedValue});
         EXPECT_EQ(button->getValue(), 0.0f);
         EXPECT_EQ(headless->scriptLeft(), c.roundsLeft);
         editor->getFrame()->removeView(button);
@@ -529,13 +525,13 @@ TEST_F(StripTest, AnOnOffButtonTurnsOnFromOffAndFromItsMouseOverFrame)
     const float cases[][2] = {{0.0f, CPSOnOffButton::kOnValue}, {hoverValue, CPSOnOffButton::kOnValue},
                               {CPSOnOffButton::kOnValue, 0.0f}};
     for (const auto& c : cases) {
-        Counter listener;
+        RecordingListener listener;
         auto* button = new CPSOnOffButton(CRect(0, 0, 14, 14), &listener, 52, nullptr);
         editor->getFrame()->addView(button);
         button->setValue(c[0]);
         click(5, 5, kLButton | kAlt);
         EXPECT_EQ(button->getValue(), c[1]);
-        EXPECT_EQ(listener.values, std::vector<float>{c[1]});
+        EXPECT_EQ(listener.values(), std::vector<float>{c[1]});
         editor->getFrame()->removeView(button);
     }
 }

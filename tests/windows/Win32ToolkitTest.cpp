@@ -7,6 +7,8 @@
 #include "COptionMenu.h"
 #include "CFrame.h"
 #include "CTextEdit.h"
+#include "RecordingListener.h"
+#include "TestEditor.h"
 #include "Win32Api.h"
 #include "Win32Backend.h"
 #include "Win32WindowClass.h"
@@ -49,23 +51,11 @@ INPUT key(WORD vk, bool up)
     return input;
 }
 
-class Listener : public CControlListener {
-public:
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-    std::vector<float> values;
-};
-
 // The editor owns its frame, as the plug-in's editor does: the mouse loops'
 // idle work asks the editor whether its window is still there.
-class FrameOwningEditor : public AEffGUIEditor {
+class FrameOwningEditor : public test::TestEditor {
 public:
-    using AEffGUIEditor::AEffGUIEditor;
-    CFrame* makeFrame(const CRect& size, void* parent)
-    {
-        open(parent);
-        frame = new CFrame(size, parent, this);
-        return frame;
-    }
+    using TestEditor::TestEditor;
     void dropFrame()
     {
         if (frame) frame->forget();
@@ -128,7 +118,7 @@ protected:
     HWND child = nullptr;
     FrameOwningEditor editor{nullptr};
     CFrame* frame = nullptr;
-    Listener listener;
+    test::RecordingListener listener;
 };
 
 TEST_F(ToolkitOnWin32Test, TheTextFieldTakesTheKeyboardAndTypedKeys)
@@ -141,11 +131,11 @@ TEST_F(ToolkitOnWin32Test, TheTextFieldTakesTheKeyboardAndTypedKeys)
     send({key(VK_BACK, false), key(VK_BACK, true), key(VK_BACK, false), key(VK_BACK, true), key('O', false),
           key('O', true), key(VK_SHIFT, false), key('K', false), key('K', true), key(VK_SHIFT, true),
           key(VK_RETURN, false), key(VK_RETURN, true)});
-    ASSERT_TRUE(runUntil([&] { return !listener.values.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !listener.notifications.empty(); }));
     EXPECT_STREQ(edit->getText(), "InoK");
     EXPECT_FALSE(edit->isEditing());
     EXPECT_EQ(GetFocus(), host) << "the keyboard goes back to the host";
-    EXPECT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.notifications.size(), 1u);
 }
 
 // The pop-up of the editor's program list: a top-level window of ours.
@@ -195,8 +185,8 @@ TEST_F(ToolkitOnWin32Test, TheMenuPopsUpAndAClickOnAnEntryChoosesIt)
         clicked = true;
     });
     clickAt(244, 92);
-    const bool chosen = runUntil([&] { return !listener.values.empty() || clicked; }) &&
-                        runUntil([&] { return !listener.values.empty(); });
+    const bool chosen = runUntil([&] { return !listener.notifications.empty() || clicked; }) &&
+                        runUntil([&] { return !listener.notifications.empty(); });
     user.join();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(menu->getCurrent(), kEntry);
