@@ -11,6 +11,7 @@
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "ZenityFileDialog.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,6 @@ using namespace tyx;
 namespace fs = std::filesystem;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 using Bytes = std::vector<uint8_t>;
 
@@ -83,7 +79,7 @@ struct FilesTest : ::testing::Test {
         ASSERT_NE(nullptr, mkdtemp(templ));
         folder = templ;
         scope = std::make_unique<os::ScopedPlatform>(os::Services{&store, &dialog, &messages, &directory, nullptr});
-        effect.reset(new Tyx(host));
+        effect.reset(new Tyx(test::versionOnlyHost));
     }
     void TearDown() override
     {
@@ -558,14 +554,14 @@ TEST_F(FilesTest, DefaultBankIsLoadedByNewInstances)
     EXPECT_EQ(path("default.tyb"), editor().getBankFileName()) << "the field keeps the whole path";
 
     fs::current_path("/");
-    std::unique_ptr<Tyx> second(new Tyx(host));
+    std::unique_ptr<Tyx> second(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("my default", nameOf(*second->getProgramRecord(0)));
     EXPECT_EQ(0.77f, second->getParameter(kFbck)) << "program 0 of the default bank is applied";
 
     editor().clearDefaultBank(nullptr);
     EXPECT_EQ("", *store.string(kProductKey, kDefaultBankFileValue));
     EXPECT_EQ("my default", nameOf(program(0))) << "the running instance keeps its programs";
-    std::unique_ptr<Tyx> third(new Tyx(host));
+    std::unique_ptr<Tyx> third(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
 }
@@ -577,7 +573,7 @@ TEST_F(FilesTest, MissingOrWrongDefaultBank)
     editor().selectDefaultBank(nullptr);
     fs::remove(folder / "gone.tyb");
     fs::current_path("/");
-    std::unique_ptr<Tyx> second(new Tyx(host));
+    std::unique_ptr<Tyx> second(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("*init", nameOf(*second->getProgramRecord(0)));
     EXPECT_TRUE(messages.shown.empty());
     auto* secondEditor = static_cast<CPresetSystemEditor*>(second->getEditor());
@@ -589,7 +585,7 @@ TEST_F(FilesTest, MissingOrWrongDefaultBank)
     editor().selectDefaultBank(nullptr);
     EXPECT_EQ("p.tyx", *store.string(kProductKey, kDefaultBankFileValue));
     EXPECT_EQ("Error...|Not a bank file!;", messageTexts());
-    std::unique_ptr<Tyx> third(new Tyx(host));
+    std::unique_ptr<Tyx> third(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("Error...|Not a bank file!;Error...|Not a bank file!;", messageTexts());
     EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
 }

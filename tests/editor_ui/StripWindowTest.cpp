@@ -6,6 +6,7 @@
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
 #include "VstAbi.h"
+#include "VersionOnlyHost.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,11 +31,6 @@ namespace {
 
 using PluginMain = AEffect* (*)(audioMasterCallback);
 using Clock = std::chrono::steady_clock;
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 std::string hex(unsigned long id)
 {
@@ -104,7 +100,7 @@ protected:
         XEvent event;
         do XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
-        plugin = pluginMain(hostCallback);
+        plugin = pluginMain(tyx::test::versionOnlyHost);
         ASSERT_NE(plugin, nullptr);
         dispatch(effOpen);
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 1);

@@ -5,6 +5,7 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "RecordingHost.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
@@ -27,24 +28,11 @@ namespace {
 
 using PluginMain = AEffect* (*)(audioMasterCallback);
 
-struct Call {
-    VstInt32 opcode;
-    VstInt32 index;
-    float opt;
-};
-std::vector<Call> hostCalls; // the editor's host traffic, on this thread only
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+// The editor's edit traffic for one parameter.
+std::vector<tyx::test::HostCall> callsFor(const tyx::test::RecordingHost& host, VstInt32 index)
 {
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
-        hostCalls.push_back({opcode, index, opt});
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-std::vector<Call> callsFor(VstInt32 index)
-{
-    std::vector<Call> out;
-    for (const Call& call : hostCalls)
+    std::vector<tyx::test::HostCall> out;
+    for (const tyx::test::HostCall& call : host.editCalls())
         if (call.index == index) out.push_back(call);
     return out;
 }
@@ -118,6 +106,12 @@ bool displayAvailable()
 
 class EditorWindowTest : public ::testing::Test {
 protected:
+    EditorWindowTest()
+    {
+        // Answers only the version, as a bare host does, and records.
+        host.givesTime = false;
+        host.sendsMidi = 0;
+    }
     void SetUp() override
     {
         if (!displayAvailable()) GTEST_SKIP() << "no X display";
@@ -136,7 +130,7 @@ protected:
         do XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
         XSync(display, False);
-        hostCalls.clear();
+        host.calls.clear();
         seenErrorDisplays.clear();
     }
     void TearDown() override
@@ -153,7 +147,7 @@ protected:
 
     AEffect* create()
     {
-        plugin = pluginMain(hostCallback);
+        plugin = pluginMain(tyx::test::RecordingHost::callback);
         if (plugin) dispatch(effOpen);
         return plugin;
     }
@@ -193,6 +187,7 @@ protected:
         }
     }
 
+    tyx::test::RecordingHost host;
     void* library = nullptr;
     PluginMain pluginMain = nullptr;
     AEffect* plugin = nullptr;
@@ -217,14 +212,14 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     plugin->setParameter(plugin, 6, 0.2f);
     const float before = plugin->getParameter(plugin, 6);
     idleFor(100);
-    hostCalls.clear();
+    host.calls.clear();
     const std::string window = hex(child[0]);
     idleUntilDone(start("xdotool mousemove --window " + window + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
                         window + " 217 30 sleep 0.15 mousemove --window " + window +
                         " 217 12 sleep 0.2 mouseup 1"));
     const float after = plugin->getParameter(plugin, 6);
     EXPECT_GT(after, before + 0.05f);
-    std::vector<Call> knob = callsFor(6);
+    std::vector<tyx::test::HostCall> knob = callsFor(host, 6);
     ASSERT_GE(knob.size(), 3u);
     EXPECT_EQ(knob.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(knob.back().opcode, audioMasterEndEdit);
@@ -232,10 +227,10 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     EXPECT_FLOAT_EQ(knob[knob.size() - 2].opt, after);
 
     ASSERT_GE(plugin->getParameter(plugin, 14), 0.5f);
-    hostCalls.clear();
+    host.calls.clear();
     idleUntilDone(start("xdotool mousemove --window " + window + " 829 55 mousedown 1 sleep 0.1 mouseup 1")); // a press as long as a hand's
     EXPECT_LT(plugin->getParameter(plugin, 14), 0.5f);
-    std::vector<Call> power = callsFor(14);
+    std::vector<tyx::test::HostCall> power = callsFor(host, 14);
     ASSERT_GE(power.size(), 3u);
     EXPECT_EQ(power.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(power.back().opcode, audioMasterEndEdit);

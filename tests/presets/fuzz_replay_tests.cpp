@@ -6,6 +6,7 @@
 #include "MidiEventsInput.h"
 #include "Platform.h"
 #include "PresetFileInput.h"
+#include "VersionOnlyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,6 @@ size_t replay(const char* target, const Exercise& exercise)
     return replayed;
 }
 
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 } // namespace
 
 TEST(FuzzReplay, FileLoaders)
@@ -60,7 +56,7 @@ TEST(FuzzReplay, ProcessEvents)
     os::FakeSettingsStore store;
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
-    std::unique_ptr<Tyx> effect(new Tyx(host));
+    std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
     EXPECT_GT(replay("midi_events", [&](const uint8_t* data, size_t size) {
                   return fuzz::exerciseMidiEvents(*effect, data, size);
               }),

@@ -6,6 +6,7 @@
 #include "Quantiser.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,6 @@ private:
     VstEvents* list;
 };
 
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 std::string param(int p)
 {
     std::string digits = std::to_string(p);
@@ -69,7 +65,7 @@ struct MidiTest : ::testing::Test {
     Tyx& fx()
     {
         if (!effect)
-            effect.reset(new Tyx(host));
+            effect.reset(new Tyx(test::versionOnlyHost));
         return *effect;
     }
     void send(std::initializer_list<Midi> messages)

@@ -9,6 +9,7 @@
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32Api.h"
 #include "Win32CurrentDirectory.h"
 
@@ -26,11 +27,6 @@ using namespace tyx;
 namespace fs = std::filesystem;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 using Bytes = std::vector<uint8_t>;
 
@@ -73,7 +69,7 @@ struct WindowsFilesTest : ::testing::Test {
             ASSERT_EQ(DWORD(ERROR_ALREADY_EXISTS), GetLastError());
         }
         scope = std::make_unique<os::ScopedPlatform>(os::Services{&store, &dialog, &messages, &directory, nullptr});
-        effect.reset(new Tyx(host));
+        effect.reset(new Tyx(test::versionOnlyHost));
     }
     void TearDown() override
     {
@@ -195,7 +191,7 @@ TEST_F(WindowsFilesTest, DefaultBankIsRecordedWithItsBackslashDirectory)
 
     // A new instance, started elsewhere, loads it and opens its dialogs there.
     SetCurrentDirectoryA(startDirectory.c_str());
-    Tyx next(host);
+    Tyx next(test::versionOnlyHost);
     auto& nextEditor = *static_cast<CPresetSystemEditor*>(next.getEditor());
     EXPECT_EQ(folder, nextEditor.getLastDirectory());
     EXPECT_EQ("default one", nameOf(*next.getProgramRecord(0)));
