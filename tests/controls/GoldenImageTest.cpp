@@ -8,6 +8,7 @@
 #include "CAnimKnob2.h"
 #include "CInvisibleSlider.h"
 #include "ControlsTestSupport.h"
+#include "FileContents.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
@@ -20,12 +21,6 @@ namespace tyx::test {
 namespace {
 
 constexpr const char* kGolden = TYX_CONTROLS_GOLDEN_DIR "/controls.png";
-
-std::vector<uint8_t> readFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class GoldenImageTest : public ControlsTest {
 protected:
@@ -74,7 +69,7 @@ TEST_F(GoldenImageTest, OneOfEachControlOnThePanel)
         ASSERT_TRUE(headless->saveScreen(kGolden)) << kGolden;
         GTEST_SKIP() << "regenerated " << kGolden;
     }
-    const std::vector<uint8_t> bytes = readFile(kGolden);
+    const std::vector<uint8_t> bytes = readBytes(kGolden);
     ASSERT_FALSE(bytes.empty()) << kGolden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
     CBitmap golden(bytes.data(), bytes.size());
     ASSERT_EQ(golden.getWidth(), screen.width());

@@ -7,6 +7,7 @@
 // picture drawn next to the test binary (*.actual.png).
 #include "EditorSnapshot.h"
 #include "EditorUiTestSupport.h"
+#include "FileContents.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +17,6 @@
 
 namespace tyx::test {
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class GoldenPanelTest : public EditorUiTest {
 protected:
@@ -36,7 +31,7 @@ protected:
             ASSERT_TRUE(headless->saveScreen(golden.c_str())) << golden;
             GTEST_SKIP() << "regenerated " << golden;
         }
-        const std::vector<uint8_t> bytes = readFile(golden);
+        const std::vector<uint8_t> bytes = readBytes(golden);
         ASSERT_FALSE(bytes.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
         CBitmap expected(bytes.data(), bytes.size());
         ASSERT_EQ(expected.getWidth(), screen.width());
@@ -97,7 +92,7 @@ TEST(EditorSnapshotTest, TheVendorRequestDrawsTheStartPanelWithoutAWindow)
     ASSERT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot, 0.0f), 1);
     EXPECT_FALSE(effect.getEditor()->isOpen()); // taken down again
 
-    const std::vector<uint8_t> bytes = readFile(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
+    const std::vector<uint8_t> bytes = readBytes(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
     ASSERT_FALSE(bytes.empty());
     CBitmap expected(bytes.data(), bytes.size());
     int32_t differing = 0;

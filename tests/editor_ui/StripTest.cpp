@@ -17,9 +17,10 @@
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "PresetButtonValues.h"
 #include "SettingsKeys.h"
-#include "../os/TestSupport.h"
+#include "TempFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -426,7 +427,7 @@ TEST_F(StripTest, ADialogBesideTheHostIsFinishedAtAnIdleAndPressesWaitMeanwhile)
 {
     HeldDialog held;
     os::ScopedPlatform dialogs(os::Services{nullptr, &held, nullptr, nullptr, nullptr});
-    os::test::TempFolder folder;
+    TempFolder folder;
     const std::filesystem::path startDirectory = std::filesystem::current_path(); // the save makes the folder current
     openEditor();
     press(372, 93, kLButton); // bank save
@@ -439,7 +440,7 @@ TEST_F(StripTest, ADialogBesideTheHostIsFinishedAtAnIdleAndPressesWaitMeanwhile)
     held.answer = folder / "beside.tyb";
     held.answered = true;
     idleAfter(20);
-    EXPECT_EQ(os::test::readFile(folder / "beside.tyb").size(), 1637u);
+    EXPECT_EQ(readFile(folder / "beside.tyb").size(), 1637u);
     EXPECT_EQ(held.open, 0);
 
     // Closed with the dialog up: the dialog goes, its answer is dropped.

@@ -5,6 +5,7 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "FileContents.h"
 #include "RecordingHost.h"
 #include "VstAbi.h"
 
@@ -356,8 +357,7 @@ TEST_F(EditorWindowTest, TheRenderToolsEditWindowSavesWhatTheUserChose)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::ifstream preset(folder + "/chosen.tyx", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(preset)), std::istreambuf_iterator<char>());
+    const std::string bytes = tyx::test::readFile(folder + "/chosen.tyx");
     ASSERT_EQ(bytes.size(), 101u);
     EXPECT_EQ(std::string(bytes.data(), 4), "07xT");
     float power = 1.0f;

@@ -1,7 +1,10 @@
-// Helpers for the platform tests: a temporary folder, environment variables
+// Helpers for the platform tests: environment variables
 // set for one test, fake helper programs (zenity, kdialog) that record their
 // arguments, and capture of standard error.
 #pragma once
+
+#include "FileContents.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +21,9 @@
 
 namespace tyx::os::test {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tyx-os-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return root; }
-    std::string operator/(const std::string& name) const { return root + "/" + name; }
-
-private:
-    std::string root;
-};
+using tyx::test::TempFolder;
+using tyx::test::readFile;
+using tyx::test::writeFile;
 
 // Sets (or, with nullopt, unsets) a variable and restores the old state at the end.
 class ScopedEnvironment {
@@ -63,20 +46,6 @@ private:
     std::string name;
     std::optional<std::string> previous;
 };
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 inline std::string shellQuoted(const std::string& text)
 {

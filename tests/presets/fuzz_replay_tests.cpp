@@ -3,6 +3,7 @@
 // fault stays fixed.
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "MidiEventsInput.h"
 #include "Platform.h"
 #include "PresetFileInput.h"
@@ -33,8 +34,7 @@ size_t replay(const char* target, const Exercise& exercise)
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes = test::readFile(entry.path());
             EXPECT_EQ("", exercise(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << entry.path();
             ++replayed;
         }

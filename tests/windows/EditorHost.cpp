@@ -36,6 +36,7 @@
 // Prints what it measured; exit status 0 when every check held.
 //
 //   windows_editor_host Tyx70.dll WORKDIR FACTORY_BANK
+#include "FileContents.h"
 #include "VstAbi.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -55,6 +56,8 @@
 #include <vector>
 
 namespace {
+
+using tyx::test::readBytes;
 
 constexpr int kPanelX = 40; // where the host window sits on the screen
 constexpr int kPanelY = 60;
@@ -394,17 +397,6 @@ void measureRepaint(Plugin& plugin, HWND host)
 }
 
 // ------------------------------------------------------------ the preset strip
-
-std::vector<uint8_t> readBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    uint8_t buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(file);
-    return bytes;
-}
 
 // A bank file as a host would read it: a five-byte header, then 17 records
 // of a 24-byte name and 18 little-endian floats.

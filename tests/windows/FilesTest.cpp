@@ -5,6 +5,7 @@
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "Platform.h"
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string nameOf(const CProgram& program)
 {
@@ -103,7 +98,7 @@ TEST_F(WindowsFilesTest, ChosenPathIsSplitAtTheLastBackslashAndBecomesCurrent)
     EXPECT_EQ(folder, editor().getLastDirectory()) << "the directory keeps its backslash";
     EXPECT_EQ("mine.tyb", std::string(editor().getBankFileName()));
     EXPECT_EQ(folder, currentDirectory() + "\\") << "_chdir made it current";
-    EXPECT_EQ(kBankFileSize, readFile(folder + "mine.tyb").size());
+    EXPECT_EQ(kBankFileSize, test::readBytes(folder + "mine.tyb").size());
 
     // The next dialog of any kind opens there, and loading reads the file back.
     effect->loadFactoryPrograms();
@@ -140,7 +135,7 @@ TEST_F(WindowsFilesTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     dialog.answer(folder + "mine.tyx");
     editor().savePreset(nullptr);
     EXPECT_TRUE(messages.shown.empty());
-    const Bytes saved = readFile(folder + "mine.tyx");
+    const Bytes saved = test::readBytes(folder + "mine.tyx");
     ASSERT_EQ(kPresetFileSize, saved.size()) << "no bytes of the old, longer file are left";
     EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x21}), Bytes(saved.begin(), saved.begin() + 5));
     EXPECT_EQ(std::vector<std::string>{"mine.tyx"}, filesInFolder());
@@ -151,7 +146,7 @@ TEST_F(WindowsFilesTest, ReadOnlyFileIsNeitherReplacedNorLoaded)
     const std::string path = folder + "locked.tyb";
     dialog.answer(path);
     editor().saveBank(nullptr);
-    const Bytes original = readFile(path);
+    const Bytes original = test::readBytes(path);
     ASSERT_EQ(kBankFileSize, original.size());
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -160,7 +155,7 @@ TEST_F(WindowsFilesTest, ReadOnlyFileIsNeitherReplacedNorLoaded)
     editor().saveBank(nullptr);
     ASSERT_EQ(1u, messages.shown.size());
     EXPECT_EQ((os::FakeMessageBox::Message{"Error...", "Could not save the bank file!"}), messages.shown[0]);
-    EXPECT_EQ(original, readFile(path));
+    EXPECT_EQ(original, test::readBytes(path));
     EXPECT_EQ(std::vector<std::string>{"locked.tyb"}, filesInFolder());
 
     // Opened with "rb+", a read-only bank cannot be loaded either, silently.
