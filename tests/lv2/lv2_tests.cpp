@@ -1,6 +1,7 @@
 // Tyx70.lv2 in a lilv host: the same bits as the VST build for MIDI and
 // the host's transport, the state round trip and its refusal of damage,
 // any sample rate, and a run that never allocates.
+#include "FloatBits.h"
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"
 #include "ParameterTable.h"
@@ -217,8 +218,8 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
             vst.effect->processReplacing(vst.effect, const_cast<float**>(vin), vout, kBlock);
             beat += kBlock * (double)c.bpm / 60.0 / 44100.0 * c.speed;
         }
-        EXPECT_EQ(0, std::memcmp(outLv2.left.data(), outVst.left.data(), frames * sizeof(float)));
-        EXPECT_EQ(0, std::memcmp(outLv2.right.data(), outVst.right.data(), frames * sizeof(float)));
+        EXPECT_EQ(test::firstDifference(outLv2.left, outVst.left), -1);
+        EXPECT_EQ(test::firstDifference(outLv2.right, outVst.right), -1);
         EXPECT_GT(std::fabs(outLv2.left[frames / 2]) + std::fabs(outLv2.left[frames / 3]), 0.0f);
         if (c.learnFeedback) {
             EXPECT_EQ(effectOf(lv2).getParameterController(kFbck), 33);
@@ -255,7 +256,7 @@ StoreView viewOf(lv2::Lv2Effect& fx)
 void expectSameStore(const StoreView& a, const StoreView& b)
 {
     EXPECT_EQ(a.names, b.names);
-    EXPECT_EQ(0, std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)));
+    EXPECT_TRUE(test::sameBits(a.values, b.values));
     EXPECT_EQ(a.current, b.current);
     EXPECT_EQ(a.controllers, b.controllers);
 }
