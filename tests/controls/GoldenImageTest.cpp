@@ -9,6 +9,7 @@
 #include "CInvisibleSlider.h"
 #include "ControlsTestSupport.h"
 #include "FileContents.h"
+#include "PixelDifference.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
@@ -74,16 +75,8 @@ TEST_F(GoldenImageTest, OneOfEachControlOnThePanel)
     CBitmap golden(bytes.data(), bytes.size());
     ASSERT_EQ(golden.getWidth(), screen.width());
     ASSERT_EQ(golden.getHeight(), screen.height());
-    int32_t differing = 0;
-    CRect where;
-    for (int32_t y = 0; y < screen.height(); ++y)
-        for (int32_t x = 0; x < screen.width(); ++x)
-            for (int c = 0; c < 4; ++c)
-                if (screen.pixel(x, y)[c] != golden.getPixels().pixel(x, y)[c]) {
-                    if (differing++ == 0) where = CRect(x, y, x + 1, y + 1);
-                    break;
-                }
-    EXPECT_EQ(differing, 0) << "pixels differ, the first at " << where.left << "," << where.top;
+    const PixelDifference differing = differingPixels(screen, golden.getPixels());
+    EXPECT_EQ(differing.count, 0) << differing;
 }
 
 TEST_F(GoldenImageTest, TheControlsShowTheirFrames)

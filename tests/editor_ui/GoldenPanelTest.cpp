@@ -8,6 +8,7 @@
 #include "EditorSnapshot.h"
 #include "EditorUiTestSupport.h"
 #include "FileContents.h"
+#include "PixelDifference.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,16 +37,9 @@ protected:
         CBitmap expected(bytes.data(), bytes.size());
         ASSERT_EQ(expected.getWidth(), screen.width());
         ASSERT_EQ(expected.getHeight(), screen.height());
-        int32_t differing = 0;
-        for (int32_t y = 0; y < screen.height(); ++y)
-            for (int32_t x = 0; x < screen.width(); ++x)
-                for (int c = 0; c < 3; ++c)
-                    if (screen.pixel(x, y)[c] != expected.getPixels().pixel(x, y)[c]) {
-                        ++differing;
-                        break;
-                    }
-        if (differing) headless->saveScreen((name + ".actual.png").c_str());
-        EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; see " << name << ".actual.png";
+        const PixelDifference differing = differingPixels(screen, expected.getPixels(), 3);
+        if (differing.count) headless->saveScreen((name + ".actual.png").c_str());
+        EXPECT_EQ(differing.count, 0) << differing << " from " << golden << "; see " << name << ".actual.png";
     }
 };
 
@@ -95,12 +89,10 @@ TEST(EditorSnapshotTest, TheVendorRequestDrawsTheStartPanelWithoutAWindow)
     const std::vector<uint8_t> bytes = readBytes(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
     ASSERT_FALSE(bytes.empty());
     CBitmap expected(bytes.data(), bytes.size());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < 101; ++y)
-        for (int32_t x = 0; x < 870; ++x)
-            if (std::memcmp(&pixels[4 * (static_cast<size_t>(y) * 870 + x)], expected.getPixels().pixel(x, y), 3) != 0)
-                ++differing;
-    EXPECT_EQ(differing, 0);
+    ASSERT_EQ(expected.getWidth(), 870);
+    ASSERT_EQ(expected.getHeight(), 101);
+    const PixelDifference differing = differingPixels(expected.getPixels(), pixels.data(), 3);
+    EXPECT_EQ(differing.count, 0) << differing;
 }
 
 } // namespace
