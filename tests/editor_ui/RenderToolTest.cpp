@@ -2,6 +2,7 @@
 // built plug-in, the settings applied before the panel is drawn.
 #include "CBitmap.h"
 #include "FileContents.h"
+#include "ShellCommands.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using tyx::test::run;
 
 class RenderToolScreenshotTest : public ::testing::Test {
 protected:

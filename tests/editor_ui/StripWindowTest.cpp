@@ -5,10 +5,12 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
-#include "VstAbi.h"
+#include "DisplayAvailable.h"
 #include "FileContents.h"
+#include "ShellCommands.h"
 #include "TempFolder.h"
 #include "VersionOnlyHost.h"
+#include "VstAbi.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,26 +33,16 @@
 
 namespace {
 
+using tyx::test::displayAvailable;
+using tyx::test::hex;
+
 using PluginMain = AEffect* (*)(audioMasterCallback);
 using Clock = std::chrono::steady_clock;
-
-std::string hex(unsigned long id)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-}
 
 bool exists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-bool displayAvailable()
-{
-    static Display* keeper = XOpenDisplay(nullptr);
-    return keeper != nullptr;
 }
 
 // Answers --help-all with the options it knows; otherwise logs its

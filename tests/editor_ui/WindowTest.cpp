@@ -5,8 +5,10 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "DisplayAvailable.h"
 #include "FileContents.h"
 #include "RecordingHost.h"
+#include "ShellCommands.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
@@ -26,6 +28,10 @@
 #include <vector>
 
 namespace {
+
+using tyx::test::displayAvailable;
+using tyx::test::hex;
+using tyx::test::start;
 
 using PluginMain = AEffect* (*)(audioMasterCallback);
 
@@ -77,32 +83,6 @@ int recordError(Display* display, XErrorEvent*)
 {
     seenErrorDisplays.push_back(display);
     return 0;
-}
-
-std::string hex(unsigned long id)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-}
-
-pid_t start(const std::string& command)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-// Whether an X display can be reached. The connection is kept for the whole
-// run: a server started without -noreset resets when its last client
-// leaves, and refuses connections meanwhile.
-bool displayAvailable()
-{
-    static Display* keeper = XOpenDisplay(nullptr);
-    return keeper != nullptr;
 }
 
 class EditorWindowTest : public ::testing::Test {
