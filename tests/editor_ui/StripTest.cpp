@@ -18,6 +18,7 @@
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
 #include "FileContents.h"
+#include "MidiEventList.h"
 #include "PresetButtonValues.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
@@ -310,16 +311,8 @@ TEST_F(StripTest, ALearnedControllerTurnsTheButtonOffAndShowsInTheDisplay)
     click(kLearn.h, kLearn.v, kLButton);
     drag(kFbckKnob.h, kFbckKnob.v, 0, -2, 3); // the learn target: Fbck
     hoverAt(kFbckKnob);
-    VstMidiEvent cc{};
-    cc.type = kVstMidiType;
-    cc.byteSize = sizeof cc;
-    cc.midiData[0] = static_cast<char>(0xB0);
-    cc.midiData[1] = 21;
-    cc.midiData[2] = 64;
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&cc);
-    effect->processEvents(&events);
+    MidiEventList controller21({{0xB0, 21, 64}});
+    effect->processEvents(controller21.events());
     EXPECT_EQ(effect->getParameterController(6), 21);
     editor->idle(); // the end of the learn is shown at the next idle
     EXPECT_EQ(editor->getLearnButton()->getValue(), 0.0f);

@@ -7,6 +7,7 @@
 
 #include "DisplayAvailable.h"
 #include "FileContents.h"
+#include "MidiEventList.h"
 #include "ShellCommands.h"
 #include "TempFolder.h"
 #include "VersionOnlyHost.h"
@@ -296,24 +297,16 @@ TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNextAndTheDisplayNamesIt
     EXPECT_NE(learnOn, learnOff);
     plugin->setParameter(plugin, 6, 0.3f); // the host moves Fbck: the learn target
     moveTo(217, 42);
-    VstMidiEvent cc{};
-    cc.type = kVstMidiType;
-    cc.byteSize = sizeof cc;
-    cc.midiData[0] = static_cast<char>(0xB0);
-    cc.midiData[1] = 21;
-    cc.midiData[2] = 64;
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&cc);
-    dispatch(effProcessEvents, 0, 0, &events);
+    tyx::test::MidiEventList controller21({{0xB0, 21, 64}});
+    dispatch(effProcessEvents, 0, 0, controller21.events());
     idleFor(100);
     const float bound = plugin->getParameter(plugin, 18 + 6);
     EXPECT_EQ(static_cast<int>(bound * 129.0f), 21);
     EXPECT_NE(display(), unbound); // now it names controller 21
     moveTo(600, 5);
     EXPECT_EQ(learnButton(), learnOff); // learning ended: the button is off again
-    cc.midiData[1] = 22; // and a second controller binds nothing
-    dispatch(effProcessEvents, 0, 0, &events);
+    tyx::test::MidiEventList controller22({{0xB0, 22, 64}}); // and a second controller binds nothing
+    dispatch(effProcessEvents, 0, 0, controller22.events());
     EXPECT_EQ(plugin->getParameter(plugin, 18 + 6), bound);
 }
 

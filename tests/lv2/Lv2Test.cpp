@@ -4,6 +4,7 @@
 #include "FloatBits.h"
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"
+#include "MidiEventList.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
@@ -112,15 +113,10 @@ public:
         host.makeCurrent();
         return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
     }
-    void events(const std::vector<VstMidiEvent>& midi)
+    void events(const std::vector<MidiMessage>& midi)
     {
-        std::vector<VstIntPtr> storage(2 + midi.size() + 2, 0);
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = (VstInt32)midi.size();
-        VstEvent** entries = list->events;
-        for (size_t i = 0; i < midi.size(); ++i)
-            entries[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&midi[i]));
-        dispatch(effProcessEvents, 0, list);
+        MidiEventList list(midi);
+        dispatch(effProcessEvents, 0, list.events());
     }
 
     RecordingHost host;
@@ -192,19 +188,12 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         double beat = 0.0;
         for (int b = 0; b < kBlocks; ++b) {
             const size_t at = (size_t)b * kBlock;
-            std::vector<VstMidiEvent> midi;
+            std::vector<MidiMessage> midi;
             for (const Midi& m : c.midi) {
                 if (m.block != b)
                     continue;
                 lv2.addMidi(17, m.status, m.data1, m.data2);
-                VstMidiEvent e{};
-                e.type = kVstMidiType;
-                e.byteSize = sizeof e;
-                e.deltaFrames = 17;
-                e.midiData[0] = (char)m.status;
-                e.midiData[1] = (char)m.data1;
-                e.midiData[2] = (char)m.data2;
-                midi.push_back(e);
+                midi.push_back({m.status, m.data1, m.data2, 17});
             }
             if (c.bpm > 0.0f && b == 0)
                 lv2.addPosition(0, c.bpm, 0.0, c.speed); // then the plug-in keeps the time itself

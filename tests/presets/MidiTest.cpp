@@ -2,6 +2,7 @@
 // unlearn, the host's controller parameters and the stored bindings.
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "MidiEventList.h"
 #include "Platform.h"
 #include "Quantiser.h"
 #include "SettingsKeys.h"
@@ -16,39 +17,6 @@
 using namespace tyx;
 
 namespace {
-
-struct Midi {
-    unsigned char status, data1, data2;
-};
-
-// A list of events as a host hands it over.
-class EventList {
-public:
-    explicit EventList(std::initializer_list<Midi> messages)
-    {
-        for (const Midi& m : messages) {
-            VstMidiEvent e{};
-            e.type = kVstMidiType;
-            e.byteSize = sizeof e;
-            e.midiData[0] = (char)m.status;
-            e.midiData[1] = (char)m.data1;
-            e.midiData[2] = (char)m.data2;
-            midi.push_back(e);
-        }
-        storage.resize(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
-        list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = (VstInt32)midi.size();
-        VstEvent** entries = list->events; // as long as the host makes it, not two
-        for (size_t i = 0; i < midi.size(); ++i)
-            entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-    }
-    VstEvents* events() { return list; }
-
-private:
-    std::vector<VstMidiEvent> midi;
-    std::vector<unsigned char> storage;
-    VstEvents* list;
-};
 
 std::string param(int p)
 {
@@ -68,9 +36,9 @@ struct MidiTest : ::testing::Test {
             effect.reset(new Tyx(test::versionOnlyHost));
         return *effect;
     }
-    void send(std::initializer_list<Midi> messages)
+    void send(std::initializer_list<test::MidiMessage> messages)
     {
-        EventList list(messages);
+        test::MidiEventList list(messages);
         EXPECT_EQ(1, fx().processEvents(list.events()));
     }
 };
