@@ -3,13 +3,14 @@
 // settings store.
 #include "CPresetSystemEditor.h"
 #include "DesktopMessageBox.h"
-#include "FileContents.h"
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "Platform.h"
 #include "PosixCurrentDirectory.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
 #include "Tyx.h"
@@ -46,12 +47,7 @@ void putFloat(Bytes& bytes, size_t at, float v)
         bytes[at + i] = (uint8_t)(bits >> (8 * i));
 }
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 struct FilesTest : ::testing::Test {
     test::TempFolder scratch{"tyx-files"};

@@ -8,6 +8,7 @@
 #include "FileContents.h"
 #include "Platform.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
 #include "VersionOnlyHost.h"
@@ -31,12 +32,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 std::string currentDirectory()
 {

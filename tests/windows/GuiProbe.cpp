@@ -13,6 +13,7 @@
 #include "CPresetSystemEditor.h"
 #include "Platform.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
 #include "RegistrySandbox.h"
 #include "Tyx.h"
 #include "VersionOnlyHost.h"
@@ -41,12 +42,7 @@ private:
     os::Win32MessageBox real;
 };
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 bool writeBytes(const char* path, const uint8_t* data, size_t size)
 {
