@@ -468,23 +468,11 @@ TEST_F(StripTest, ClosingWhileTheNameIsEditedKeepsTheNameAndLeavesNoKeyboardFocu
 TEST_F(StripTest, LearnEndingOnAnotherThreadWhileTheWindowOpensAndCloses)
 {
     openEditor();
-    std::atomic<bool> stop{false};
-    std::atomic<int> ends{0};
-    std::thread audio([&] {
-        while (!stop.load()) {
-            editor->learnEnded();
-            editor->unlearnEnded();
-            ends.fetch_add(1);
-        }
+    const int ends = reopenWhile([&](int) {
+        editor->learnEnded();
+        editor->unlearnEnded();
     });
-    for (int round = 0; round < 200; ++round) {
-        editor->close();
-        ASSERT_TRUE(editor->open(&parentWindow));
-        editor->idle();
-    }
-    stop = true;
-    audio.join();
-    EXPECT_GT(ends.load(), 0);
+    EXPECT_GT(ends, 0);
 }
 
 TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListener)
