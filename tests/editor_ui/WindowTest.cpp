@@ -7,6 +7,7 @@
 
 #include "DisplayAvailable.h"
 #include "FileContents.h"
+#include "ProcessResources.h"
 #include "RecordingHost.h"
 #include "ShellCommands.h"
 #include "VstAbi.h"
@@ -31,6 +32,9 @@ namespace {
 
 using tyx::test::displayAvailable;
 using tyx::test::hex;
+using tyx::test::residentKilobytes;
+using tyx::test::socketCount;
+using tyx::test::threadCount;
 using tyx::test::start;
 
 using PluginMain = AEffect* (*)(audioMasterCallback);
@@ -42,39 +46,6 @@ std::vector<tyx::test::HostCall> callsFor(const tyx::test::RecordingHost& host, 
     for (const tyx::test::HostCall& call : host.editCalls())
         if (call.index == index) out.push_back(call);
     return out;
-}
-
-int countEntries(const char* directory, const char* linkPrefix)
-{
-    int count = 0;
-    DIR* dir = opendir(directory);
-    if (!dir) return -1;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        if (!linkPrefix) {
-            ++count;
-            continue;
-        }
-        char path[512];
-        char target[128];
-        std::snprintf(path, sizeof path, "%s/%s", directory, entry->d_name);
-        const ssize_t n = readlink(path, target, sizeof target - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            if (std::strncmp(target, linkPrefix, std::strlen(linkPrefix)) == 0) ++count;
-        }
-    }
-    closedir(dir);
-    return count;
-}
-int socketCount() { return countEntries("/proc/self/fd", "socket:"); }
-int threadCount() { return countEntries("/proc/self/task", nullptr); }
-long residentKilobytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Errors that reached the handler of this process's own connections.

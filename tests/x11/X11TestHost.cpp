@@ -1,6 +1,5 @@
 #include "X11TestHost.h"
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,25 +9,6 @@
 #include <thread>
 
 namespace tyx::test {
-
-int socketCount()
-{
-    int count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return -1;
-    while (dirent* entry = readdir(fds)) {
-        char path[300];
-        char target[128];
-        std::snprintf(path, sizeof(path), "/proc/self/fd/%s", entry->d_name);
-        const ssize_t n = readlink(path, target, sizeof(target) - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            if (std::string(target).rfind("socket:", 0) == 0) ++count;
-        }
-    }
-    closedir(fds);
-    return count;
-}
 
 std::vector<SeenError>& seenErrors()
 {

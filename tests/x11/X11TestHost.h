@@ -19,6 +19,7 @@ inline constexpr EventType kExposeEvent = EventType::Expose;
 } // namespace tyx::test
 
 #include "DisplayAvailable.h"
+#include "ProcessResources.h"
 #include "ShellCommands.h"
 #include "X11Backend.h"
 
@@ -31,9 +32,6 @@ inline constexpr EventType kExposeEvent = EventType::Expose;
 #include <vector>
 
 namespace tyx::test {
-
-// The sockets this process holds (each X connection is one).
-int socketCount();
 
 // The errors that reached the test's own error handler, by connection.
 struct SeenError {
