@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tyx::test::readFile;
 
 namespace {
 
@@ -311,9 +312,9 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
         committed.insert(entry.path().filename().string());
     EXPECT_EQ(drawn, committed);
     for (const std::string& name : drawn)
-        EXPECT_TRUE(tyx::test::readFile(out / name) == tyx::test::readFile(kPngDir / name)) << name << " differs: run the artwork target";
+        EXPECT_TRUE(readFile(out / name) == readFile(kPngDir / name)) << name << " differs: run the artwork target";
     for (const char* name : {"panel.png", "panel-playing.png", "contact-sheet.png"})
-        EXPECT_TRUE(tyx::test::readFile(docs / name) == tyx::test::readFile(kDocsDir / name)) << name << " differs: run the artwork target";
+        EXPECT_TRUE(readFile(docs / name) == readFile(kDocsDir / name)) << name << " differs: run the artwork target";
 }
 
 TEST(Artwork, ProgramRefusesMissingFontsAndBadArguments)

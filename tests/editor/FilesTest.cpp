@@ -11,6 +11,7 @@
 #include "PosixCurrentDirectory.h"
 #include "PresetFiles.h"
 #include "ProgramName.h"
+#include "ScopedEnvironment.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
 #include "Tyx.h"
@@ -468,10 +469,9 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
                              "echo '" << path("mine") << "'\n";
     chmod(script.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    const char* oldDisplay = std::getenv("DISPLAY");
-    const std::string keptDisplay = oldDisplay ? oldDisplay : "";
-    setenv("DISPLAY", ":0", 1); // the fake dialog needs none, but no dialog starts without one
+    const test::ScopedEnvironment fakesFirst{"PATH", bin.string() + ":" + oldPath};
+    // The fake dialog needs no display, but no dialog starts without one.
+    const test::ScopedEnvironment anyDisplay{"DISPLAY", ":0"};
     os::ZenityFileDialog zenity;
     os::DesktopMessageBox desktop;
     os::ScopedPlatform real(os::Services{nullptr, &zenity, &desktop, nullptr, nullptr});
@@ -495,8 +495,6 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
             EXPECT_EQ(old, test::readBytes(folder / "mine.tyb")) << "No keeps the old file";
         }
     }
-    setenv("PATH", oldPath.c_str(), 1);
-    if (oldDisplay) setenv("DISPLAY", keptDisplay.c_str(), 1); else unsetenv("DISPLAY");
     BankRecords bank;
     const Bytes saved = test::readBytes(folder / "mine.tyb");
     EXPECT_EQ(nullptr, decodeBank(saved.data(), saved.size(), bank)) << "Yes replaces it";

@@ -9,6 +9,7 @@
 #include "FileContents.h"
 #include "ProcessResources.h"
 #include "RecordingHost.h"
+#include "ScopedEnvironment.h"
 #include "ShellCommands.h"
 #include "VstAbi.h"
 
@@ -263,11 +264,10 @@ TEST_F(EditorWindowTest, BadParentsFailTheOpenAndSaySoWithoutReachingTheHostsErr
 // other plug-in); opening it then fails cleanly and says why.
 TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
 {
-    const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     for (const char* value : {static_cast<const char*>(nullptr), ":97"}) { // unset; a server that is not there
         SCOPED_TRACE(value ? value : "unset");
-        if (value) setenv("DISPLAY", value, 1);
-        else unsetenv("DISPLAY");
+        const tyx::test::ScopedEnvironment display{"DISPLAY",
+                                                   value ? std::optional<std::string>(value) : std::nullopt};
         ASSERT_NE(create(), nullptr);
         EXPECT_TRUE(plugin->flags & effFlagsHasEditor);
         ERect* rect = nullptr;
@@ -280,7 +280,6 @@ TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
         dispatch(effEditClose);
         dispatch(effClose);
     }
-    setenv("DISPLAY", saved.c_str(), 1);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// Helpers for the platform tests: environment variables
-// set for one test, fake helper programs (zenity, kdialog) that record their
-// arguments, and capture of standard error.
+// Helpers for the platform tests: fake helper programs (zenity, kdialog)
+// that record their arguments, and capture of standard error.
 #pragma once
 
 #include "FileContents.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,31 +21,10 @@
 
 namespace tyx::os::test {
 
+using tyx::test::ScopedEnvironment;
 using tyx::test::TempFolder;
 using tyx::test::readFile;
 using tyx::test::writeFile;
-
-// Sets (or, with nullopt, unsets) a variable and restores the old state at the end.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name(name)
-    {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous) ::setenv(name.c_str(), previous->c_str(), 1);
-        else ::unsetenv(name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string name;
-    std::optional<std::string> previous;
-};
 
 inline std::string shellQuoted(const std::string& text)
 {
