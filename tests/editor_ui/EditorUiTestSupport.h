@@ -15,6 +15,7 @@
 #include "HeadlessBackend.h"
 #include "Platform.h"
 #include "RecordingHost.h"
+#include "SwitchValues.h"
 #include "Tyx.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
@@ -49,10 +50,6 @@ public:
     DisplayState shown{0.0f, 0.0f, 500, 500, false};
     int snapshots = 0;
 };
-
-// A switch parameter's values: on and off as the buttons set them.
-inline constexpr float kOn = 0.75f;
-inline constexpr float kOff = 0.25f;
 
 // Num/Den parameter values that select table entry i.
 inline float numValue(int i) { return (static_cast<float>(i) + 0.5f) / 5.0f; }

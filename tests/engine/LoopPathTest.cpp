@@ -6,6 +6,7 @@
 #include "EngineCases.h"
 #include "FloatBits.h"
 #include "ReferenceEngine.h"
+#include "SwitchValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 
 namespace tyx::test {
 namespace {
-
-constexpr float kOn = 0.75f;
 
 // Program 0 (S = 1, Depth 0) with changes.
 EngineCase program0(const char* name, std::initializer_list<std::pair<int, float>> changes,
