@@ -14,6 +14,9 @@
 #include "MyFrame.h"
 #include "Platform.h"
 #include "RecordingHost.h"
+#include "RecordingListener.h"
+#include "TestEditor.h"
+#include "TestEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +27,6 @@
 namespace tyx::test {
 
 using tyx::gui::PointerState;
-
-class TestEffect : public AudioEffectX {
-public:
-    TestEffect() : AudioEffectX(RecordingHost::callback, 1, 4) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-};
-
-class TestEditor : public AEffGUIEditor {
-public:
-    using AEffGUIEditor::AEffGUIEditor;
-    MyFrame* makeFrame(const CRect& size, void* parent)
-    {
-        open(parent);
-        auto* made = new MyFrame(size, parent, this);
-        frame = made;
-        return made;
-    }
-};
 
 // The headless backend, recording the watched control's value at every
 // pause, that is once per round of a mouse loop. With idleEveryPoll the
@@ -70,39 +55,6 @@ public:
     bool releasedBeforeIdle = false;
 };
 
-struct Notification {
-    int32_t tag;
-    float value;
-    size_t editCallsBefore; // begin/end edits the host had seen when it came
-};
-
-class RecordingListener : public CControlListener {
-public:
-    explicit RecordingListener(const RecordingHost& host) : host(host) {}
-    void valueChanged(CControl* control) override
-    {
-        notifications.push_back({control->getTag(), control->getValue(), host.editCalls().size()});
-    }
-    int32_t controlModifierClicked(CControl* control, int32_t button) override
-    {
-        (void)control;
-        modifierClicks.push_back(button);
-        return answer;
-    }
-    std::vector<float> values() const
-    {
-        std::vector<float> out;
-        for (const Notification& n : notifications) out.push_back(n.value);
-        return out;
-    }
-    std::vector<Notification> notifications;
-    std::vector<int32_t> modifierClicks;
-    int32_t answer = 0; // what controlModifierClicked says (the editor says 0)
-
-private:
-    const RecordingHost& host;
-};
-
 // An editor with an open MyFrame in the headless backend.
 class ControlsTest : public ::testing::Test {
 protected:
@@ -112,7 +64,7 @@ protected:
         headless = owned.get();
         platform.emplace(tyx::os::Services{nullptr, nullptr, nullptr, nullptr, &headless->clock});
         editor.setWindowBackend(std::move(owned));
-        frame = editor.makeFrame(frameSize, &parentWindow);
+        frame = editor.makeFrame<MyFrame>(frameSize, &parentWindow);
         savedKnobMode = AEffGUIEditor::getKnobMode();
         editor.setKnobMode(kLinearMode); // what the plug-in's editor sets
     }

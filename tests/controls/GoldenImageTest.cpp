@@ -8,6 +8,8 @@
 #include "CAnimKnob2.h"
 #include "CInvisibleSlider.h"
 #include "ControlsTestSupport.h"
+#include "FileContents.h"
+#include "PixelDifference.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
@@ -20,12 +22,6 @@ namespace tyx::test {
 namespace {
 
 constexpr const char* kGolden = TYX_CONTROLS_GOLDEN_DIR "/controls.png";
-
-std::vector<uint8_t> readFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class GoldenImageTest : public ControlsTest {
 protected:
@@ -74,21 +70,13 @@ TEST_F(GoldenImageTest, OneOfEachControlOnThePanel)
         ASSERT_TRUE(headless->saveScreen(kGolden)) << kGolden;
         GTEST_SKIP() << "regenerated " << kGolden;
     }
-    const std::vector<uint8_t> bytes = readFile(kGolden);
+    const std::vector<uint8_t> bytes = readBytes(kGolden);
     ASSERT_FALSE(bytes.empty()) << kGolden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
     CBitmap golden(bytes.data(), bytes.size());
     ASSERT_EQ(golden.getWidth(), screen.width());
     ASSERT_EQ(golden.getHeight(), screen.height());
-    int32_t differing = 0;
-    CRect where;
-    for (int32_t y = 0; y < screen.height(); ++y)
-        for (int32_t x = 0; x < screen.width(); ++x)
-            for (int c = 0; c < 4; ++c)
-                if (screen.pixel(x, y)[c] != golden.getPixels().pixel(x, y)[c]) {
-                    if (differing++ == 0) where = CRect(x, y, x + 1, y + 1);
-                    break;
-                }
-    EXPECT_EQ(differing, 0) << "pixels differ, the first at " << where.left << "," << where.top;
+    const PixelDifference differing = differingPixels(screen, golden.getPixels());
+    EXPECT_EQ(differing.count, 0) << differing;
 }
 
 TEST_F(GoldenImageTest, TheControlsShowTheirFrames)

@@ -15,6 +15,7 @@
 #include "HeadlessBackend.h"
 #include "Platform.h"
 #include "RecordingHost.h"
+#include "SwitchValues.h"
 #include "Tyx.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
@@ -24,10 +25,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace tyx::test {
@@ -47,10 +50,6 @@ public:
     DisplayState shown{0.0f, 0.0f, 500, 500, false};
     int snapshots = 0;
 };
-
-// A switch parameter's values: on and off as the buttons set them.
-inline constexpr float kOn = 0.75f;
-inline constexpr float kOff = 0.25f;
 
 // Num/Den parameter values that select table entry i.
 inline float numValue(int i) { return (static_cast<float>(i) + 0.5f) / 5.0f; }
@@ -111,6 +110,32 @@ protected:
         std::vector<PointerState> states;
         for (int i = 1; i <= count; ++i) states.push_back({CPoint(h + i * dh, v + i * dv), buttons});
         click(h, v, buttons, states);
+    }
+
+    // Closes and opens the window 200 times, idling it after each opening,
+    // while another thread runs work(i) for i = 0, 1, ... until the rounds
+    // are done; how often it ran. The thread is joined even when an opening
+    // fails, so a failure is reported rather than ending the process.
+    int reopenWhile(const std::function<void(int)>& work)
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<int> runs{0};
+        std::thread other([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                work(i);
+                runs.fetch_add(1);
+            }
+        });
+        bool opened = true;
+        for (int round = 0; round < 200 && opened; ++round) {
+            editor->close();
+            opened = editor->open(&parentWindow);
+            if (opened) editor->idle();
+        }
+        stop = true;
+        other.join();
+        EXPECT_TRUE(opened) << "the window did not open again";
+        return runs.load();
     }
 
     // Frames shown by the four digits.

@@ -240,22 +240,8 @@ TEST_F(EffectToDisplayTest, ControlsFollowTheEffectsValuesAtTheNextIdleNotTheVal
 // The sanitizer builds turn a slip here into a report.
 TEST_F(EffectToDisplayTest, ParametersSetOnAnotherThreadWhileTheWindowOpensAndCloses)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<int> sets{0};
-    std::thread audio([&] {
-        for (int i = 0; !stop.load(); ++i) {
-            effect->setParameter(i % 16, static_cast<float>(i % 100) / 100.0f);
-            sets.fetch_add(1);
-        }
-    });
-    for (int round = 0; round < 200; ++round) {
-        editor->close();
-        ASSERT_TRUE(editor->open(&parentWindow));
-        editor->idle();
-    }
-    stop = true;
-    audio.join();
-    EXPECT_GT(sets.load(), 0);
+    const int sets = reopenWhile([&](int i) { effect->setParameter(i % 16, static_cast<float>(i % 100) / 100.0f); });
+    EXPECT_GT(sets, 0);
 }
 
 // MIDI moves parameters on the audio thread while the user-interface

@@ -7,6 +7,8 @@
 // picture drawn next to the test binary (*.actual.png).
 #include "EditorSnapshot.h"
 #include "EditorUiTestSupport.h"
+#include "FileContents.h"
+#include "PixelDifference.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +18,6 @@
 
 namespace tyx::test {
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class GoldenPanelTest : public EditorUiTest {
 protected:
@@ -36,21 +32,14 @@ protected:
             ASSERT_TRUE(headless->saveScreen(golden.c_str())) << golden;
             GTEST_SKIP() << "regenerated " << golden;
         }
-        const std::vector<uint8_t> bytes = readFile(golden);
+        const std::vector<uint8_t> bytes = readBytes(golden);
         ASSERT_FALSE(bytes.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
         CBitmap expected(bytes.data(), bytes.size());
         ASSERT_EQ(expected.getWidth(), screen.width());
         ASSERT_EQ(expected.getHeight(), screen.height());
-        int32_t differing = 0;
-        for (int32_t y = 0; y < screen.height(); ++y)
-            for (int32_t x = 0; x < screen.width(); ++x)
-                for (int c = 0; c < 3; ++c)
-                    if (screen.pixel(x, y)[c] != expected.getPixels().pixel(x, y)[c]) {
-                        ++differing;
-                        break;
-                    }
-        if (differing) headless->saveScreen((name + ".actual.png").c_str());
-        EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; see " << name << ".actual.png";
+        const PixelDifference differing = differingPixels(screen, expected.getPixels(), 3);
+        if (differing.count) headless->saveScreen((name + ".actual.png").c_str());
+        EXPECT_EQ(differing.count, 0) << differing << " from " << golden << "; see " << name << ".actual.png";
     }
 };
 
@@ -97,15 +86,13 @@ TEST(EditorSnapshotTest, TheVendorRequestDrawsTheStartPanelWithoutAWindow)
     ASSERT_EQ(plug->dispatcher(plug, effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot, 0.0f), 1);
     EXPECT_FALSE(effect.getEditor()->isOpen()); // taken down again
 
-    const std::vector<uint8_t> bytes = readFile(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
+    const std::vector<uint8_t> bytes = readBytes(std::string(TYX_EDITOR_GOLDEN_DIR) + "/panel-start.png");
     ASSERT_FALSE(bytes.empty());
     CBitmap expected(bytes.data(), bytes.size());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < 101; ++y)
-        for (int32_t x = 0; x < 870; ++x)
-            if (std::memcmp(&pixels[4 * (static_cast<size_t>(y) * 870 + x)], expected.getPixels().pixel(x, y), 3) != 0)
-                ++differing;
-    EXPECT_EQ(differing, 0);
+    ASSERT_EQ(expected.getWidth(), 870);
+    ASSERT_EQ(expected.getHeight(), 101);
+    const PixelDifference differing = differingPixels(expected.getPixels(), pixels.data(), 3);
+    EXPECT_EQ(differing.count, 0) << differing;
 }
 
 } // namespace

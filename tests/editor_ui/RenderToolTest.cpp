@@ -1,6 +1,9 @@
 // tyx70-render --screenshot as a user runs it: the built tool loading the
 // built plug-in, the settings applied before the panel is drawn.
 #include "CBitmap.h"
+#include "FileContents.h"
+#include "ShellCommands.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +19,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<uint8_t> readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using tyx::test::run;
 
 class RenderToolScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("tyx-screenshot-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
 
     // The tool's exit status; the picture it wrote is loaded into `picture`.
     int screenshot(const std::string& options, const std::string& name)
@@ -44,19 +30,20 @@ protected:
         const fs::path file = folder / name;
         const int status = run(std::string(TYX_RENDER_EXE) + " --plugin " + TYX_PLUGIN_PATH + " -q " + options +
                                " --screenshot " + file.string() + " 2>" + (folder / "stderr.txt").string());
-        const std::vector<uint8_t> bytes = readFile(file);
+        const std::vector<uint8_t> bytes = tyx::test::readBytes(file);
         picture = bytes.empty() ? nullptr : std::make_unique<CBitmap>(bytes.data(), bytes.size());
         return status;
     }
     std::string said() const
     {
-        const std::vector<uint8_t> bytes = readFile(folder / "stderr.txt");
+        const std::vector<uint8_t> bytes = tyx::test::readBytes(folder / "stderr.txt");
         return std::string(bytes.begin(), bytes.end());
     }
     // The red channel at the middle of the bypass LED.
     int bypassLedRed() const { return picture->getPixels().pixel(346, 64)[0]; }
 
-    fs::path folder;
+    tyx::test::TempFolder scratch{"tyx-screenshot"};
+    fs::path folder = scratch.path();
     std::unique_ptr<CBitmap> picture;
 };
 

@@ -3,6 +3,7 @@
 // mouse-over frames, learn and unlearn, the file buttons' actions, and the
 // buttons' own mouse rules.
 #include "EditorUiTestSupport.h"
+#include "RecordingListener.h"
 
 #include "COptionMenu.h"
 #include "CPSKickButton.h"
@@ -16,9 +17,11 @@
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
+#include "MidiEventList.h"
 #include "PresetButtonValues.h"
 #include "SettingsKeys.h"
-#include "../os/TestSupport.h"
+#include "TempFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -308,16 +311,8 @@ TEST_F(StripTest, ALearnedControllerTurnsTheButtonOffAndShowsInTheDisplay)
     click(kLearn.h, kLearn.v, kLButton);
     drag(kFbckKnob.h, kFbckKnob.v, 0, -2, 3); // the learn target: Fbck
     hoverAt(kFbckKnob);
-    VstMidiEvent cc{};
-    cc.type = kVstMidiType;
-    cc.byteSize = sizeof cc;
-    cc.midiData[0] = static_cast<char>(0xB0);
-    cc.midiData[1] = 21;
-    cc.midiData[2] = 64;
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&cc);
-    effect->processEvents(&events);
+    MidiEventList controller21({{0xB0, 21, 64}});
+    effect->processEvents(controller21.events());
     EXPECT_EQ(effect->getParameterController(6), 21);
     editor->idle(); // the end of the learn is shown at the next idle
     EXPECT_EQ(editor->getLearnButton()->getValue(), 0.0f);
@@ -425,7 +420,7 @@ TEST_F(StripTest, ADialogBesideTheHostIsFinishedAtAnIdleAndPressesWaitMeanwhile)
 {
     HeldDialog held;
     os::ScopedPlatform dialogs(os::Services{nullptr, &held, nullptr, nullptr, nullptr});
-    os::test::TempFolder folder;
+    TempFolder folder;
     const std::filesystem::path startDirectory = std::filesystem::current_path(); // the save makes the folder current
     openEditor();
     press(372, 93, kLButton); // bank save
@@ -438,7 +433,7 @@ TEST_F(StripTest, ADialogBesideTheHostIsFinishedAtAnIdleAndPressesWaitMeanwhile)
     held.answer = folder / "beside.tyb";
     held.answered = true;
     idleAfter(20);
-    EXPECT_EQ(os::test::readFile(folder / "beside.tyb").size(), 1637u);
+    EXPECT_EQ(readFile(folder / "beside.tyb").size(), 1637u);
     EXPECT_EQ(held.open, 0);
 
     // Closed with the dialog up: the dialog goes, its answer is dropped.
@@ -473,29 +468,12 @@ TEST_F(StripTest, ClosingWhileTheNameIsEditedKeepsTheNameAndLeavesNoKeyboardFocu
 TEST_F(StripTest, LearnEndingOnAnotherThreadWhileTheWindowOpensAndCloses)
 {
     openEditor();
-    std::atomic<bool> stop{false};
-    std::atomic<int> ends{0};
-    std::thread audio([&] {
-        while (!stop.load()) {
-            editor->learnEnded();
-            editor->unlearnEnded();
-            ends.fetch_add(1);
-        }
+    const int ends = reopenWhile([&](int) {
+        editor->learnEnded();
+        editor->unlearnEnded();
     });
-    for (int round = 0; round < 200; ++round) {
-        editor->close();
-        ASSERT_TRUE(editor->open(&parentWindow));
-        editor->idle();
-    }
-    stop = true;
-    audio.join();
-    EXPECT_GT(ends.load(), 0);
+    EXPECT_GT(ends, 0);
 }
-
-struct Counter : CControlListener {
-    std::vector<float> values;
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-};
 
 TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListener)
 {
@@ -512,11 +490,11 @@ TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListe
         {kLButton, {{at, kLButton | kControl}, {at, kLButton}, {at, kLButton}}, 2},
     };
     for (const Case& c : cases) {
-        Counter listener;
+        RecordingListener listener;
         auto* button = new CPSKickButton(CRect(0, 0, 25, 14), &listener, 51, 14, nullptr);
         editor->getFrame()->addView(button);
         click(at.h, at.v, c.atPress, c.then);
-        EXPECT_EQ(listener.values, std::vector<float>{pressedValue});
+        EXPECT_EQ(listener.values(), std::vector<float>{pressedValue});
         EXPECT_EQ(button->getValue(), 0.0f);
         EXPECT_EQ(headless->scriptLeft(), c.roundsLeft);
         editor->getFrame()->removeView(button);
@@ -529,13 +507,13 @@ TEST_F(StripTest, AnOnOffButtonTurnsOnFromOffAndFromItsMouseOverFrame)
     const float cases[][2] = {{0.0f, CPSOnOffButton::kOnValue}, {hoverValue, CPSOnOffButton::kOnValue},
                               {CPSOnOffButton::kOnValue, 0.0f}};
     for (const auto& c : cases) {
-        Counter listener;
+        RecordingListener listener;
         auto* button = new CPSOnOffButton(CRect(0, 0, 14, 14), &listener, 52, nullptr);
         editor->getFrame()->addView(button);
         button->setValue(c[0]);
         click(5, 5, kLButton | kAlt);
         EXPECT_EQ(button->getValue(), c[1]);
-        EXPECT_EQ(listener.values, std::vector<float>{c[1]});
+        EXPECT_EQ(listener.values(), std::vector<float>{c[1]});
         editor->getFrame()->removeView(button);
     }
 }

@@ -5,6 +5,12 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "DisplayAvailable.h"
+#include "FileContents.h"
+#include "MidiEventList.h"
+#include "ShellCommands.h"
+#include "TempFolder.h"
+#include "VersionOnlyHost.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
@@ -28,42 +34,16 @@
 
 namespace {
 
+using tyx::test::displayAvailable;
+using tyx::test::hex;
+
 using PluginMain = AEffect* (*)(audioMasterCallback);
 using Clock = std::chrono::steady_clock;
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-std::string hex(unsigned long id)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool exists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-bool displayAvailable()
-{
-    static Display* keeper = XOpenDisplay(nullptr);
-    return keeper != nullptr;
 }
 
 // Answers --help-all with the options it knows; otherwise logs its
@@ -82,12 +62,11 @@ protected:
     void SetUp() override
     {
         if (!displayAvailable()) GTEST_SKIP() << "no X display";
-        char pattern[] = "/tmp/tyx-strip-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        folder.emplace("tyx-strip");
+        dir = folder->path();
         char here[4096];
         if (getcwd(here, sizeof here)) startDirectory = here; // a file chosen makes its folder current
-        writeFile(dir + "/zenity", kFakeZenity);
+        tyx::test::writeFile(dir + "/zenity", kFakeZenity);
         ::chmod((dir + "/zenity").c_str(), 0755);
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
         setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
@@ -104,7 +83,7 @@ protected:
         XEvent event;
         do XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
-        plugin = pluginMain(hostCallback);
+        plugin = pluginMain(tyx::test::versionOnlyHost);
         ASSERT_NE(plugin, nullptr);
         dispatch(effOpen);
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 1);
@@ -127,7 +106,6 @@ protected:
         if (library) dlclose(library);
         if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
         if (!startDirectory.empty() && chdir(startDirectory.c_str()) != 0) ADD_FAILURE() << "cannot go back";
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
@@ -193,7 +171,7 @@ protected:
     }
     int dialogCalls() const
     {
-        std::istringstream lines(readFile(dir + "/calls"));
+        std::istringstream lines(tyx::test::readFile(dir + "/calls"));
         int count = 0;
         for (std::string line; std::getline(lines, line);) ++count;
         return count;
@@ -201,12 +179,13 @@ protected:
     // Answers the next dialog with `path`, after it was clicked at (h, v).
     void chooseThrough(int h, int v, const std::string& path)
     {
-        writeFile(dir + "/answer", path + "\n");
+        tyx::test::writeFile(dir + "/answer", path + "\n");
         const int before = dialogCalls();
         clickAt(h, v);
         ASSERT_TRUE(idleUntil([&] { return dialogCalls() == before + 1; }));
     }
 
+    std::optional<tyx::test::TempFolder> folder;
     std::string dir, oldPath, startDirectory;
     void* library = nullptr;
     AEffect* plugin = nullptr;
@@ -223,7 +202,7 @@ constexpr int kMidiLoad = 656, kMidiSave = 682, kLearn = 824;
 TEST_F(StripWindowTest, BankSaveAndLoadGoThroughTheDialogWithoutHoldingTheHost)
 {
     const std::string bank = dir + "/my bank.tyb";
-    writeFile(dir + "/hold", "");
+    tyx::test::writeFile(dir + "/hold", "");
     chooseThrough(kBankSave, kStripV, bank);
     // The dialog is up: the host's idle goes on, and another press does nothing.
     longestIdle = {};
@@ -232,10 +211,10 @@ TEST_F(StripWindowTest, BankSaveAndLoadGoThroughTheDialogWithoutHoldingTheHost)
     EXPECT_LT(longestIdle, std::chrono::milliseconds(100));
     EXPECT_EQ(dialogCalls(), 1);
     EXPECT_FALSE(exists(bank));
-    EXPECT_NE(readFile(dir + "/calls").find("--attach=" + std::to_string(child)), std::string::npos);
+    EXPECT_NE(tyx::test::readFile(dir + "/calls").find("--attach=" + std::to_string(child)), std::string::npos);
     ::unlink((dir + "/hold").c_str());
-    ASSERT_TRUE(idleUntil([&] { return readFile(bank).size() == 1637; }));
-    EXPECT_EQ(readFile(bank), readFile(std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb"));
+    ASSERT_TRUE(idleUntil([&] { return tyx::test::readFile(bank).size() == 1637; }));
+    EXPECT_EQ(tyx::test::readFile(bank), tyx::test::readFile(std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb"));
 
     const float fbck = plugin->getParameter(plugin, 6);
     plugin->setParameter(plugin, 6, fbck > 0.5f ? 0.1f : 0.9f);
@@ -247,9 +226,9 @@ TEST_F(StripWindowTest, PresetAndMidiSettingsGoThroughTheirDialogs)
 {
     const std::string preset = dir + "/one.tyx";
     chooseThrough(kPresetSave, kStripV, preset);
-    ASSERT_TRUE(idleUntil([&] { return readFile(preset).size() == 101; }));
-    const std::string bankBytes = readFile(std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb");
-    EXPECT_EQ(readFile(preset).substr(5), bankBytes.substr(5, 96)); // program 0's record
+    ASSERT_TRUE(idleUntil([&] { return tyx::test::readFile(preset).size() == 101; }));
+    const std::string bankBytes = tyx::test::readFile(std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb");
+    EXPECT_EQ(tyx::test::readFile(preset).substr(5), bankBytes.substr(5, 96)); // program 0's record
     const float mix = plugin->getParameter(plugin, 2);
     plugin->setParameter(plugin, 2, mix > 0.5f ? 0.1f : 0.9f);
     chooseThrough(kPresetLoad, kStripV, preset);
@@ -258,7 +237,7 @@ TEST_F(StripWindowTest, PresetAndMidiSettingsGoThroughTheirDialogs)
     const std::string midi = dir + "/bindings.tym";
     const float binding = plugin->getParameter(plugin, 18 + 6);
     chooseThrough(kMidiSave, kStripV, midi);
-    ASSERT_TRUE(idleUntil([&] { return readFile(midi).size() == 77; }));
+    ASSERT_TRUE(idleUntil([&] { return tyx::test::readFile(midi).size() == 77; }));
     plugin->setParameter(plugin, 18 + 6, (40 + 0.5f) / 129.0f); // controller 40 drives Fbck
     ASSERT_NE(plugin->getParameter(plugin, 18 + 6), binding);
     chooseThrough(kMidiLoad, kStripV, midi);
@@ -318,24 +297,16 @@ TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNextAndTheDisplayNamesIt
     EXPECT_NE(learnOn, learnOff);
     plugin->setParameter(plugin, 6, 0.3f); // the host moves Fbck: the learn target
     moveTo(217, 42);
-    VstMidiEvent cc{};
-    cc.type = kVstMidiType;
-    cc.byteSize = sizeof cc;
-    cc.midiData[0] = static_cast<char>(0xB0);
-    cc.midiData[1] = 21;
-    cc.midiData[2] = 64;
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&cc);
-    dispatch(effProcessEvents, 0, 0, &events);
+    tyx::test::MidiEventList controller21({{0xB0, 21, 64}});
+    dispatch(effProcessEvents, 0, 0, controller21.events());
     idleFor(100);
     const float bound = plugin->getParameter(plugin, 18 + 6);
     EXPECT_EQ(static_cast<int>(bound * 129.0f), 21);
     EXPECT_NE(display(), unbound); // now it names controller 21
     moveTo(600, 5);
     EXPECT_EQ(learnButton(), learnOff); // learning ended: the button is off again
-    cc.midiData[1] = 22; // and a second controller binds nothing
-    dispatch(effProcessEvents, 0, 0, &events);
+    tyx::test::MidiEventList controller22({{0xB0, 22, 64}}); // and a second controller binds nothing
+    dispatch(effProcessEvents, 0, 0, controller22.events());
     EXPECT_EQ(plugin->getParameter(plugin, 18 + 6), bound);
 }
 

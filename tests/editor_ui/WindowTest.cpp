@@ -5,6 +5,12 @@
 // itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "DisplayAvailable.h"
+#include "FileContents.h"
+#include "ProcessResources.h"
+#include "RecordingHost.h"
+#include "ScopedEnvironment.h"
+#include "ShellCommands.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
@@ -25,61 +31,22 @@
 
 namespace {
 
+using tyx::test::displayAvailable;
+using tyx::test::hex;
+using tyx::test::residentKilobytes;
+using tyx::test::socketCount;
+using tyx::test::threadCount;
+using tyx::test::start;
+
 using PluginMain = AEffect* (*)(audioMasterCallback);
 
-struct Call {
-    VstInt32 opcode;
-    VstInt32 index;
-    float opt;
-};
-std::vector<Call> hostCalls; // the editor's host traffic, on this thread only
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+// The editor's edit traffic for one parameter.
+std::vector<tyx::test::HostCall> callsFor(const tyx::test::RecordingHost& host, VstInt32 index)
 {
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
-        hostCalls.push_back({opcode, index, opt});
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-std::vector<Call> callsFor(VstInt32 index)
-{
-    std::vector<Call> out;
-    for (const Call& call : hostCalls)
+    std::vector<tyx::test::HostCall> out;
+    for (const tyx::test::HostCall& call : host.editCalls())
         if (call.index == index) out.push_back(call);
     return out;
-}
-
-int countEntries(const char* directory, const char* linkPrefix)
-{
-    int count = 0;
-    DIR* dir = opendir(directory);
-    if (!dir) return -1;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        if (!linkPrefix) {
-            ++count;
-            continue;
-        }
-        char path[512];
-        char target[128];
-        std::snprintf(path, sizeof path, "%s/%s", directory, entry->d_name);
-        const ssize_t n = readlink(path, target, sizeof target - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            if (std::strncmp(target, linkPrefix, std::strlen(linkPrefix)) == 0) ++count;
-        }
-    }
-    closedir(dir);
-    return count;
-}
-int socketCount() { return countEntries("/proc/self/fd", "socket:"); }
-int threadCount() { return countEntries("/proc/self/task", nullptr); }
-long residentKilobytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Errors that reached the handler of this process's own connections.
@@ -90,34 +57,14 @@ int recordError(Display* display, XErrorEvent*)
     return 0;
 }
 
-std::string hex(unsigned long id)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-}
-
-pid_t start(const std::string& command)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-// Whether an X display can be reached. The connection is kept for the whole
-// run: a server started without -noreset resets when its last client
-// leaves, and refuses connections meanwhile.
-bool displayAvailable()
-{
-    static Display* keeper = XOpenDisplay(nullptr);
-    return keeper != nullptr;
-}
-
 class EditorWindowTest : public ::testing::Test {
 protected:
+    EditorWindowTest()
+    {
+        // Answers only the version, as a bare host does, and records.
+        host.givesTime = false;
+        host.sendsMidi = 0;
+    }
     void SetUp() override
     {
         if (!displayAvailable()) GTEST_SKIP() << "no X display";
@@ -136,7 +83,7 @@ protected:
         do XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
         XSync(display, False);
-        hostCalls.clear();
+        host.calls.clear();
         seenErrorDisplays.clear();
     }
     void TearDown() override
@@ -153,7 +100,7 @@ protected:
 
     AEffect* create()
     {
-        plugin = pluginMain(hostCallback);
+        plugin = pluginMain(tyx::test::RecordingHost::callback);
         if (plugin) dispatch(effOpen);
         return plugin;
     }
@@ -193,6 +140,7 @@ protected:
         }
     }
 
+    tyx::test::RecordingHost host;
     void* library = nullptr;
     PluginMain pluginMain = nullptr;
     AEffect* plugin = nullptr;
@@ -217,14 +165,14 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     plugin->setParameter(plugin, 6, 0.2f);
     const float before = plugin->getParameter(plugin, 6);
     idleFor(100);
-    hostCalls.clear();
+    host.calls.clear();
     const std::string window = hex(child[0]);
     idleUntilDone(start("xdotool mousemove --window " + window + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
                         window + " 217 30 sleep 0.15 mousemove --window " + window +
                         " 217 12 sleep 0.2 mouseup 1"));
     const float after = plugin->getParameter(plugin, 6);
     EXPECT_GT(after, before + 0.05f);
-    std::vector<Call> knob = callsFor(6);
+    std::vector<tyx::test::HostCall> knob = callsFor(host, 6);
     ASSERT_GE(knob.size(), 3u);
     EXPECT_EQ(knob.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(knob.back().opcode, audioMasterEndEdit);
@@ -232,10 +180,10 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     EXPECT_FLOAT_EQ(knob[knob.size() - 2].opt, after);
 
     ASSERT_GE(plugin->getParameter(plugin, 14), 0.5f);
-    hostCalls.clear();
+    host.calls.clear();
     idleUntilDone(start("xdotool mousemove --window " + window + " 829 55 mousedown 1 sleep 0.1 mouseup 1")); // a press as long as a hand's
     EXPECT_LT(plugin->getParameter(plugin, 14), 0.5f);
-    std::vector<Call> power = callsFor(14);
+    std::vector<tyx::test::HostCall> power = callsFor(host, 14);
     ASSERT_GE(power.size(), 3u);
     EXPECT_EQ(power.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(power.back().opcode, audioMasterEndEdit);
@@ -316,11 +264,10 @@ TEST_F(EditorWindowTest, BadParentsFailTheOpenAndSaySoWithoutReachingTheHostsErr
 // other plug-in); opening it then fails cleanly and says why.
 TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
 {
-    const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     for (const char* value : {static_cast<const char*>(nullptr), ":97"}) { // unset; a server that is not there
         SCOPED_TRACE(value ? value : "unset");
-        if (value) setenv("DISPLAY", value, 1);
-        else unsetenv("DISPLAY");
+        const tyx::test::ScopedEnvironment display{"DISPLAY",
+                                                   value ? std::optional<std::string>(value) : std::nullopt};
         ASSERT_NE(create(), nullptr);
         EXPECT_TRUE(plugin->flags & effFlagsHasEditor);
         ERect* rect = nullptr;
@@ -333,7 +280,6 @@ TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
         dispatch(effEditClose);
         dispatch(effClose);
     }
-    setenv("DISPLAY", saved.c_str(), 1);
 }
 
 } // namespace
@@ -361,8 +307,7 @@ TEST_F(EditorWindowTest, TheRenderToolsEditWindowSavesWhatTheUserChose)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::ifstream preset(folder + "/chosen.tyx", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(preset)), std::istreambuf_iterator<char>());
+    const std::string bytes = tyx::test::readFile(folder + "/chosen.tyx");
     ASSERT_EQ(bytes.size(), 101u);
     EXPECT_EQ(std::string(bytes.data(), 4), "07xT");
     float power = 1.0f;

@@ -2,6 +2,7 @@
 // manual clock factor and the doubler; Power, Mix and the polarity
 // switches; the input limiter; the infinite repeat.
 #include "EngineTestSupport.h"
+#include "FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST(DelayLine, PowerOffPassesInputBitForBit)
     std::vector<float> inR = sine(3000, 97.0f, 0.3f);
     std::vector<float> outL, outR;
     runStereo(engine, in, inR, outL, outR, 333);
-    EXPECT_EQ(0, std::memcmp(outL.data(), in.data(), in.size() * sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(outR.data(), inR.data(), inR.size() * sizeof(float)));
+    EXPECT_TRUE(sameBits(outL, in));
+    EXPECT_TRUE(sameBits(outR, inR));
 
     // Mono output: the mean of the two inputs.
     std::vector<float> mono(3000);

@@ -4,15 +4,13 @@
 
 #include "DelayEngine.h"
 #include "ParameterIndex.h"
+#include "SwitchValues.h"
 
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace tyx::test {
-
-constexpr float kOn = 0.75f;
-constexpr float kOff = 0.25f;
 
 // Program 0 with the given changes, switched on at `rate`, the parameter
 // smoothers settled (suspend sets them to their targets), the line's write

@@ -4,7 +4,9 @@
 // start on a period boundary, holds that ramp in and out, a clock factor of
 // 1 reached through the doubler, a zero delay held, and delay changes.
 #include "EngineCases.h"
+#include "FloatBits.h"
 #include "ReferenceEngine.h"
+#include "SwitchValues.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,6 @@
 
 namespace tyx::test {
 namespace {
-
-constexpr float kOn = 0.75f;
 
 // Program 0 (S = 1, Depth 0) with changes.
 EngineCase program0(const char* name, std::initializer_list<std::pair<int, float>> changes,
@@ -66,10 +66,7 @@ TEST_P(LoopHandOver, BitIdenticalToReference)
         std::vector<float> engine = renderCase<DelayEngine>(GetParam(), input, sizes);
         std::vector<float> reference = renderCase<ReferenceEngine>(GetParam(), input, sizes);
         ASSERT_EQ(engine.size(), reference.size());
-        long at = -1;
-        for (size_t k = 0; k < engine.size() && at < 0; ++k)
-            if (std::memcmp(&engine[k], &reference[k], sizeof(float)) != 0)
-                at = (long)k;
+        const long at = firstDifference(engine, reference);
         EXPECT_EQ(at, -1) << "first block size " << sizes[0] << ": frame " << at / 2;
     }
 }
@@ -104,7 +101,7 @@ TEST(LoopHandOverMono, UnitClockInPlace)
         engine.process(&a[start], nullptr, &a[start], nullptr, 500, mono);
         reference.process(&b[start], nullptr, &b[start], nullptr, 500, mono);
     }
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    EXPECT_TRUE(sameBits(a, b));
 }
 
 // Outputs written one frame ahead of the inputs in the same arrays come back
@@ -138,8 +135,8 @@ TEST(LoopHandOverOverlap, OutputsAheadOfInputsInTheSameArrays)
         engine.process(l0, r0, l0 + 1, r0 + 1, 400, BlockFacts());
         reference.process(l1, r1, l1 + 1, r1 + 1, 400, BlockFacts());
     }
-    EXPECT_EQ(std::memcmp(left[0].data(), left[1].data(), left[0].size() * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(right[0].data(), right[1].data(), right[0].size() * sizeof(float)), 0);
+    EXPECT_TRUE(sameBits(left[0], left[1]));
+    EXPECT_TRUE(sameBits(right[0], right[1]));
 }
 
 } // namespace

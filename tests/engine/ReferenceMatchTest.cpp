@@ -2,6 +2,7 @@
 // program and every worst case, with several block patterns, must give the
 // same output bits. This is what keeps the optimised loop honest.
 #include "EngineCases.h"
+#include "FloatBits.h"
 #include "ReferenceEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ const std::vector<BlockPattern>& patterns()
     static const std::vector<BlockPattern> p = {
         {"512", {512}}, {"64", {64}}, {"odd", {1, 7, 0, 333, 64, 2, 1023, 5}}};
     return p;
-}
-
-// First differing sample, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return (long)i;
-    return -1;
 }
 
 class ReferenceMatch : public ::testing::TestWithParam<EngineCase> {};

@@ -2,6 +2,7 @@
 // blocks, and two engines side by side.
 #include "EngineCases.h"
 #include "EngineTestSupport.h"
+#include "FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 
 namespace tyx::test {
 namespace {
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 
 struct BadSampleCase {
     const char* name;

@@ -13,6 +13,9 @@
 #include "HeadlessBackend.h"
 #include "Platform.h"
 #include "RecordingHost.h"
+#include "RecordingListener.h"
+#include "TestEditor.h"
+#include "TestEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -22,59 +25,6 @@
 #include <vector>
 
 namespace tyx::test {
-
-class TestEffect : public AudioEffectX {
-public:
-    TestEffect() : AudioEffectX(RecordingHost::callback, 1, 4) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-};
-
-class TestEditor : public AEffGUIEditor {
-public:
-    using AEffGUIEditor::AEffGUIEditor;
-    CFrame* makeFrame(const CRect& size, void* parent)
-    {
-        open(parent);
-        frame = new CFrame(size, parent, this);
-        return frame;
-    }
-    void idle() override
-    {
-        ++idles;
-        AEffGUIEditor::idle();
-    }
-    int idles = 0;
-};
-
-struct Notification {
-    int32_t tag;
-    float value;
-};
-
-class RecordingListener : public CControlListener {
-public:
-    void valueChanged(CControl* control) override
-    {
-        values.push_back({control->getTag(), control->getValue()});
-        if (redraw) control->update(nullptr); // as the editor does
-    }
-    int32_t controlModifierClicked(CControl* control, int32_t button) override
-    {
-        (void)control;
-        modifierClicks.push_back(button);
-        return answer;
-    }
-    std::vector<float> valuesOnly() const
-    {
-        std::vector<float> out;
-        for (const auto& n : values) out.push_back(n.value);
-        return out;
-    }
-    std::vector<Notification> values;
-    std::vector<int32_t> modifierClicks;
-    int32_t answer = 0;
-    bool redraw = false;
-};
 
 // A view that counts what the frame hands it.
 class RecordingView : public CView {

@@ -1,7 +1,10 @@
-// Helpers for the platform tests: a temporary folder, environment variables
-// set for one test, fake helper programs (zenity, kdialog) that record their
-// arguments, and capture of standard error.
+// Helpers for the platform tests: fake helper programs (zenity, kdialog)
+// that record their arguments, and capture of standard error.
 #pragma once
+
+#include "FileContents.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,65 +21,10 @@
 
 namespace tyx::os::test {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tyx-os-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return root; }
-    std::string operator/(const std::string& name) const { return root + "/" + name; }
-
-private:
-    std::string root;
-};
-
-// Sets (or, with nullopt, unsets) a variable and restores the old state at the end.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name(name)
-    {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous) ::setenv(name.c_str(), previous->c_str(), 1);
-        else ::unsetenv(name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string name;
-    std::optional<std::string> previous;
-};
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using tyx::test::ScopedEnvironment;
+using tyx::test::TempFolder;
+using tyx::test::readFile;
+using tyx::test::writeFile;
 
 inline std::string shellQuoted(const std::string& text)
 {

@@ -152,17 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramFile, MissingFileAndFolderCannotBeRead)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     std::string error;
     ProgramFile file;
-    EXPECT_FALSE(file.read(scratch.path("missing.tyx"), Kind::Preset, error));
-    EXPECT_NE(error.find("cannot read preset '" + scratch.path("missing.tyx") + "': No such file"), std::string::npos)
+    EXPECT_FALSE(file.read(scratch / "missing.tyx", Kind::Preset, error));
+    EXPECT_NE(error.find("cannot read preset '" + (scratch / "missing.tyx") + "': No such file"), std::string::npos)
         << error;
-    EXPECT_FALSE(file.read(scratch.path(""), Kind::Bank, error));
+    EXPECT_FALSE(file.read(scratch / "", Kind::Bank, error));
     EXPECT_NE(error.find("cannot read bank"), std::string::npos) << error;
 
-    writeFile(scratch.path("bank.tyb"), kBank);
-    EXPECT_TRUE(file.read(scratch.path("bank.tyb"), Kind::Bank, error)) << error;
+    writeFile(scratch / "bank.tyb", kBank);
+    EXPECT_TRUE(file.read(scratch / "bank.tyb", Kind::Bank, error)) << error;
     EXPECT_EQ(file.programs().size(), 17u);
 }
 
@@ -171,26 +171,26 @@ TEST(ProgramFile, MissingFileAndFolderCannotBeRead)
 // read-only file.
 TEST(ProgramFile, APresetIsWrittenWholeThroughLinksAndUnderLongNames)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     ProgramRecord program;
     program.name = "saved";
     program.values.fill(0.25f);
     std::string error;
-    writeFile(scratch.path("target.tyx"), "old");
-    std::filesystem::create_symlink("target.tyx", scratch.path("link.tyx"));
+    writeFile(scratch / "target.tyx", "old");
+    std::filesystem::create_symlink("target.tyx", scratch / "link.tyx");
     const std::string longName(251, 'p');
     for (const std::string& name : {std::string("link.tyx"), longName + ".tyx"}) {
-        ASSERT_TRUE(ProgramFile::writePreset(scratch.path(name), program, error)) << error;
+        ASSERT_TRUE(ProgramFile::writePreset(scratch / name, program, error)) << error;
         ProgramFile file;
-        ASSERT_TRUE(file.read(scratch.path(name), Kind::Preset, error)) << error;
+        ASSERT_TRUE(file.read(scratch / name, Kind::Preset, error)) << error;
         EXPECT_EQ(file.programs()[0].name, "saved");
     }
-    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("link.tyx")));
-    EXPECT_EQ(std::filesystem::file_size(scratch.path("target.tyx")), ProgramFile::kPresetBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "link.tyx"));
+    EXPECT_EQ(std::filesystem::file_size(scratch / "target.tyx"), ProgramFile::kPresetBytes);
 
-    std::filesystem::create_directory(scratch.path("folder.tyx"));
-    EXPECT_FALSE(ProgramFile::writePreset(scratch.path("folder.tyx"), program, error));
-    EXPECT_NE(error.find("cannot write preset '" + scratch.path("folder.tyx") + "'"), std::string::npos) << error;
+    std::filesystem::create_directory(scratch / "folder.tyx");
+    EXPECT_FALSE(ProgramFile::writePreset(scratch / "folder.tyx", program, error));
+    EXPECT_NE(error.find("cannot write preset '" + (scratch / "folder.tyx") + "'"), std::string::npos) << error;
 }
 
 // The bank the repository ships, written by the plug-in's own code: the

@@ -57,15 +57,15 @@ class ProgramSourceTest : public ::testing::TestWithParam<SourceCase> {};
 TEST_P(ProgramSourceTest, FileValuesInIndexOrderAfterOpenBeforeResumeThenSetOverrides)
 {
     const SourceCase& c = GetParam();
-    ScratchDir scratch;
+    TempFolder scratch;
     std::vector<ProgramRecord> programs = samplePrograms(c.bank ? 17 : 1);
     ProgramRecord& chosen = programs[c.bank ? 11 : 0];
     chosen.values[8] = 1.5f; // stored clamped, as the plug-in's loader does
-    const std::string file = scratch.path(c.bank ? "bank.tyb" : "preset.tyx");
+    const std::string file = scratch / (c.bank ? "bank.tyb" : "preset.tyx");
     writeFile(file, programFileBytes(c.identifier, c.bank ? ProgramFile::kBankKind : ProgramFile::kPresetKind,
                                      programs));
     std::string error;
-    const std::string input = scratch.path("in.wav");
+    const std::string input = scratch / "in.wav";
     ASSERT_TRUE(AudioFile::save(input, patternSignal(kRate, 2, 200), AudioFile::SampleFormat::Float, error));
 
     std::vector<std::string> args;
@@ -75,7 +75,7 @@ TEST_P(ProgramSourceTest, FileValuesInIndexOrderAfterOpenBeforeResumeThenSetOver
         args.push_back(arg);
     }
     args.insert(args.end(), {"--set", "Gain=0.75", "--set", "Extra 17=0.25", "--tail", "0", input,
-                             scratch.path("out.wav")});
+                             (scratch / "out.wav")});
     const AppRun run = runApp(args);
     ASSERT_EQ(run.status, 0);
     const FixtureLog& log = *run.log;
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderApp, ControlChangesFromTheCommandLineReachTheirBlocks)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     std::string error;
-    const std::string input = scratch.path("in.wav");
+    const std::string input = scratch / "in.wav";
     ASSERT_TRUE(AudioFile::save(input, patternSignal(kRate, 2, 300), AudioFile::SampleFormat::Float, error));
     // 0.0125 s is frame 100: block 1 of 64 frames, offset 36. The tail adds 100 frames.
     const AppRun run = runApp({"--cc", "0.0125:109:127", "--cc=0:7:1:16", "--cc", "0.0375:102:64:3", "--block", "64",
-                               "--tail", "0.0125", input, scratch.path("out.wav")});
+                               "--tail", "0.0125", input, scratch / "out.wav"});
     ASSERT_EQ(run.status, 0);
     const FixtureLog& log = *run.log;
     ASSERT_EQ(log.midiEventCount, 3);

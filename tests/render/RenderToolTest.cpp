@@ -30,10 +30,10 @@ AudioBuffer readAudio(const std::string& path)
     return buffer;
 }
 
-std::string writeInput(const ScratchDir& scratch, const AudioBuffer& signal, const std::string& name = "in.wav")
+std::string writeInput(const TempFolder& scratch, const AudioBuffer& signal, const std::string& name = "in.wav")
 {
     std::string error;
-    const std::string path = scratch.path(name);
+    const std::string path = scratch / name;
     EXPECT_TRUE(AudioFile::save(path, signal, AudioFile::SampleFormat::Float, error)) << error;
     return path;
 }
@@ -55,9 +55,9 @@ bool pngSize(const std::string& path, uint32_t& width, uint32_t& height)
 
 TEST(RenderTool, RendersAFileWithTailSetAndProgress)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const AudioBuffer signal = patternSignal(44100.0, 2, 5000);
-    const std::string input = writeInput(scratch, signal), output = scratch.path("out.wav");
+    const std::string input = writeInput(scratch, signal), output = scratch / "out.wav";
     const ToolRun run = runRender({"--plugin", FIXTURE_STEREO, "--set", "Gain=0.25", "--block", "7", "--tail", "0.01",
                                    "--progress", input, output},
                                   scratch);
@@ -91,9 +91,9 @@ class OutputFormatTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(OutputFormatTest, FormatFollowsTheExtensionAndKeepsTheRate)
 {
     const FormatCase& c = GetParam();
-    ScratchDir scratch;
+    TempFolder scratch;
     const AudioBuffer signal = patternSignal(32000.0, 2, 4000);
-    const std::string output = scratch.path(std::string("out.") + c.extension);
+    const std::string output = scratch / (std::string("out.") + c.extension);
     const ToolRun run = runRender(
         {"--plugin", FIXTURE_STEREO, "--tail", "0", "--quiet", writeInput(scratch, signal), output}, scratch);
     ASSERT_TRUE(run.exited);
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(RenderTool, OutputFormatTest,
 
 TEST(RenderTool, TempoAndSongPositionReachThePlugin)
 {
-    ScratchDir scratch;
-    const std::string output = scratch.path("probe.wav");
+    TempFolder scratch;
+    const std::string output = scratch / "probe.wav";
     const ToolRun run = runRender({"--plugin", FIXTURE_STEREO, "--set", "Probe=1", "--tempo", "150", "--block", "100",
                                    "--tail", "0", writeInput(scratch, patternSignal(48000.0, 2, 1000)), output},
                                   scratch);
@@ -136,7 +136,7 @@ TEST(RenderTool, TempoAndSongPositionReachThePlugin)
 
 TEST(RenderTool, ListShowsStringsParametersAndPrograms)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const ToolRun run = runRender({"--plugin", FIXTURE_STEREO, "--set", "gain=0.25", "--list"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* expected :
@@ -149,17 +149,17 @@ TEST(RenderTool, ListShowsStringsParametersAndPrograms)
 
 TEST(RenderTool, PlotIsAPngOfTheRequestedSize)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const std::string input = writeInput(scratch, patternSignal(44100.0, 1, 3000));
     struct {
         std::vector<std::string> sizeArgs;
         uint32_t width, height;
     } cases[] = {{{"--plot-size", "640x200"}, 640, 200}, {{}, 1200, 480}, {{"--plot-size", "64x32"}, 64, 32}};
     for (const auto& c : cases) {
-        const std::string plot = scratch.path("plot.png");
+        const std::string plot = scratch / "plot.png";
         std::vector<std::string> args = {"--plugin", FIXTURE_STEREO, "--quiet", "--plot", plot};
         args.insert(args.end(), c.sizeArgs.begin(), c.sizeArgs.end());
-        args.insert(args.end(), {input, scratch.path("out.wav")});
+        args.insert(args.end(), {input, scratch / "out.wav"});
         const ToolRun run = runRender(args, scratch);
         ASSERT_EQ(run.status, 0) << run.err;
         uint32_t width = 0, height = 0;
@@ -180,12 +180,12 @@ struct ErrorCase {
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 // The files an error case may name, written into scratch.
-std::map<std::string, std::string> errorCaseFiles(const ScratchDir& scratch)
+std::map<std::string, std::string> errorCaseFiles(const TempFolder& scratch)
 {
     std::map<std::string, std::string> paths = {
-        {"IN", writeInput(scratch, patternSignal(44100.0, 2, 1000))}, {"OUT", scratch.path("out.wav")},
-        {"TEXT", scratch.path("notes.txt")}, {"DIR", scratch.path("folder.tyb")}, {"BANK", scratch.path("bank.tyb")},
-        {"PRESET", scratch.path("preset.tyx")}, {"SHORT", scratch.path("short.tyb")}, {"NAN", scratch.path("nan.tyb")}};
+        {"IN", writeInput(scratch, patternSignal(44100.0, 2, 1000))}, {"OUT", scratch / "out.wav"},
+        {"TEXT", scratch / "notes.txt"}, {"DIR", scratch / "folder.tyb"}, {"BANK", scratch / "bank.tyb"},
+        {"PRESET", scratch / "preset.tyx"}, {"SHORT", scratch / "short.tyb"}, {"NAN", scratch / "nan.tyb"}};
     std::ofstream(paths["TEXT"]) << "not audio, not a plug-in\n";
     std::filesystem::create_directory(paths["DIR"]);
     std::vector<ProgramRecord> programs = samplePrograms(17);
@@ -201,7 +201,7 @@ std::map<std::string, std::string> errorCaseFiles(const ScratchDir& scratch)
 TEST_P(ErrorTest, ExitsNonZeroWithOneLineAndNoOutput)
 {
     const ErrorCase& c = GetParam();
-    ScratchDir scratch;
+    TempFolder scratch;
     const auto files = errorCaseFiles(scratch);
     const std::string output = files.at("OUT");
     std::vector<std::string> args;
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderTool, ListWithABankShowsItsProgramsAndTheChosenValues)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const auto files = errorCaseFiles(scratch);
     const ToolRun names = runRender({"--plugin", kWide, "--bank", files.at("BANK"), "--list"}, scratch);
     ASSERT_EQ(names.status, 0) << names.err;
@@ -324,8 +324,8 @@ TEST(RenderTool, ListWithABankShowsItsProgramsAndTheChosenValues)
 
 TEST(RenderTool, ControlChangeWarnings)
 {
-    ScratchDir scratch;
-    const std::string input = writeInput(scratch, patternSignal(8000.0, 2, 200)), output = scratch.path("out.wav");
+    TempFolder scratch;
+    const std::string input = writeInput(scratch, patternSignal(8000.0, 2, 200)), output = scratch / "out.wav";
     const struct {
         std::string plugin;
         std::vector<std::string> changes;
@@ -356,28 +356,28 @@ TEST(RenderTool, ControlChangeWarnings)
 
 TEST(RenderTool, OlderEntryNameMainIsAccepted)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const ToolRun run = runRender({"--plugin", FIXTURE_MAIN_ONLY, "--quiet",
-                                   writeInput(scratch, patternSignal(44100.0, 2, 500)), scratch.path("out.wav")},
+                                   writeInput(scratch, patternSignal(44100.0, 2, 500)), scratch / "out.wav"},
                                   scratch);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readAudio(scratch.path("out.wav")).frames(), 500u + 4u * 44100u); // the default tail of 4 s
+    EXPECT_EQ(readAudio(scratch / "out.wav").frames(), 500u + 4u * 44100u); // the default tail of 4 s
 }
 
 TEST(RenderTool, DefaultPluginIsTyx70BesideTheExecutable)
 {
-    ScratchDir scratch;
-    const std::string copy = scratch.path("tyx70-render");
+    TempFolder scratch;
+    const std::string copy = scratch / "tyx70-render";
     std::filesystem::copy_file(TYX_RENDER_EXE, copy);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
     const std::string input = writeInput(scratch, patternSignal(44100.0, 2, 500));
 
-    const ToolRun missing = runProgram(copy, {input, scratch.path("out.wav")}, scratch);
+    const ToolRun missing = runProgram(copy, {input, scratch / "out.wav"}, scratch);
     EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.err.find("no plug-in at '" + scratch.path("Tyx70.so") + "'"), std::string::npos)
+    EXPECT_NE(missing.err.find("no plug-in at '" + (scratch / "Tyx70.so") + "'"), std::string::npos)
         << missing.err;
 
-    std::filesystem::copy_file(FIXTURE_STEREO, scratch.path("Tyx70.so"));
+    std::filesystem::copy_file(FIXTURE_STEREO, scratch / "Tyx70.so");
     const ToolRun found = runProgram(copy, {"--list"}, scratch);
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_NE(found.out.find("Fixture Gain"), std::string::npos);
@@ -385,8 +385,8 @@ TEST(RenderTool, DefaultPluginIsTyx70BesideTheExecutable)
 
 TEST(RenderTool, NonFiniteOutputIsWrittenAsZeroAndReportedAsFailure)
 {
-    ScratchDir scratch;
-    const std::string output = scratch.path("out.wav");
+    TempFolder scratch;
+    const std::string output = scratch / "out.wav";
     const ToolRun run = runRender({"--plugin", FIXTURE_STEREO, "--set", "Poison=1", "--block", "100", "--tail", "0",
                                    writeInput(scratch, patternSignal(44100.0, 2, 1000)), output},
                                   scratch);
@@ -403,7 +403,7 @@ TEST(RenderTool, NonFiniteOutputIsWrittenAsZeroAndReportedAsFailure)
 
 TEST(RenderTool, BenchReportsTimePerFrame)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const std::string input = writeInput(scratch, patternSignal(22050.0, 1, 3000));
     struct {
         std::vector<std::string> args;
@@ -427,10 +427,10 @@ TEST(RenderTool, BenchReportsTimePerFrame)
 
 TEST(RenderTool, DemoInputAndHelp)
 {
-    ScratchDir scratch;
-    const ToolRun demo = runRender({"--demo-input", scratch.path("demo.wav")}, scratch);
+    TempFolder scratch;
+    const ToolRun demo = runRender({"--demo-input", scratch / "demo.wav"}, scratch);
     ASSERT_EQ(demo.status, 0) << demo.err;
-    const AudioBuffer signal = readAudio(scratch.path("demo.wav"));
+    const AudioBuffer signal = readAudio(scratch / "demo.wav");
     EXPECT_EQ(signal.sampleRate, 44100.0);
     EXPECT_EQ(signal.channelCount(), 2u);
     EXPECT_EQ(signal.frames(), 6u * 44100u);

@@ -13,33 +13,6 @@
 
 extern char** environ;
 
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tyx70-render-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    root_ = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string programFileBytes(const std::string& identifier, unsigned char kind,
                              const std::vector<ProgramRecord>& programs)
 {
@@ -77,9 +50,9 @@ int countLines(const std::string& text)
     return lines + (!text.empty() && text.back() != '\n');
 }
 
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const ScratchDir& scratch)
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const TempFolder& scratch)
 {
-    const std::string outPath = scratch.path(".stdout"), errPath = scratch.path(".stderr");
+    const std::string outPath = scratch / ".stdout", errPath = scratch / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -106,7 +79,7 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     return run;
 }
 
-ToolRun runRender(const std::vector<std::string>& args, const ScratchDir& scratch)
+ToolRun runRender(const std::vector<std::string>& args, const TempFolder& scratch)
 {
     return runProgram(TYX_RENDER_EXE, args, scratch);
 }

@@ -1,27 +1,19 @@
-// Helpers for the tyx70-render tests: a scratch folder, running the real
+// Helpers for the tyx70-render tests: running the real
 // executable, and small deterministic signals.
 #pragma once
 
 #include "AudioBuffer.h"
+#include "FileContents.h"
 #include "ProgramFile.h"
+#include "TempFolder.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary directory, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string path(const std::string& name) const { return (root_ / name).string(); }
-
-private:
-    std::filesystem::path root_;
-};
+using tyx::test::TempFolder;
+using tyx::test::readFile;
+using tyx::test::writeFile;
 
 struct ToolRun {
     bool exited = false; // false: killed by a signal (a crash)
@@ -31,16 +23,13 @@ struct ToolRun {
 };
 
 // Runs program with args (no shell), standard input from /dev/null.
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const ScratchDir& scratch);
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args, const TempFolder& scratch);
 // Runs the tyx70-render under test.
-ToolRun runRender(const std::vector<std::string>& args, const ScratchDir& scratch);
+ToolRun runRender(const std::vector<std::string>& args, const TempFolder& scratch);
 
 // Exactly representable test signals: channel c of frame n is a small
 // integer pattern divided by 64, different per channel.
 AudioBuffer patternSignal(double sampleRate, size_t channels, size_t frames);
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 
 // The bytes of a Tyx70 program file: identifier (4 bytes), kind, then one
 // record per program: the name's first 24 bytes NUL-padded (a name may carry

@@ -32,18 +32,18 @@ AudioBuffer burst()
     return signal;
 }
 
-std::string writeBurst(const ScratchDir& scratch)
+std::string writeBurst(const TempFolder& scratch)
 {
     std::string error;
-    const std::string input = scratch.path("burst.wav");
+    const std::string input = scratch / "burst.wav";
     EXPECT_TRUE(AudioFile::save(input, burst(), AudioFile::SampleFormat::Float, error)) << error;
     return input;
 }
 
 // Renders the burst through Tyx70 with args and the default 4 s tail.
-AudioBuffer renderBurst(const ScratchDir& scratch, const std::vector<std::string>& args)
+AudioBuffer renderBurst(const TempFolder& scratch, const std::vector<std::string>& args)
 {
-    const std::string output = scratch.path("out.wav");
+    const std::string output = scratch / "out.wav";
     std::vector<std::string> all = {"--quiet"};
     all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), {writeBurst(scratch), output});
@@ -69,9 +69,9 @@ size_t differingSamples(const AudioBuffer& a, const AudioBuffer& b)
 
 TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     std::string error;
-    const std::string input = writeBurst(scratch), output = scratch.path("out.wav");
+    const std::string input = writeBurst(scratch), output = scratch / "out.wav";
 
     ASSERT_TRUE(std::filesystem::exists(TYX70_PLUGIN)) << TYX70_PLUGIN << " is missing: build the Tyx70 target";
     // No --plugin: the default is Tyx70.so in the executable's folder.
@@ -104,7 +104,7 @@ TEST(Tyx70Render, DefaultSettingsGiveOneEchoTwoSecondsLater)
 // the same record sounds exactly the same.
 TEST(Tyx70Render, FactoryProgramsFromTheShippedBank)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const AudioBuffer init = renderBurst(scratch, {"--bank", FACTORY_BANK, "--program", "0"});
     const AudioBuffer wow = renderBurst(scratch, {"--bank", FACTORY_BANK, "--program", "wow tape"});
     EXPECT_GT(differingSamples(init, wow), (size_t)kRate) << "wow tape sounds like *init";
@@ -112,7 +112,7 @@ TEST(Tyx70Render, FactoryProgramsFromTheShippedBank)
 
     const std::string bank = readFile(FACTORY_BANK);
     ASSERT_EQ(bank.size(), 1637u);
-    const std::string preset = scratch.path("wow.tyx");
+    const std::string preset = scratch / "wow.tyx";
     writeFile(preset, bank.substr(0, 4) + '!' + bank.substr(5 + 6 * 96, 96)); // record 6, "wow tape"
     EXPECT_EQ(differingSamples(wow, renderBurst(scratch, {"--preset", preset})), 0u);
 }
@@ -121,7 +121,7 @@ TEST(Tyx70Render, FactoryProgramsFromTheShippedBank)
 // burst comes round again two seconds later; without it the tail is silent.
 TEST(Tyx70Render, FeedbackByControlChangeMakesTheEchoesLast)
 {
-    ScratchDir scratch;
+    TempFolder scratch;
     const AudioBuffer plain = renderBurst(scratch, {});
     const AudioBuffer fed = renderBurst(scratch, {"--cc", "0:109:127"});
     const double dry = energyBetween(plain, 0.09, 0.2);

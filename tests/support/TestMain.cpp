@@ -1,20 +1,34 @@
 // The main of every suite that creates plug-in instances: the settings file
 // goes to a fresh folder of its own for the run, so tests never read or
 // write the user's real settings (processes they start inherit it).
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// A death test's child runs this main again and ends without returning:
+// it keeps the folder it inherited rather than leaving one of its own behind.
+bool isDeathTestChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    char folder[] = "/tmp/tyx-test-config-XXXXXX";
-    if (!mkdtemp(folder))
-        return 2;
-    setenv("XDG_CONFIG_HOME", folder, 1);
+    std::optional<tyx::test::TempFolder> folder;
+    if (!isDeathTestChild(argc, argv)) {
+        folder.emplace("tyx-test-config");
+        setenv("XDG_CONFIG_HOME", folder->path().c_str(), 1);
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -36,6 +36,8 @@
 // Prints what it measured; exit status 0 when every check held.
 //
 //   windows_editor_host Tyx70.dll WORKDIR FACTORY_BANK
+#include "FileContents.h"
+#include "RecordingHost.h"
 #include "VstAbi.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -56,6 +58,8 @@
 
 namespace {
 
+using tyx::test::readBytes;
+
 constexpr int kPanelX = 40; // where the host window sits on the screen
 constexpr int kPanelY = 60;
 constexpr DWORD kIdleMs = 20;
@@ -74,12 +78,9 @@ struct EditorSnapshot {
     uint8_t* rgba;
 };
 
-struct HostCall {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;
-};
-std::vector<HostCall> calls;
+using tyx::test::HostCall;
+// Answers as a bare host does (its version, nothing else) and records every call.
+tyx::test::RecordingHost recorder;
 // Written when the Fbck drag begins: the knob's loop runs, the script may
 // move the mouse. (The callback comes from inside that loop.)
 std::string pressedFile;
@@ -104,17 +105,14 @@ void idleFromLoop()
         entryPress.stage = 3;
 }
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+// What the host does inside a call, after recording it.
+void onHostCall(VstInt32 opcode)
 {
-    if (opcode == audioMasterVersion) return 2400;
-    if (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit || opcode == audioMasterAutomate)
-        calls.push_back({opcode, index, opt});
-    if (opcode == audioMasterBeginEdit && index == 6 && !pressedFile.empty()) {
+    if (opcode == audioMasterBeginEdit && recorder.calls.back().index == 6 && !pressedFile.empty()) {
         writeText(pressedFile, "\n");
         pressedFile.clear();
     }
     if (opcode == audioMasterIdle) idleFromLoop();
-    return 0;
 }
 
 int failures = 0;
@@ -139,7 +137,7 @@ public:
         static_assert(sizeof entry == sizeof found);
         std::memcpy(&entry, &found, sizeof entry); // a function pointer of another type, as dlsym's users do
 
-        effect = entry ? entry(hostCallback) : nullptr;
+        effect = entry ? entry(tyx::test::RecordingHost::callback) : nullptr;
         if (effect) dispatch(effOpen);
         return effect != nullptr;
     }
@@ -232,12 +230,12 @@ float parameter(Plugin& plugin, VstInt32 index) { return plugin.effect->getParam
 bool gesture(VstInt32 index, float& last)
 {
     bool begun = false, ended = false, automated = false;
-    for (const HostCall& call : calls) {
+    for (const HostCall& call : recorder.editCalls()) {
         if (call.index != index) continue;
         if (call.opcode == audioMasterBeginEdit) begun = !ended;
         if (call.opcode == audioMasterAutomate && begun && !ended) {
             automated = true;
-            last = call.value;
+            last = call.opt;
         }
         if (call.opcode == audioMasterEndEdit && begun) ended = true;
     }
@@ -394,17 +392,6 @@ void measureRepaint(Plugin& plugin, HWND host)
 }
 
 // ------------------------------------------------------------ the preset strip
-
-std::vector<uint8_t> readBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    uint8_t buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(file);
-    return bytes;
-}
 
 // A bank file as a host would read it: a five-byte header, then 17 records
 // of a 24-byte name and 18 little-endian floats.
@@ -572,7 +559,7 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     };
     check(currentName() == factory.name(0) && factory.name(kChosenProgram) == programName(plugin, kChosenProgram),
           "a fresh instance: program 0 current, the factory names");
-    calls.clear();
+    recorder.calls.clear();
     entryPress = {file("entry-down"), file("entry-pressed"), 1};
     writeText(file("strip-ready"),
               std::to_string(corner.x) + " " + std::to_string(corner.y) + " " + std::to_string(kChosenProgram) + "\n");
@@ -586,10 +573,10 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     int automated = 0, matching = 0, changed = 0;
     for (VstInt32 j = 0; j < kNumSoundParameters; ++j) {
         const HostCall* last = nullptr;
-        for (const HostCall& call : calls)
+        for (const HostCall& call : recorder.calls)
             if (call.opcode == audioMasterAutomate && call.index == j) last = &call;
         const float now = parameter(plugin, j), expected = factory.hostValue(kChosenProgram, j);
-        automated += last && last->value == now;
+        automated += last && last->opt == now;
         matching += now == expected;
         changed += expected != factory.hostValue(0, j);
     }
@@ -654,6 +641,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: windows_editor_host Tyx70.dll WORKDIR FACTORY_BANK\n");
         return 2;
     }
+    recorder.givesTime = false;
+    recorder.sendsMidi = 0;
+    recorder.onCall = onHostCall;
     const char* dll = argv[1];
     const std::string folder = argv[2];
     const BankFile factory{readBytes(argv[3])};
@@ -694,7 +684,7 @@ int main(int argc, char** argv)
     runHost(plugin, 300);
     POINT corner{0, 0};
     ClientToScreen(child, &corner);
-    calls.clear();
+    recorder.calls.clear();
     pressedFile = folder + "\\pressed";
     if (!writeText(folder + "\\ready", std::to_string(corner.x) + " " + std::to_string(corner.y) + "\n") ||
         !waitFor(plugin, folder, "dragged"))

@@ -7,6 +7,7 @@
 #include "FakeSettingsStore.h"
 #include "Platform.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32Api.h"
 #include "Win32FileDialog.h"
 
@@ -19,11 +20,6 @@
 using namespace tyx;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 using std::string_literals::operator""s;
 
@@ -64,7 +60,7 @@ TEST(FileDialogTest, EveryOperationAsksForItsTitleFilterExtensionAndFlags)
     os::FakeSettingsStore store;
     os::FakeFileDialog dialog;
     os::ScopedPlatform scope{{&store, &dialog, nullptr, nullptr, nullptr}};
-    Tyx effect(host);
+    Tyx effect(test::versionOnlyHost);
     auto& editor = *static_cast<CPresetSystemEditor*>(effect.getEditor());
     int window = 0; // stands for the editor frame's window handle
     for (const Case& c : kCases) {

@@ -5,10 +5,13 @@
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "Platform.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32Api.h"
 #include "Win32CurrentDirectory.h"
 
@@ -27,25 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 using Bytes = std::vector<uint8_t>;
 
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 std::string currentDirectory()
 {
@@ -73,7 +60,7 @@ struct WindowsFilesTest : ::testing::Test {
             ASSERT_EQ(DWORD(ERROR_ALREADY_EXISTS), GetLastError());
         }
         scope = std::make_unique<os::ScopedPlatform>(os::Services{&store, &dialog, &messages, &directory, nullptr});
-        effect.reset(new Tyx(host));
+        effect.reset(new Tyx(test::versionOnlyHost));
     }
     void TearDown() override
     {
@@ -107,7 +94,7 @@ TEST_F(WindowsFilesTest, ChosenPathIsSplitAtTheLastBackslashAndBecomesCurrent)
     EXPECT_EQ(folder, editor().getLastDirectory()) << "the directory keeps its backslash";
     EXPECT_EQ("mine.tyb", std::string(editor().getBankFileName()));
     EXPECT_EQ(folder, currentDirectory() + "\\") << "_chdir made it current";
-    EXPECT_EQ(kBankFileSize, readFile(folder + "mine.tyb").size());
+    EXPECT_EQ(kBankFileSize, test::readBytes(folder + "mine.tyb").size());
 
     // The next dialog of any kind opens there, and loading reads the file back.
     effect->loadFactoryPrograms();
@@ -144,7 +131,7 @@ TEST_F(WindowsFilesTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     dialog.answer(folder + "mine.tyx");
     editor().savePreset(nullptr);
     EXPECT_TRUE(messages.shown.empty());
-    const Bytes saved = readFile(folder + "mine.tyx");
+    const Bytes saved = test::readBytes(folder + "mine.tyx");
     ASSERT_EQ(kPresetFileSize, saved.size()) << "no bytes of the old, longer file are left";
     EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x21}), Bytes(saved.begin(), saved.begin() + 5));
     EXPECT_EQ(std::vector<std::string>{"mine.tyx"}, filesInFolder());
@@ -155,7 +142,7 @@ TEST_F(WindowsFilesTest, ReadOnlyFileIsNeitherReplacedNorLoaded)
     const std::string path = folder + "locked.tyb";
     dialog.answer(path);
     editor().saveBank(nullptr);
-    const Bytes original = readFile(path);
+    const Bytes original = test::readBytes(path);
     ASSERT_EQ(kBankFileSize, original.size());
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -164,7 +151,7 @@ TEST_F(WindowsFilesTest, ReadOnlyFileIsNeitherReplacedNorLoaded)
     editor().saveBank(nullptr);
     ASSERT_EQ(1u, messages.shown.size());
     EXPECT_EQ((os::FakeMessageBox::Message{"Error...", "Could not save the bank file!"}), messages.shown[0]);
-    EXPECT_EQ(original, readFile(path));
+    EXPECT_EQ(original, test::readBytes(path));
     EXPECT_EQ(std::vector<std::string>{"locked.tyb"}, filesInFolder());
 
     // Opened with "rb+", a read-only bank cannot be loaded either, silently.
@@ -195,7 +182,7 @@ TEST_F(WindowsFilesTest, DefaultBankIsRecordedWithItsBackslashDirectory)
 
     // A new instance, started elsewhere, loads it and opens its dialogs there.
     SetCurrentDirectoryA(startDirectory.c_str());
-    Tyx next(host);
+    Tyx next(test::versionOnlyHost);
     auto& nextEditor = *static_cast<CPresetSystemEditor*>(next.getEditor());
     EXPECT_EQ(folder, nextEditor.getLastDirectory());
     EXPECT_EQ("default one", nameOf(*next.getProgramRecord(0)));

@@ -13,8 +13,10 @@
 #include "CPresetSystemEditor.h"
 #include "Platform.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
 #include "RegistrySandbox.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32MessageBox.h"
 
 #include <cstdio>
@@ -25,11 +27,6 @@
 using namespace tyx;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The real message box, and a note of each message it showed.
 class RecordedMessageBox : public os::MessageBox {
@@ -45,12 +42,7 @@ private:
     os::Win32MessageBox real;
 };
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 bool writeBytes(const char* path, const uint8_t* data, size_t size)
 {
@@ -104,7 +96,7 @@ int main(int argc, char** argv)
     test::RegistrySandbox registry("gui", true);
     RecordedMessageBox messages;
     os::ScopedPlatform scope{{nullptr, nullptr, &messages, nullptr, nullptr}}; // the real dialog
-    Tyx effect(host);
+    Tyx effect(test::versionOnlyHost);
     auto& editor = *static_cast<CPresetSystemEditor*>(effect.getEditor());
     const std::string before = nameOf(*effect.getProgramRecord(5));
     effect.selectProgram(3);

@@ -7,6 +7,7 @@
 #include "RegistrySandbox.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32Registry.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 using namespace tyx;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 struct RegistryTest : ::testing::Test {
     test::RegistrySandbox sandbox{::testing::UnitTest::GetInstance()->current_test_info()->name(), false};
@@ -209,7 +205,7 @@ TEST_F(RegistryTest, FirstStartWithoutRightsStoresTheDefaultMapUnderTheUser)
     machineReadOnly = true;
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
-    { Tyx effect(host); }
+    { Tyx effect(test::versionOnlyHost); }
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
     EXPECT_FALSE(exists(sandbox.machine, kMidiKey));
     const Raw input = raw(sandbox.user, kMidiKey, "param000");
@@ -220,7 +216,7 @@ TEST_F(RegistryTest, FirstStartWithoutRightsStoresTheDefaultMapUnderTheUser)
     // The next instance reads them back: an edit under the user's key shows.
     const DWORD controller = 7;
     put(sandbox.user, kMidiKey, "param000", REG_DWORD, &controller, 4);
-    Tyx next(host);
+    Tyx next(test::versionOnlyHost);
     EXPECT_EQ(7, next.getParameterController(0));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -230,7 +226,7 @@ TEST_F(RegistryTest, NoWritableRootShowsTheKeyMessage)
     machineReadOnly = userReadOnly = true;
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
-    Tyx effect(host);
+    Tyx effect(test::versionOnlyHost);
     ASSERT_EQ(1u, messages.shown.size());
     EXPECT_EQ((os::FakeMessageBox::Message{"Error...", "Could not create registry key for storing MIDI settings!"}),
               messages.shown[0]);
@@ -325,7 +321,7 @@ TEST_F(RegistryTest, AKeyHeldElsewhereDelaysOthersOnlyForTheBound)
 TEST(RealRegistryTest, PluginCreatesTheMidiKeyUnderHkeyLocalMachine)
 {
     ASSERT_NE(nullptr, dynamic_cast<os::Win32Registry*>(os::platform().settings));
-    { Tyx effect(host); }
+    { Tyx effect(test::versionOnlyHost); }
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tyx-auralworks\\Tyx70\\MIDI", 0, KEY_QUERY_VALUE, &key));

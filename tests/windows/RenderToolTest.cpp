@@ -4,6 +4,9 @@
 #include "AudioFile.h"
 #include "Win32Api.h"
 
+#include "FileContents.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,22 +33,9 @@ struct ToolRun {
 };
 
 struct RenderToolTest : ::testing::Test {
-    fs::path folder;
+    tyx::test::TempFolder scratch{"tyx-render"};
+    fs::path folder = scratch.path();
     const std::string tool = windowsPath(TYX_RENDER_EXE);
-
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
-        folder = fs::path(temp) / ("tyx-render-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     std::string path(const char* name) const { return (folder / name).string(); }
 
     ToolRun run(const std::string& arguments) const
@@ -72,10 +62,7 @@ struct RenderToolTest : ::testing::Test {
         GetExitCodeProcess(process.hProcess, &result.exitCode);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
-        std::ifstream in(log, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.output = text.str();
+        result.output = tyx::test::readFile(log);
         return result;
     }
 

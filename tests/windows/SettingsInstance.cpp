@@ -17,6 +17,7 @@
 #include "Platform.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "Win32Api.h"
 
 #include <cstdio>
@@ -27,11 +28,6 @@
 using namespace tyx;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 constexpr int32_t kDefaultMap[kNumSoundParameters] = {102, 103, 104, 105, 107, 108, 109, 110, 111,
                                                       112, 113, 114, 115, 116, 117, 118, 119, 120};
@@ -70,7 +66,7 @@ int main(int argc, char** argv)
         RegOverridePredefKey(HKEY_CURRENT_USER, user);
         int missing = 0;
         {
-            std::unique_ptr<Tyx> effect(new Tyx(host));
+            std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
             for (int p = 0; p < kNumSoundParameters; ++p)
                 missing += effect->getParameterController(p) != kDefaultMap[p];
         }

@@ -5,6 +5,9 @@
 #include "AudioFile.h"
 #include "Win32Api.h"
 
+#include "FileContents.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,17 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
 
 void put(Bytes& out, uint32_t value, int bytes)
 {
@@ -46,20 +38,8 @@ uint32_t at32(const Bytes& bytes, size_t at)
 }
 
 struct WavFileTest : ::testing::Test {
-    fs::path folder;
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
-        folder = fs::path(temp) / ("tyx-wav-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    tyx::test::TempFolder scratch{"tyx-wav"};
+    fs::path folder = scratch.path();
     std::string path(const char* name) const { return (folder / name).string(); }
 };
 
@@ -95,7 +75,7 @@ TEST_F(WavFileTest, EveryFormatRoundTripsWithinItsResolution)
             std::string error;
             ASSERT_TRUE(AudioFile::save(path("x.wav"), original, c.format, error)) << error;
 
-            const Bytes bytes = readFile(path("x.wav"));
+            const Bytes bytes = tyx::test::readBytes(path("x.wav"));
             const size_t dataBytes = 1001 * channels * size_t(c.bits / 8);
             ASSERT_GE(bytes.size(), 44u);
             EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
@@ -123,7 +103,7 @@ TEST_F(WavFileTest, PcmClipsAtFullScaleAndFloatKeepsOvers)
     loud.channels[0] = {1.5f, -1.5f, 1.0f, -1.0f, NAN};
     std::string error;
     ASSERT_TRUE(AudioFile::save(path("pcm.wav"), loud, AudioFile::SampleFormat::Pcm16, error)) << error;
-    const Bytes bytes = readFile(path("pcm.wav"));
+    const Bytes bytes = tyx::test::readBytes(path("pcm.wav"));
     const Bytes samples(bytes.end() - 10, bytes.end());
     EXPECT_EQ(Bytes({0xFF, 0x7F, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00}), samples)
         << "+32767, -32768, clipped; NaN as silence";
@@ -167,7 +147,7 @@ TEST_F(WavFileTest, ReadsExtensibleFilesWithOtherChunksAndACutOffEnd)
     put(wav, 0x000001, 3);
     put(wav, 0xFFFFFF, 3);
     put(wav, 0x12, 2); // a partial frame at the end
-    writeFile(path("ext.wav"), wav);
+    tyx::test::writeBytes(path("ext.wav"), wav);
 
     AudioBuffer buffer;
     std::string error;
@@ -187,7 +167,7 @@ TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)
     AudioBuffer buffer;
     EXPECT_FALSE(AudioFile::read(path("missing.wav"), buffer, error));
 
-    writeFile(path("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    tyx::test::writeBytes(path("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(AudioFile::read(path("text.wav"), buffer, error));
     EXPECT_NE(std::string::npos, error.find("not a WAV file")) << error;
 
@@ -205,7 +185,7 @@ TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)
     put(eightBit, 8, 2);
     put(eightBit, "data");
     put(eightBit, 0, 4);
-    writeFile(path("u8.wav"), eightBit);
+    tyx::test::writeBytes(path("u8.wav"), eightBit);
     EXPECT_FALSE(AudioFile::read(path("u8.wav"), buffer, error));
     EXPECT_NE(std::string::npos, error.find("unsupported")) << error;
 

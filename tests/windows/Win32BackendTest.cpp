@@ -7,6 +7,7 @@
 #include "RgbaSurface.h"
 #include "Win32Api.h"
 #include "Win32Backend.h"
+#include "Win32TestInput.h"
 #include "Win32WindowClass.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,11 @@ namespace tyx::gui {
 namespace {
 
 using Type = WindowEvent::Type;
+using test::key;
+using test::mouse;
+using test::send;
 
 constexpr int kHostX = 100, kHostY = 120, kWidth = 200, kHeight = 100;
-
-LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 void pumpAll()
 {
@@ -49,40 +48,12 @@ template <typename Done> bool pumpUntil(Done enough)
     return true;
 }
 
-void send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
-
-INPUT mouse(DWORD flags, DWORD data = 0)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    input.mi.mouseData = data;
-    return input;
-}
-
-INPUT key(WORD vk, bool up)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
 class Win32BackendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = hostProcedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"Tyx70BackendTestHost";
-        RegisterClassExW(&wc);
-        host = CreateWindowExW(0, wc.lpszClassName, L"backend test host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, 400,
-                               300, nullptr, nullptr, wc.hInstance, nullptr);
+        host = test::makeHostWindow(L"Tyx70BackendTestHost", L"backend test host", kHostX, kHostY, 400, 300);
         ASSERT_NE(host, nullptr);
-        SetForegroundWindow(host);
         ASSERT_TRUE(backend.open(host, kWidth, kHeight));
         child = static_cast<HWND>(backend.nativeWindow());
         pumpAll();

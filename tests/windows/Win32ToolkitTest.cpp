@@ -7,6 +7,9 @@
 #include "COptionMenu.h"
 #include "CFrame.h"
 #include "CTextEdit.h"
+#include "RecordingListener.h"
+#include "TestEditor.h"
+#include "Win32TestInput.h"
 #include "Win32Api.h"
 #include "Win32Backend.h"
 #include "Win32WindowClass.h"
@@ -23,49 +26,17 @@
 namespace tyx::gui {
 namespace {
 
+using test::key;
+using test::mouse;
+using test::send;
+
 constexpr int kHostX = 60, kHostY = 80;
-
-LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
-
-INPUT button(DWORD flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    return input;
-}
-
-INPUT key(WORD vk, bool up)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-class Listener : public CControlListener {
-public:
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-    std::vector<float> values;
-};
 
 // The editor owns its frame, as the plug-in's editor does: the mouse loops'
 // idle work asks the editor whether its window is still there.
-class FrameOwningEditor : public AEffGUIEditor {
+class FrameOwningEditor : public test::TestEditor {
 public:
-    using AEffGUIEditor::AEffGUIEditor;
-    CFrame* makeFrame(const CRect& size, void* parent)
-    {
-        open(parent);
-        frame = new CFrame(size, parent, this);
-        return frame;
-    }
+    using TestEditor::TestEditor;
     void dropFrame()
     {
         if (frame) frame->forget();
@@ -77,16 +48,8 @@ class ToolkitOnWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = hostProcedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"Tyx70ToolkitTestHost";
-        RegisterClassExW(&wc);
-        host = CreateWindowExW(0, wc.lpszClassName, L"toolkit test host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, 300,
-                               101, nullptr, nullptr, wc.hInstance, nullptr);
+        host = test::makeHostWindow(L"Tyx70ToolkitTestHost", L"toolkit test host", kHostX, kHostY, 300, 101);
         ASSERT_NE(host, nullptr);
-        SetForegroundWindow(host);
         SetFocus(host);
         editor.setWindowBackend(std::make_unique<Win32Backend>());
         frame = editor.makeFrame(CRect(0, 0, 300, 101), host);
@@ -104,7 +67,7 @@ protected:
         POINT at{x, y};
         ClientToScreen(child, &at);
         SetCursorPos(at.x, at.y);
-        send({button(MOUSEEVENTF_LEFTDOWN), button(MOUSEEVENTF_LEFTUP)});
+        send({mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
     }
     // The host's loop: messages, and the frame's idle every 10 ms, until
     // `done` (bounded).
@@ -128,7 +91,7 @@ protected:
     HWND child = nullptr;
     FrameOwningEditor editor{nullptr};
     CFrame* frame = nullptr;
-    Listener listener;
+    test::RecordingListener listener;
 };
 
 TEST_F(ToolkitOnWin32Test, TheTextFieldTakesTheKeyboardAndTypedKeys)
@@ -141,11 +104,11 @@ TEST_F(ToolkitOnWin32Test, TheTextFieldTakesTheKeyboardAndTypedKeys)
     send({key(VK_BACK, false), key(VK_BACK, true), key(VK_BACK, false), key(VK_BACK, true), key('O', false),
           key('O', true), key(VK_SHIFT, false), key('K', false), key('K', true), key(VK_SHIFT, true),
           key(VK_RETURN, false), key(VK_RETURN, true)});
-    ASSERT_TRUE(runUntil([&] { return !listener.values.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !listener.notifications.empty(); }));
     EXPECT_STREQ(edit->getText(), "InoK");
     EXPECT_FALSE(edit->isEditing());
     EXPECT_EQ(GetFocus(), host) << "the keyboard goes back to the host";
-    EXPECT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.notifications.size(), 1u);
 }
 
 // The pop-up of the editor's program list: a top-level window of ours.
@@ -189,14 +152,14 @@ TEST_F(ToolkitOnWin32Test, TheMenuPopsUpAndAClickOnAnEntryChoosesIt)
         GetWindowRect(popup, &shown);
         SetCursorPos(shown.left + 20, shown.top + 1 + kEntry * COptionMenu::kItemHeight + COptionMenu::kItemHeight / 2);
         Sleep(50);
-        send({button(MOUSEEVENTF_LEFTDOWN)});
+        send({mouse(MOUSEEVENTF_LEFTDOWN)});
         Sleep(50);
-        send({button(MOUSEEVENTF_LEFTUP)});
+        send({mouse(MOUSEEVENTF_LEFTUP)});
         clicked = true;
     });
     clickAt(244, 92);
-    const bool chosen = runUntil([&] { return !listener.values.empty() || clicked; }) &&
-                        runUntil([&] { return !listener.values.empty(); });
+    const bool chosen = runUntil([&] { return !listener.notifications.empty() || clicked; }) &&
+                        runUntil([&] { return !listener.notifications.empty(); });
     user.join();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(menu->getCurrent(), kEntry);

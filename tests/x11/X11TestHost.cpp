@@ -1,6 +1,5 @@
 #include "X11TestHost.h"
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,73 +9,6 @@
 #include <thread>
 
 namespace tyx::test {
-
-bool displayAvailable()
-{
-    // Held for the whole run: a server started without -noreset (as
-    // xvfb-run does) resets when its last client leaves and refuses
-    // connections meanwhile, which every reopening test would hit.
-    // Each test runs in a process of its own under ctest, so the server
-    // may just be resetting after the previous one: try for a second.
-    static Display* keeper = [] {
-        const char* name = std::getenv("DISPLAY");
-        for (int attempt = 0; name && *name && attempt < 40; ++attempt) {
-            if (Display* opened = XOpenDisplay(nullptr)) return opened;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return static_cast<Display*>(nullptr);
-    }();
-    return keeper != nullptr;
-}
-
-int socketCount()
-{
-    int count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return -1;
-    while (dirent* entry = readdir(fds)) {
-        char path[300];
-        char target[128];
-        std::snprintf(path, sizeof(path), "/proc/self/fd/%s", entry->d_name);
-        const ssize_t n = readlink(path, target, sizeof(target) - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            if (std::string(target).rfind("socket:", 0) == 0) ++count;
-        }
-    }
-    closedir(fds);
-    return count;
-}
-
-int run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-pid_t start(const std::string& command)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-int finish(pid_t child)
-{
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string hex(unsigned long id)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%lx", id);
-    return text;
-}
 
 std::vector<SeenError>& seenErrors()
 {

@@ -18,6 +18,9 @@ inline constexpr EventType kKeyUpEvent = EventType::KeyUp;
 inline constexpr EventType kExposeEvent = EventType::Expose;
 } // namespace tyx::test
 
+#include "DisplayAvailable.h"
+#include "ProcessResources.h"
+#include "ShellCommands.h"
 #include "X11Backend.h"
 
 #include <X11/Xlib.h>
@@ -29,20 +32,6 @@ inline constexpr EventType kExposeEvent = EventType::Expose;
 #include <vector>
 
 namespace tyx::test {
-
-// Whether an X display can be reached at all (the suite skips without one).
-bool displayAvailable();
-
-// The sockets this process holds (each X connection is one).
-int socketCount();
-
-// Runs a command line through the shell; its exit status.
-int run(const std::string& command);
-// Starts one in the background (through the shell); wait with finish().
-pid_t start(const std::string& command);
-int finish(pid_t child);
-
-std::string hex(unsigned long id);
 
 // The errors that reached the test's own error handler, by connection.
 struct SeenError {

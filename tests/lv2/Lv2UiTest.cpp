@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "DisplayAvailable.h"
+#include "ShellCommands.h"
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <lv2/instance-access/instance-access.h>
@@ -52,9 +55,10 @@ class Lv2UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
-        if (!display)
+        if (!displayAvailable())
             GTEST_SKIP() << "no X display";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 120, 0, 0, 0x808080);
         XMapWindow(display, parent);
         XSync(display, False);
@@ -134,11 +138,7 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortTheHostHolds)
                              " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(x) + " " +
                              std::to_string(y - 30) + " sleep 0.1 mousemove --sync " + std::to_string(x) + " " +
                              std::to_string(y - 60) + " sleep 0.1 mouseup 1";
-    const pid_t child_pid = fork();
-    if (child_pid == 0) {
-        execl("/bin/sh", "sh", "-c", drag.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child_pid = start(drag);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool done = false;

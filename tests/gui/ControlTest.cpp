@@ -89,8 +89,8 @@ TEST_F(KnobTest, WheelStepsByTheIncrementAndATenthWithShift)
     headless->setPointer(20, 20, kShift);
     EXPECT_TRUE(knob->onWheel(context, CPoint(20, 20), -1.0f));
     EXPECT_FLOAT_EQ(knob->getValue(), 0.5f + 2.0f / 32.0f - 1.0f / 320.0f);
-    ASSERT_EQ(listener.values.size(), 2u);
-    EXPECT_EQ(listener.values[0].tag, 6);
+    ASSERT_EQ(listener.notifications.size(), 2u);
+    EXPECT_EQ(listener.notifications[0].tag, 6);
     EXPECT_EQ(editOpcodes(), (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit, audioMasterBeginEdit,
                                                    audioMasterEndEdit}));
     EXPECT_EQ(host.editCalls()[0].index, 6);
@@ -108,7 +108,7 @@ TEST_F(KnobTest, WheelAtTheEndStaysThereAndTellsNobody)
     knob->setDirty(false);
     knob->onWheel(context, CPoint(20, 20), -1.0f);
     EXPECT_EQ(knob->getValue(), 0.0f);
-    ASSERT_EQ(listener.values.size(), 1u) << "only the change from 0.01 to 0";
+    ASSERT_EQ(listener.notifications.size(), 1u) << "only the change from 0.01 to 0";
     EXPECT_TRUE(host.editCalls().size() == 2u);
     context->forget();
 }
@@ -137,7 +137,7 @@ TEST_F(KnobTest, ArrowKeysStepAndOtherKeysAreNotHandled)
         EXPECT_EQ(knob->onKeyDown(key), kKeyHandled);
         EXPECT_FLOAT_EQ(knob->getValue(), 0.5f + c.change) << int(c.virt) << " " << int(c.modifier);
     }
-    EXPECT_EQ(listener.values.size(), 6u);
+    EXPECT_EQ(listener.notifications.size(), 6u);
     knob->setValue(0.5f);
     CKeyCode letter{'a', kVKeyNone, 0};
     CKeyCode escape{0, kVKeyEscape, 0};
@@ -224,13 +224,13 @@ TEST_F(SwitchTest, HalvesOfTheBitmapGiveTheTwoPositionsAndADragSwitchesLive)
     click(28, 25, kLButton);
     EXPECT_EQ(sideways->getValue(), 1.0f);
 
-    listener.values.clear();
+    listener.notifications.clear();
     listener.redraw = true; // else going back to the value last drawn is no change
     // The position read at one round is used at the next (after the state
     // has been read again), so the last position before the release counts.
     click(34, 25, kLButton, {{CPoint(21, 25), kLButton}, {CPoint(33, 25), kLButton}, {CPoint(33, 25), kLButton},
                              {CPoint(33, 25), 0}});
-    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(listener.values(), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(sideways->getValue(), 1.0f);
     EXPECT_TRUE(listener.modifierClicks.empty());
 }
@@ -269,19 +269,19 @@ TEST_F(GuiTest, ButtonsOfTheToolkitFollowThePressAndEndAtRest)
     // off it, released there: 1 at the press, 0 when leaving, 0 at the end.
     click(20, 20, kLButton, {{CPoint(36, 36), kLButton}, {CPoint(20, 20), kLButton}, {CPoint(37, 20), kLButton},
                              {CPoint(37, 20), kLButton}, {CPoint(37, 20), 0}});
-    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(listener.values(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(kick->getValue(), 0.0f);
 
-    listener.values.clear();
+    listener.notifications.clear();
     click(55, 15, kLButton, {{CPoint(70, 15), kLButton}, {CPoint(70, 15), kLButton}, {CPoint(70, 15), 0}});
-    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{-1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(listener.values(), (std::vector<float>{-1.0f, 1.0f, 0.0f}));
     EXPECT_EQ(rocker->getMin(), -1.0f);
 
-    listener.values.clear();
+    listener.notifications.clear();
     click(100, 20, kLButton);
     click(100, 20, kRButton);
     click(100, 20, kLButton);
-    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(listener.values(), (std::vector<float>{1.0f, 0.0f}));
     EXPECT_EQ(host.callsOf(audioMasterBeginEdit).size(), host.callsOf(audioMasterEndEdit).size());
 }
 
@@ -304,7 +304,7 @@ TEST_F(GuiTest, SplashScreenShowsAsModalViewAndGoesAwayOnTheNextClick)
     EXPECT_EQ(frame->getModalView(), nullptr);
     EXPECT_EQ(splash->getNbReference(), 1);
     EXPECT_EQ(splash->getViewSize(), CRect(150, 10, 190, 30));
-    EXPECT_EQ(listener.valuesOnly(), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(listener.values(), (std::vector<float>{1.0f, 0.0f}));
 }
 
 TEST_F(GuiTest, DoIdleStuffSleepsFourMillisecondsAndRunsTheIdleEveryTwenty)

@@ -3,9 +3,11 @@
 // fault stays fixed.
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "MidiEventsInput.h"
 #include "Platform.h"
 #include "PresetFileInput.h"
+#include "VersionOnlyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +34,12 @@ size_t replay(const char* target, const Exercise& exercise)
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes = test::readFile(entry.path());
             EXPECT_EQ("", exercise(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << entry.path();
             ++replayed;
         }
     }
     return replayed;
-}
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
 }
 
 } // namespace
@@ -60,7 +56,7 @@ TEST(FuzzReplay, ProcessEvents)
     os::FakeSettingsStore store;
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
-    std::unique_ptr<Tyx> effect(new Tyx(host));
+    std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
     EXPECT_GT(replay("midi_events", [&](const uint8_t* data, size_t size) {
                   return fuzz::exerciseMidiEvents(*effect, data, size);
               }),

@@ -3,6 +3,7 @@
 #include "X11TestHost.h"
 
 #include "CButtonState.h"
+#include "ScopedEnvironment.h"
 #include "X11ErrorHandler.h"
 
 #include <algorithm>
@@ -117,13 +118,9 @@ TEST_F(X11Test, OpenFailsCleanlyWithoutAUsableParent)
 
 TEST_F(X11Test, NoDisplayFailsCleanly)
 {
-    const std::string display = std::getenv("DISPLAY");
     const int before = socketCount();
     for (const char* value : {static_cast<const char*>(nullptr), "", ":9876"}) {
-        if (value)
-            setenv("DISPLAY", value, 1);
-        else
-            unsetenv("DISPLAY");
+        const ScopedEnvironment display{"DISPLAY", value ? std::optional<std::string>(value) : std::nullopt};
         const std::string name = value ? std::string("DISPLAY=") + value : "DISPLAY unset";
         EXPECT_EQ(backend.canOpen(), value && *value) << name;
         testing::internal::CaptureStderr();
@@ -137,7 +134,6 @@ TEST_F(X11Test, NoDisplayFailsCleanly)
         EXPECT_FALSE(backend.nextEvent(event)) << name;
         backend.close();
     }
-    setenv("DISPLAY", display.c_str(), 1);
     EXPECT_EQ(socketCount(), before);
     EXPECT_TRUE(backend.canOpen());
 }

@@ -5,6 +5,7 @@
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
+#include "SwitchValues.h"
 #include "Tyx.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ const std::vector<std::pair<int, float>> kBase = {
     {kDen, 0.27f},    {18 + kFbck, stepValue(7, 129)}, {18 + kMix, 1.0f},      {18 + kDen, stepValue(20, 129)},
 };
 
-constexpr float kOn = 0.75f, kOff = 0.25f; // as the editor's buttons give them
+using test::kOff;
+using test::kOn;
 
 const SavedState kStates[] = {
     {"all switches off", {{kDlyx2, kOff}, {kDlyInv, kOff}, {kHiCut, kOff}, {kFbInv, kOff}, {kRptInf, kOff}, {kPower, kOn}, {kDlyClk, kOff}}},

@@ -1,5 +1,6 @@
 // The program store: records, the factory bank, program selection and the
 // host's one-program view, on a real effect with a recording host.
+#include "ProgramName.h"
 #include "RecordingHost.h"
 #include "Tyx.h"
 
@@ -18,12 +19,7 @@ using tyx::test::RecordingHost;
 
 namespace {
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 struct EffectFixture : ::testing::Test {
     RecordingHost host;

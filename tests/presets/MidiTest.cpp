@@ -2,10 +2,12 @@
 // unlearn, the host's controller parameters and the stored bindings.
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "MidiEventList.h"
 #include "Platform.h"
 #include "Quantiser.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +17,6 @@
 using namespace tyx;
 
 namespace {
-
-struct Midi {
-    unsigned char status, data1, data2;
-};
-
-// A list of events as a host hands it over.
-class EventList {
-public:
-    explicit EventList(std::initializer_list<Midi> messages)
-    {
-        for (const Midi& m : messages) {
-            VstMidiEvent e{};
-            e.type = kVstMidiType;
-            e.byteSize = sizeof e;
-            e.midiData[0] = (char)m.status;
-            e.midiData[1] = (char)m.data1;
-            e.midiData[2] = (char)m.data2;
-            midi.push_back(e);
-        }
-        storage.resize(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
-        list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = (VstInt32)midi.size();
-        VstEvent** entries = list->events; // as long as the host makes it, not two
-        for (size_t i = 0; i < midi.size(); ++i)
-            entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-    }
-    VstEvents* events() { return list; }
-
-private:
-    std::vector<VstMidiEvent> midi;
-    std::vector<unsigned char> storage;
-    VstEvents* list;
-};
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 std::string param(int p)
 {
@@ -69,12 +33,12 @@ struct MidiTest : ::testing::Test {
     Tyx& fx()
     {
         if (!effect)
-            effect.reset(new Tyx(host));
+            effect.reset(new Tyx(test::versionOnlyHost));
         return *effect;
     }
-    void send(std::initializer_list<Midi> messages)
+    void send(std::initializer_list<test::MidiMessage> messages)
     {
-        EventList list(messages);
+        test::MidiEventList list(messages);
         EXPECT_EQ(1, fx().processEvents(list.events()));
     }
 };

@@ -10,6 +10,7 @@
 // read mixed in about half of the reads.
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +43,6 @@ std::string helper()
     const char* other = std::getenv("TYX_SETTINGS_INSTANCE");
     return other && other[0] ? other : TYX_SETTINGS_INSTANCE;
 }
-
-struct Folder {
-    fs::path path;
-    Folder()
-    {
-        char pattern[] = "/tmp/tyx-race-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 // Starts the helper with arguments, XDG_CONFIG_HOME=config, standard input
 // from input (or /dev/null) and standard output into output (or inherited).
@@ -134,11 +119,11 @@ TEST(SettingsRace, InstancesStartingTogetherOnAnEmptyFolderAllGetTheDefaultMap)
 {
     int roundsWithLosses = 0, instancesWithLosses = 0;
     for (int round = 0; round < kRounds; ++round) {
-        Folder config;
+        test::TempFolder config("tyx-race");
         Pipe go; // every instance waits until it closes
         std::vector<pid_t> children;
         for (int i = 0; i < kInstances; ++i)
-            children.push_back(start({"bindings"}, config.path, go.ends[0]));
+            children.push_back(start({"bindings"}, fs::path(config.path()), go.ends[0]));
         go.closeWrite();
         int lost = 0;
         for (pid_t child : children) {
@@ -156,22 +141,22 @@ TEST(SettingsRace, InstancesStartingTogetherOnAnEmptyFolderAllGetTheDefaultMap)
 
 TEST(SettingsRace, DefaultBanksChosenWhileAnotherInstanceReadsAreReadAsOneChoice)
 {
-    Folder folder;
-    fs::create_directories(folder.path / "config");
-    fs::create_directories(folder.path / "a");
-    fs::create_directories(folder.path / "b");
-    const fs::path a = folder.path / "a" / "alpha.tyb";
-    const fs::path b = folder.path / "b" / "beta.tyb";
+    test::TempFolder folder("tyx-race");
+    fs::create_directories(fs::path(folder.path()) / "config");
+    fs::create_directories(fs::path(folder.path()) / "a");
+    fs::create_directories(fs::path(folder.path()) / "b");
+    const fs::path a = fs::path(folder.path()) / "a" / "alpha.tyb";
+    const fs::path b = fs::path(folder.path()) / "b" / "beta.tyb";
     writeBank(a, "alpha");
     writeBank(b, "beta");
     // One choice made before the others start, so the reader never finds none.
-    ASSERT_EQ(0, finish(start({"choose", a, b, "1"}, folder.path / "config", -1)));
+    ASSERT_EQ(0, finish(start({"choose", a, b, "1"}, fs::path(folder.path()) / "config", -1)));
 
     Pipe stop, report;
-    const pid_t reader = start({"read", a, b}, folder.path / "config", stop.ends[0], report.ends[1]);
+    const pid_t reader = start({"read", a, b}, fs::path(folder.path()) / "config", stop.ends[0], report.ends[1]);
     report.closeWrite();
-    const pid_t first = start({"choose", a, b, std::to_string(kChoices)}, folder.path / "config", -1);
-    const pid_t second = start({"choose", b, a, std::to_string(kChoices)}, folder.path / "config", -1);
+    const pid_t first = start({"choose", a, b, std::to_string(kChoices)}, fs::path(folder.path()) / "config", -1);
+    const pid_t second = start({"choose", b, a, std::to_string(kChoices)}, fs::path(folder.path()) / "config", -1);
     EXPECT_EQ(0, finish(first));
     EXPECT_EQ(0, finish(second));
     stop.closeWrite();

@@ -42,30 +42,27 @@ struct Canvas {
     CDrawContext context;
 };
 
-TEST(BitmapDrawing, OpaqueCopiesEveryPixelAndIgnoresAlpha)
+// Opaque drawing copies every pixel and ignores alpha; the colour key
+// leaves magenta out and blends the rest by its alpha. Neither touches
+// anything beyond the destination.
+TEST(BitmapDrawing, OpaqueAndColourKeyedPixels)
 {
-    Canvas canvas;
-    CBitmap* bitmap = makeSampleBitmap();
-    bitmap->draw(&canvas.context, CRect(0, 0, 4, 1));
-    EXPECT_EQ(pixelAt(canvas.surface, 0, 0), kMagenta);
-    EXPECT_EQ(pixelAt(canvas.surface, 1, 0), kBlue);
-    EXPECT_EQ(pixelAt(canvas.surface, 2, 0), (Rgba{200, 0, 0, 255}));
-    EXPECT_EQ(pixelAt(canvas.surface, 3, 0), kMagenta);
-    EXPECT_EQ(pixelAt(canvas.surface, 4, 0), kGround) << "nothing beyond the destination";
-    bitmap->forget();
-}
-
-TEST(BitmapDrawing, ColourKeyLeavesMagentaOutAndBlendsByAlpha)
-{
-    Canvas canvas;
-    CBitmap* bitmap = makeSampleBitmap();
-    bitmap->drawTransparent(&canvas.context, CRect(0, 0, 4, 1));
-    EXPECT_EQ(pixelAt(canvas.surface, 0, 0), kGround);
-    EXPECT_EQ(pixelAt(canvas.surface, 1, 0), kBlue);
-    // (200 * 128 + 10 * 127 + 127) / 255 = 105; (20 * 127 + 127) / 255 = 10; (30 * 127 + 127) / 255 = 15
-    EXPECT_EQ(pixelAt(canvas.surface, 2, 0), (Rgba{105, 10, 15, 255}));
-    EXPECT_EQ(pixelAt(canvas.surface, 3, 0), kGround);
-    bitmap->forget();
+    struct Case {
+        const char* name;
+        void (CBitmap::*draw)(CDrawContext*, const CRect&, const CPoint&) const;
+        std::array<Rgba, 5> row; // the first five pixels of the canvas's top row
+    } cases[] = {
+        {"opaque", &CBitmap::draw, {kMagenta, kBlue, Rgba{200, 0, 0, 255}, kMagenta, kGround}},
+        // (200 * 128 + 10 * 127 + 127) / 255 = 105; (20 * 127 + 127) / 255 = 10; (30 * 127 + 127) / 255 = 15
+        {"colour key", &CBitmap::drawTransparent, {kGround, kBlue, Rgba{105, 10, 15, 255}, kGround, kGround}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        CBitmap* bitmap = makeSampleBitmap();
+        (bitmap->*c.draw)(&canvas.context, CRect(0, 0, 4, 1), CPoint());
+        for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(pixelAt(canvas.surface, x, 0), c.row[x]) << c.name << ", x " << x;
+        bitmap->forget();
+    }
 }
 
 TEST(BitmapDrawing, AlphaBlendWeighsEveryPixelByTheGivenAlpha)

@@ -9,6 +9,7 @@
 #include "COnOffButton.h"
 #include "CParamDisplay.h"
 #include "GuiTestSupport.h"
+#include "PixelDifference.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -310,19 +311,12 @@ TEST_F(Golden, FrameWithAFewControlsMatchesTheStoredPicture)
     ASSERT_NE(expected, nullptr) << path << " is missing; TYX_REGENERATE_GOLDEN=1 writes it";
     ASSERT_EQ(w, screen.width());
     ASSERT_EQ(h, screen.height());
-    int differing = 0;
-    CPoint first(-1, -1);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (std::memcmp(expected + 4 * (y * w + x), screen.pixel(x, y), 4) != 0) {
-                if (differing++ == 0) first = CPoint(x, y);
-            }
+    const PixelDifference differing = differingPixels(screen, expected);
     stbi_image_free(expected);
-    if (differing) {
+    if (differing.count) {
         const auto actual = std::filesystem::temp_directory_path() / "toolkit_frame.actual.png";
         headless->saveScreen(actual.string().c_str());
-        ADD_FAILURE() << differing << " pixels differ, the first at " << first.h << ", " << first.v
-                      << "; this run's picture: " << actual;
+        ADD_FAILURE() << differing << "; this run's picture: " << actual;
     }
 }
 

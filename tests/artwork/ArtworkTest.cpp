@@ -4,6 +4,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "FileContents.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tyx::test::readFile;
 
 namespace {
 
@@ -86,12 +90,6 @@ Image load(const fs::path& path)
 Image loadBitmap(int id)
 {
     return load(kPngDir / (std::to_string(id) + ".png"));
-}
-
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 const Expected& expected(int id)
@@ -297,10 +295,9 @@ TEST(Artwork, DigitFramesAreDistinctAndBlankIsDark)
 // fresh folder and compare byte for byte, docs included.
 TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
 {
-    char folder[] = "/tmp/tyx-artwork-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const fs::path out = fs::path(folder) / "png";
-    const fs::path docs = fs::path(folder) / "docs";
+    const tyx::test::TempFolder folder("tyx-artwork");
+    const fs::path out = fs::path(folder.path()) / "png";
+    const fs::path docs = fs::path(folder.path()) / "docs";
     fs::create_directories(out);
     fs::create_directories(docs);
     const std::string command = std::string("'") + TYX_DRAW_ARTWORK + "' --out '" + out.string() + "' --docs '" +
@@ -315,10 +312,9 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
         committed.insert(entry.path().filename().string());
     EXPECT_EQ(drawn, committed);
     for (const std::string& name : drawn)
-        EXPECT_TRUE(bytesOf(out / name) == bytesOf(kPngDir / name)) << name << " differs: run the artwork target";
+        EXPECT_TRUE(readFile(out / name) == readFile(kPngDir / name)) << name << " differs: run the artwork target";
     for (const char* name : {"panel.png", "panel-playing.png", "contact-sheet.png"})
-        EXPECT_TRUE(bytesOf(docs / name) == bytesOf(kDocsDir / name)) << name << " differs: run the artwork target";
-    fs::remove_all(folder);
+        EXPECT_TRUE(readFile(docs / name) == readFile(kDocsDir / name)) << name << " differs: run the artwork target";
 }
 
 TEST(Artwork, ProgramRefusesMissingFontsAndBadArguments)

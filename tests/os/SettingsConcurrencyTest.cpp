@@ -22,7 +22,7 @@ using test::TempFolder;
 
 const std::string kShared = "SOFTWARE\\Tyx-auralworks\\Tyx70\\Shared";
 
-// The names and texts the writers use (as in settings_writer.cpp).
+// The names and texts the writers use (as in SettingsWriter.cpp).
 std::string formatted(const char* format, int a, int b = 0)
 {
     char text[96];

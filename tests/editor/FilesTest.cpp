@@ -6,11 +6,16 @@
 #include "FakeFileDialog.h"
 #include "FakeMessageBox.h"
 #include "FakeSettingsStore.h"
+#include "FileContents.h"
 #include "Platform.h"
 #include "PosixCurrentDirectory.h"
 #include "PresetFiles.h"
+#include "ProgramName.h"
+#include "ScopedEnvironment.h"
 #include "SettingsKeys.h"
+#include "TempFolder.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 #include "ZenityFileDialog.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 using Bytes = std::vector<uint8_t>;
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
 
 void putFloat(Bytes& bytes, size_t at, float v)
 {
@@ -60,15 +48,11 @@ void putFloat(Bytes& bytes, size_t at, float v)
         bytes[at + i] = (uint8_t)(bits >> (8 * i));
 }
 
-std::string nameOf(const CProgram& program)
-{
-    char name[CProgram::kNameSize];
-    program.getName(name);
-    return name;
-}
+using test::nameOf;
 
 struct FilesTest : ::testing::Test {
-    fs::path folder;
+    test::TempFolder scratch{"tyx-files"};
+    fs::path folder = scratch.path();
     fs::path startDirectory = fs::current_path();
     os::FakeSettingsStore store;
     os::FakeMessageBox messages;
@@ -79,18 +63,14 @@ struct FilesTest : ::testing::Test {
 
     void SetUp() override
     {
-        char templ[] = "/tmp/tyx-files-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ));
-        folder = templ;
         scope = std::make_unique<os::ScopedPlatform>(os::Services{&store, &dialog, &messages, &directory, nullptr});
-        effect.reset(new Tyx(host));
+        effect.reset(new Tyx(test::versionOnlyHost));
     }
     void TearDown() override
     {
         effect.reset();
         scope.reset();
         fs::current_path(startDirectory);
-        fs::remove_all(folder);
     }
     CPresetSystemEditor& editor() { return *static_cast<CPresetSystemEditor*>(effect->getEditor()); }
     CProgram& program(int i) { return *effect->getProgramRecord(i); }
@@ -121,7 +101,7 @@ TEST_F(FilesTest, BankRoundTripRestoresEveryNameAndValue)
     effect->selectProgram(5);
     saveBankAs("mine.tyb");
 
-    const Bytes bytes = readFile(folder / "mine.tyb");
+    const Bytes bytes = test::readBytes(folder / "mine.tyb");
     ASSERT_EQ(1637u, bytes.size());
     EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x37}), Bytes(bytes.begin(), bytes.begin() + 5));
     EXPECT_EQ('x', bytes[5 + 3 * 96 + 23]) << "the 24th character fills the field";
@@ -154,14 +134,14 @@ TEST_F(FilesTest, PresetAndMidiFilesByteForByte)
     const uint8_t head[] = {'0', '7', 'x', 'T', 0x21, 'a', 'b'};
     std::memcpy(expected.data(), head, sizeof head);
     putFloat(expected, 29, 1.0f); // 00 00 80 3F
-    EXPECT_EQ(expected, readFile(folder / "p.tyx"));
+    EXPECT_EQ(expected, test::readBytes(folder / "p.tyx"));
     EXPECT_EQ(0x3F, expected[32]);
 
     effect->bindController(kInput, 5);
     effect->unbindParameter(kOutput);
     dialog.answer(path("m.tym"));
     editor().saveMidiSettingsFile(nullptr);
-    const Bytes midi = readFile(folder / "m.tym");
+    const Bytes midi = test::readBytes(folder / "m.tym");
     ASSERT_EQ(77u, midi.size());
     EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x0B, 5, 0, 0, 0, 0xE7, 0x03, 0, 0, 104, 0, 0, 0}),
               Bytes(midi.begin(), midi.begin() + 17));
@@ -170,10 +150,10 @@ TEST_F(FilesTest, PresetAndMidiFilesByteForByte)
 TEST_F(FilesTest, IdentifierInEitherOrderForBanksOnly)
 {
     saveBankAs("a.tyb");
-    Bytes bytes = readFile(folder / "a.tyb");
+    Bytes bytes = test::readBytes(folder / "a.tyb");
     std::memcpy(bytes.data(), "Tx70", 4);
     putFloat(bytes, 5 + 24, 0.125f);
-    writeFile(folder / "b.tyb", bytes);
+    test::writeBytes(folder / "b.tyb", bytes);
     dialog.answer(path("b.tyb"));
     editor().loadBank(nullptr);
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
@@ -181,9 +161,9 @@ TEST_F(FilesTest, IdentifierInEitherOrderForBanksOnly)
 
     dialog.answer(path("m.tym"));
     editor().saveMidiSettingsFile(nullptr);
-    Bytes midi = readFile(folder / "m.tym");
+    Bytes midi = test::readBytes(folder / "m.tym");
     std::memcpy(midi.data(), "Tx70", 4);
-    writeFile(folder / "n.tym", midi);
+    test::writeBytes(folder / "n.tym", midi);
     effect->unbindParameter(kInput);
     dialog.answer(path("n.tym"));
     editor().loadMidiSettingsFile(nullptr);
@@ -196,17 +176,17 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
     saveBankAs("bank.tyb");
     dialog.answer(path("preset.tyx"));
     editor().savePreset(nullptr);
-    Bytes bank = readFile(folder / "bank.tyb");
+    Bytes bank = test::readBytes(folder / "bank.tyb");
     Bytes shortBank(bank.begin(), bank.begin() + 1000);
-    writeFile(folder / "short.tyb", shortBank);
+    test::writeBytes(folder / "short.tyb", shortBank);
     Bytes nanBank = bank;
     putFloat(nanBank, 5 + 16 * 96 + 24 + 4 * 17, NAN); // the very last value
-    writeFile(folder / "nan.tyb", nanBank);
-    Bytes infPreset = readFile(folder / "preset.tyx");
+    test::writeBytes(folder / "nan.tyb", nanBank);
+    Bytes infPreset = test::readBytes(folder / "preset.tyx");
     putFloat(infPreset, 5 + 24, -INFINITY);
-    writeFile(folder / "inf.tyx", infPreset);
-    writeFile(folder / "empty.tyb", {});
-    writeFile(folder / "garbage.tyb", Bytes(1637, 0xAB));
+    test::writeBytes(folder / "inf.tyx", infPreset);
+    test::writeBytes(folder / "empty.tyb", {});
+    test::writeBytes(folder / "garbage.tyb", Bytes(1637, 0xAB));
 
     struct Case {
         const char* file;
@@ -248,10 +228,10 @@ TEST_F(FilesTest, PresetGoesIntoTheCurrentProgramOnly)
     dialog.answer(path("p.tyx"));
     editor().savePreset(nullptr);
 
-    Bytes preset = readFile(folder / "p.tyx");
+    Bytes preset = test::readBytes(folder / "p.tyx");
     std::memcpy(preset.data() + 5 + 6, "garbage", 7); // after the NUL: ignored
     putFloat(preset, 5 + 24 + 4 * kFbck, 1.5f);
-    writeFile(folder / "q.tyx", preset);
+    test::writeBytes(folder / "q.tyx", preset);
 
     effect->selectProgram(9);
     dialog.answer(path("q.tyx"));
@@ -272,11 +252,11 @@ TEST_F(FilesTest, MidiFileValuesOutsideTheControllersUnbind)
 {
     dialog.answer(path("m.tym"));
     editor().saveMidiSettingsFile(nullptr);
-    Bytes midi = readFile(folder / "m.tym");
+    Bytes midi = test::readBytes(folder / "m.tym");
     midi[5] = 0xE7; // Input: 999
     midi[6] = 0x03;
     midi[9] = 7; // Output: 7
-    writeFile(folder / "n.tym", midi);
+    test::writeBytes(folder / "n.tym", midi);
     dialog.answer(path("n.tym"));
     editor().loadMidiSettingsFile(nullptr);
     EXPECT_EQ(kNotAssigned, effect->getParameterController(kInput));
@@ -382,7 +362,7 @@ TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(fs::is_directory(folder / "taken.tyb"));
 
     saveBankAs("good.tyb");
-    const Bytes before = readFile(folder / "good.tyb");
+    const Bytes before = test::readBytes(folder / "good.tyb");
     messages.shown.clear();
     // Neither the folder nor the file may be written: no way to save it.
     fs::permissions(folder / "good.tyb", fs::perms::owner_read);
@@ -395,7 +375,7 @@ TEST_F(FilesTest, FailedSaveIsReportedAndKeepsTheOldFile)
         EXPECT_EQ("Error...|Could not save the bank file!;", messageTexts());
     }
     if (!messages.shown.empty()) {
-        EXPECT_EQ(before, readFile(folder / "good.tyb")) << "a failed save leaves the old file whole";
+        EXPECT_EQ(before, test::readBytes(folder / "good.tyb")) << "a failed save leaves the old file whole";
     }
     size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -420,13 +400,13 @@ TEST_F(FilesTest, SavesThroughASymbolicLinkWriteTheFileItPointsAt)
     };
     fs::create_directory(folder / "real");
     for (const Case& c : cases) {
-        writeFile(folder / c.target, Bytes(3, 'x'));
+        test::writeBytes(folder / c.target, Bytes(3, 'x'));
         fs::create_symlink(c.target, folder / c.link);
         dialog.answer(path(c.link));
         (editor().*c.save)(nullptr);
         EXPECT_TRUE(fs::is_symlink(folder / c.link)) << c.link;
         EXPECT_EQ(fs::path(c.target), fs::read_symlink(folder / c.link)) << c.link;
-        const Bytes saved = readFile(folder / c.target);
+        const Bytes saved = test::readBytes(folder / c.target);
         ASSERT_EQ(c.size, saved.size()) << c.link;
         EXPECT_EQ(Bytes({'0', '7', 'x', 'T'}), Bytes(saved.begin(), saved.begin() + 4)) << c.link;
     }
@@ -448,7 +428,7 @@ TEST_F(FilesTest, AWritableBankInAFolderThatMayNotBeWrittenIsSaved)
         dialog.answer((shared / "team.tyb").string());
         editor().saveBank(nullptr);
         BankRecords bank;
-        const Bytes bytes = readFile(shared / "team.tyb");
+        const Bytes bytes = test::readBytes(shared / "team.tyb");
         if (!messages.shown.empty() || decodeBank(bytes.data(), bytes.size(), bank) != nullptr)
             return 1;
         if (std::string(bank.programs[0].name) != "saved by me")
@@ -489,16 +469,15 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
                              "echo '" << path("mine") << "'\n";
     chmod(script.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    const char* oldDisplay = std::getenv("DISPLAY");
-    const std::string keptDisplay = oldDisplay ? oldDisplay : "";
-    setenv("DISPLAY", ":0", 1); // the fake dialog needs none, but no dialog starts without one
+    const test::ScopedEnvironment fakesFirst{"PATH", bin.string() + ":" + oldPath};
+    // The fake dialog needs no display, but no dialog starts without one.
+    const test::ScopedEnvironment anyDisplay{"DISPLAY", ":0"};
     os::ZenityFileDialog zenity;
     os::DesktopMessageBox desktop;
     os::ScopedPlatform real(os::Services{nullptr, &zenity, &desktop, nullptr, nullptr});
 
     const Bytes old(1637, 0x5A);
-    writeFile(folder / "mine.tyb", old);
+    test::writeBytes(folder / "mine.tyb", old);
     for (const char* status : {"1", "0"}) { // No, then Yes
         std::ofstream(answer) << status << "\n";
         fs::remove(log);
@@ -507,20 +486,17 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
         std::string calls;
         for (int i = 0; i < 500 && calls.find("--question") == std::string::npos; ++i) {
             editor().CPresetSystemEditor::idle(); // the strip's part of idle: the window is not open
-            std::ifstream in(log);
-            calls.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            calls = test::readFile(log);
             if (calls.find("--question") == std::string::npos) usleep(10000);
         }
         EXPECT_NE(std::string::npos, calls.find("--question\n--title=Save bank as...\n--text=mine.tyb already exists."))
             << calls;
         if (std::string(status) == "1") {
-            EXPECT_EQ(old, readFile(folder / "mine.tyb")) << "No keeps the old file";
+            EXPECT_EQ(old, test::readBytes(folder / "mine.tyb")) << "No keeps the old file";
         }
     }
-    setenv("PATH", oldPath.c_str(), 1);
-    if (oldDisplay) setenv("DISPLAY", keptDisplay.c_str(), 1); else unsetenv("DISPLAY");
     BankRecords bank;
-    const Bytes saved = readFile(folder / "mine.tyb");
+    const Bytes saved = test::readBytes(folder / "mine.tyb");
     EXPECT_EQ(nullptr, decodeBank(saved.data(), saved.size(), bank)) << "Yes replaces it";
     EXPECT_FALSE(fs::exists(folder / "mine")) << "nothing is written under the name typed";
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
@@ -558,14 +534,14 @@ TEST_F(FilesTest, DefaultBankIsLoadedByNewInstances)
     EXPECT_EQ(path("default.tyb"), editor().getBankFileName()) << "the field keeps the whole path";
 
     fs::current_path("/");
-    std::unique_ptr<Tyx> second(new Tyx(host));
+    std::unique_ptr<Tyx> second(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("my default", nameOf(*second->getProgramRecord(0)));
     EXPECT_EQ(0.77f, second->getParameter(kFbck)) << "program 0 of the default bank is applied";
 
     editor().clearDefaultBank(nullptr);
     EXPECT_EQ("", *store.string(kProductKey, kDefaultBankFileValue));
     EXPECT_EQ("my default", nameOf(program(0))) << "the running instance keeps its programs";
-    std::unique_ptr<Tyx> third(new Tyx(host));
+    std::unique_ptr<Tyx> third(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
 }
@@ -577,7 +553,7 @@ TEST_F(FilesTest, MissingOrWrongDefaultBank)
     editor().selectDefaultBank(nullptr);
     fs::remove(folder / "gone.tyb");
     fs::current_path("/");
-    std::unique_ptr<Tyx> second(new Tyx(host));
+    std::unique_ptr<Tyx> second(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("*init", nameOf(*second->getProgramRecord(0)));
     EXPECT_TRUE(messages.shown.empty());
     auto* secondEditor = static_cast<CPresetSystemEditor*>(second->getEditor());
@@ -589,7 +565,7 @@ TEST_F(FilesTest, MissingOrWrongDefaultBank)
     editor().selectDefaultBank(nullptr);
     EXPECT_EQ("p.tyx", *store.string(kProductKey, kDefaultBankFileValue));
     EXPECT_EQ("Error...|Not a bank file!;", messageTexts());
-    std::unique_ptr<Tyx> third(new Tyx(host));
+    std::unique_ptr<Tyx> third(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("Error...|Not a bank file!;Error...|Not a bank file!;", messageTexts());
     EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
 }
@@ -616,13 +592,13 @@ TEST_F(FilesTest, ShippedFactoryBankMatchesTheFactoryPrograms)
 {
     const fs::path shipped = fs::path(TYX_SOURCE_DIR) / "presets" / "factory.tyb";
     saveBankAs("factory.tyb");
-    const Bytes written = readFile(folder / "factory.tyb");
+    const Bytes written = test::readBytes(folder / "factory.tyb");
     ASSERT_EQ(1637u, written.size());
     if (std::getenv("TYX_REGENERATE_FACTORY_BANK")) {
         fs::create_directories(shipped.parent_path());
-        writeFile(shipped, written);
+        test::writeBytes(shipped, written);
     }
-    EXPECT_EQ(written, readFile(shipped)) << "regenerate with TYX_REGENERATE_FACTORY_BANK=1";
+    EXPECT_EQ(written, test::readBytes(shipped)) << "regenerate with TYX_REGENERATE_FACTORY_BANK=1";
     BankRecords bank;
     ASSERT_EQ(nullptr, decodeBank(written.data(), written.size(), bank));
     for (int i = 0; i < kNumPrograms; ++i) {

@@ -1,8 +1,10 @@
 // Tyx70.lv2 in a lilv host: the same bits as the VST build for MIDI and
 // the host's transport, the state round trip and its refusal of damage,
 // any sample rate, and a run that never allocates.
+#include "FloatBits.h"
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"
+#include "MidiEventList.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
@@ -111,15 +113,10 @@ public:
         host.makeCurrent();
         return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
     }
-    void events(const std::vector<VstMidiEvent>& midi)
+    void events(const std::vector<MidiMessage>& midi)
     {
-        std::vector<VstIntPtr> storage(2 + midi.size() + 2, 0);
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = (VstInt32)midi.size();
-        VstEvent** entries = list->events;
-        for (size_t i = 0; i < midi.size(); ++i)
-            entries[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&midi[i]));
-        dispatch(effProcessEvents, 0, list);
+        MidiEventList list(midi);
+        dispatch(effProcessEvents, 0, list.events());
     }
 
     RecordingHost host;
@@ -191,19 +188,12 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         double beat = 0.0;
         for (int b = 0; b < kBlocks; ++b) {
             const size_t at = (size_t)b * kBlock;
-            std::vector<VstMidiEvent> midi;
+            std::vector<MidiMessage> midi;
             for (const Midi& m : c.midi) {
                 if (m.block != b)
                     continue;
                 lv2.addMidi(17, m.status, m.data1, m.data2);
-                VstMidiEvent e{};
-                e.type = kVstMidiType;
-                e.byteSize = sizeof e;
-                e.deltaFrames = 17;
-                e.midiData[0] = (char)m.status;
-                e.midiData[1] = (char)m.data1;
-                e.midiData[2] = (char)m.data2;
-                midi.push_back(e);
+                midi.push_back({m.status, m.data1, m.data2, 17});
             }
             if (c.bpm > 0.0f && b == 0)
                 lv2.addPosition(0, c.bpm, 0.0, c.speed); // then the plug-in keeps the time itself
@@ -217,8 +207,8 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
             vst.effect->processReplacing(vst.effect, const_cast<float**>(vin), vout, kBlock);
             beat += kBlock * (double)c.bpm / 60.0 / 44100.0 * c.speed;
         }
-        EXPECT_EQ(0, std::memcmp(outLv2.left.data(), outVst.left.data(), frames * sizeof(float)));
-        EXPECT_EQ(0, std::memcmp(outLv2.right.data(), outVst.right.data(), frames * sizeof(float)));
+        EXPECT_EQ(test::firstDifference(outLv2.left, outVst.left), -1);
+        EXPECT_EQ(test::firstDifference(outLv2.right, outVst.right), -1);
         EXPECT_GT(std::fabs(outLv2.left[frames / 2]) + std::fabs(outLv2.left[frames / 3]), 0.0f);
         if (c.learnFeedback) {
             EXPECT_EQ(effectOf(lv2).getParameterController(kFbck), 33);
@@ -255,7 +245,7 @@ StoreView viewOf(lv2::Lv2Effect& fx)
 void expectSameStore(const StoreView& a, const StoreView& b)
 {
     EXPECT_EQ(a.names, b.names);
-    EXPECT_EQ(0, std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)));
+    EXPECT_TRUE(test::sameBits(a.values, b.values));
     EXPECT_EQ(a.current, b.current);
     EXPECT_EQ(a.controllers, b.controllers);
 }

@@ -46,13 +46,13 @@ TEST_F(TextEditTest, ReturnCommitsTheTypedTextAndTellsTheListenerOnce)
     type("x");
     EXPECT_STREQ(edit->getEditText(), "Infxo");
     EXPECT_STREQ(edit->getText(), "Init") << "nothing changes before Return";
-    EXPECT_TRUE(listener.values.empty());
+    EXPECT_TRUE(listener.notifications.empty());
     press(kVKeyReturn);
     EXPECT_FALSE(edit->isEditing());
     EXPECT_FALSE(headless->hasKeyboardFocus());
     EXPECT_STREQ(edit->getText(), "Infxo");
-    ASSERT_EQ(listener.values.size(), 1u);
-    EXPECT_EQ(listener.values[0].tag, 33);
+    ASSERT_EQ(listener.notifications.size(), 1u);
+    EXPECT_EQ(listener.notifications[0].tag, 33);
     char copy[CTextEdit::kStringSize];
     edit->getText(copy);
     EXPECT_STREQ(copy, "Infxo");
@@ -65,7 +65,7 @@ TEST_F(TextEditTest, EscapeRestoresTheTextAndTellsNobody)
     press(kVKeyEscape);
     EXPECT_FALSE(edit->isEditing());
     EXPECT_STREQ(edit->getText(), "Init");
-    EXPECT_TRUE(listener.values.empty());
+    EXPECT_TRUE(listener.notifications.empty());
     type("zz"); // keys after editing reach nobody
     EXPECT_STREQ(edit->getText(), "Init");
 }
@@ -77,7 +77,7 @@ TEST_F(TextEditTest, AClickElsewhereCommits)
     click(160, 10, kLButton);
     EXPECT_FALSE(edit->isEditing());
     EXPECT_STREQ(edit->getText(), "Init!");
-    EXPECT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.notifications.size(), 1u);
     EXPECT_EQ(other->clicks.size(), 1u);
 }
 
@@ -155,8 +155,8 @@ TEST_F(OptionMenuTest, PressDragAndReleaseOnAnEntryChoosesIt)
     char text[CParamDisplay::kStringSize];
     menu->getCurrent(text);
     EXPECT_STREQ(text, "Program 11");
-    ASSERT_EQ(listener.values.size(), 1u);
-    EXPECT_EQ(listener.values[0].value, 11.0f);
+    ASSERT_EQ(listener.notifications.size(), 1u);
+    EXPECT_EQ(listener.notifications[0].value, 11.0f);
     // The last picture showed entry 11 highlighted.
     const auto& picture = headless->popupScreen();
     const int32_t y = target.v - popup.top, x = 4;
@@ -169,7 +169,7 @@ TEST_F(OptionMenuTest, ClickToOpenThenClickAnEntry)
     click(244, 92, kLButton,
           {{CPoint(244, 92), 0}, {target, 0}, {target, kLButton}, {target, kLButton}, {target, 0}});
     EXPECT_EQ(menu->getCurrent(), 0);
-    EXPECT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.notifications.size(), 1u);
 }
 
 TEST_F(OptionMenuTest, AClickOutsideOrTheEndOfInputClosesItWithoutAChange)
@@ -180,7 +180,7 @@ TEST_F(OptionMenuTest, AClickOutsideOrTheEndOfInputClosesItWithoutAChange)
     click(244, 92, kLButton, {{CPoint(244, 92), 0}, {entryPoint(3), 0}}); // then no more input
     EXPECT_FALSE(headless->popupOpen());
     EXPECT_EQ(menu->getCurrent(), 5);
-    EXPECT_TRUE(listener.values.empty());
+    EXPECT_TRUE(listener.notifications.empty());
     EXPECT_EQ(headless->popupOpenCount(), 2);
 }
 

@@ -20,6 +20,7 @@
 #include "Platform.h"
 #include "SettingsKeys.h"
 #include "Tyx.h"
+#include "VersionOnlyHost.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -33,11 +34,6 @@
 using namespace tyx;
 
 namespace {
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 constexpr int32_t kDefaultMap[kNumSoundParameters] = {102, 103, 104, 105, 107, 108, 109, 110, 111,
                                                       112, 113, 114, 115, 116, 117, 118, 119, 120};
@@ -55,7 +51,7 @@ int bindings()
 {
     while (!inputClosed(true)) {
     }
-    std::unique_ptr<Tyx> effect(new Tyx(host));
+    std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
     int missing = 0;
     for (int p = 0; p < kNumSoundParameters; ++p)
         missing += effect->getParameterController(p) != kDefaultMap[p];
@@ -64,7 +60,7 @@ int bindings()
 
 int choose(const std::string& a, const std::string& b, int count)
 {
-    std::unique_ptr<Tyx> effect(new Tyx(host));
+    std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
     auto* editor = static_cast<CPresetSystemEditor*>(effect->getEditor());
     os::FakeFileDialog dialog;
     os::ScopedPlatform scope(os::Services{nullptr, &dialog, nullptr, nullptr, nullptr});
@@ -94,7 +90,7 @@ int readWhileChosen(const std::string& a, const std::string& b)
         }
         const std::string pair = std::string(file) + "|" + directory;
         mixed += pair != pairOf(a) && pair != pairOf(b);
-        std::unique_ptr<Tyx> effect(new Tyx(host));
+        std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
         char name[CProgram::kNameSize];
         effect->getProgramRecord(0)->getName(name);
         unloaded += std::strcmp(name, "alpha") != 0 && std::strcmp(name, "beta") != 0;

@@ -4,11 +4,12 @@
 #include "X11TestHost.h"
 
 #include "AEffGUIEditor.h"
-#include "AudioEffectX.h"
 #include "CAnimKnob.h"
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "RecordingHost.h"
+#include "RecordingListener.h"
+#include "TestEffect.h"
 
 #include <sys/wait.h>
 
@@ -18,18 +19,6 @@
 
 namespace tyx::test {
 namespace {
-
-class KnobEffect : public AudioEffectX {
-public:
-    KnobEffect() : AudioEffectX(RecordingHost::callback, 1, 8) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-};
-
-class Listener : public CControlListener {
-public:
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-    std::vector<float> values;
-};
 
 constexpr int32_t kFrames = 32;
 constexpr int32_t kKnobTag = 7;
@@ -84,7 +73,7 @@ public:
         return true;
     }
     tyx::gui::X11Backend* x11() const { return static_cast<tyx::gui::X11Backend*>(getWindowBackend()); }
-    Listener listener;
+    RecordingListener listener;
     CAnimKnob* knob = nullptr;
     CAnimKnob* artKnob = nullptr;
 };
@@ -108,7 +97,7 @@ void idleUntilDone(KnobEditor& editor, pid_t helper)
 TEST_F(X11Test, KnobInAFrameFollowsARealDrag)
 {
     RecordingHost recording;
-    KnobEffect effect;
+    TestEffect effect(1, 8);
     KnobEditor editor(&effect);
     editor.setKnobMode(kLinearMode);
     ASSERT_TRUE(editor.canOpen());
@@ -125,8 +114,8 @@ TEST_F(X11Test, KnobInAFrameFollowsARealDrag)
     idleUntilDone(editor, drag);
 
     EXPECT_NEAR(editor.knob->getValue(), 0.5f, 1e-4f);
-    ASSERT_FALSE(editor.listener.values.empty());
-    EXPECT_NEAR(editor.listener.values.back(), 0.5f, 1e-4f);
+    ASSERT_FALSE(editor.listener.notifications.empty());
+    EXPECT_NEAR(editor.listener.notifications.back().value, 0.5f, 1e-4f);
     // One gesture for the host: begin-edit first, end-edit last.
     const auto calls = recording.calls;
     const auto begins = recording.callsOf(audioMasterBeginEdit);
