@@ -15,15 +15,15 @@ public:
     EngineRun(const test::EngineCase& c, int blockSize);
 
     void renderBlock(); // one block of blockSize frames
-    int blockSize() const { return blockSize_; }
+    int blockSize() const { return framesPerBlock; }
 
 private:
-    const test::EngineCase& case_;
-    DelayEngine engine_;
-    int blockSize_;
-    std::vector<float> inL_, inR_, outL_, outR_;
-    int position_ = 0;   // frame within the test signal
-    double frame_ = 0.0; // frames rendered, for the host's song position
+    const test::EngineCase& engineCase;
+    DelayEngine delayEngine;
+    int framesPerBlock;
+    std::vector<float> inL, inR, outL, outR;
+    int signalPosition = 0;   // frame within the test signal
+    double nextFrame = 0.0; // frames rendered, for the host's song position
 };
 
 } // namespace tyx::bench

@@ -217,16 +217,16 @@ struct DelayEngine::Block {
 
 DelayEngine::DelayEngine()
 {
-    for (auto& p : parameters_)
+    for (auto& p : inputValues)
         p.store(0.0f, std::memory_order_relaxed);
     for (int i : {kInput, kOutput, kMix, kManVCO, kWaveform, kPower})
-        parameters_[i].store(0.5f, std::memory_order_relaxed);
-    parameters_[kDlyTime].store(kInitialDlyTime, std::memory_order_relaxed);
+        inputValues[i].store(0.5f, std::memory_order_relaxed);
+    inputValues[kDlyTime].store(kInitialDlyTime, std::memory_order_relaxed);
 
-    rate_ = RateCoefficients::forRate(44100);
-    line_.assign(2 * (size_t)rate_.bufferLength, 0.0f);
+    rateCoefficients = RateCoefficients::forRate(44100);
+    delayLine.assign(2 * (size_t)rateCoefficients.bufferLength, 0.0f);
     recomputeOscillator();
-    applyDelayLength(loop_, rate_, delayMs_.load(std::memory_order_relaxed));
+    applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
     // The band-limit corner proper is set by the first Dlyx2 value (program
     // selection); until then the filter runs at the 14000 Hz corner, so it is
     // defined from the first sample.
@@ -248,9 +248,9 @@ void DelayEngine::applyDelayLength(LoopState& s, const RateCoefficients& rate, f
 
 void DelayEngine::clearEngine()
 {
-    std::fill(line_.begin(), line_.end(), 0.0f);
-    std::fill(std::begin(levelRing_), std::end(levelRing_), 0.0f);
-    LoopState& s = loop_;
+    std::fill(delayLine.begin(), delayLine.end(), 0.0f);
+    std::fill(std::begin(levelRing), std::end(levelRing), 0.0f);
+    LoopState& s = loopState;
     s.levelSum = Stereo();
     for (auto& h : s.inputHistory)
         h = Stereo();
@@ -265,94 +265,94 @@ void DelayEngine::clearEngine()
     s.tickPhase = 0.0f;
     s.peakLevel = 0.0f;
     s.tickFlag = false;
-    tickAckRequest_.store(false, std::memory_order_relaxed);
-    shownPeak_.store(0.0f, std::memory_order_relaxed);
-    shownPhase_.store(0.0f, std::memory_order_relaxed);
-    shownTick_.store(false, std::memory_order_relaxed);
+    tickAckRequest.store(false, std::memory_order_relaxed);
+    shownPeak.store(0.0f, std::memory_order_relaxed);
+    shownPhase.store(0.0f, std::memory_order_relaxed);
+    shownTick.store(false, std::memory_order_relaxed);
 }
 
 void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     deriveWorkingValues(BlockFacts(), false); // the targets below are the latest
-    LoopState& s = loop_;
-    s.smoothedInputGain = inputGain_.load(relaxed);
-    s.smoothedOutputGain = outputGain_.load(relaxed);
-    s.smoothedMix = parameters_[kMix].load(relaxed);
-    s.smoothedFeedback = parameters_[kFbck].load(relaxed);
-    s.smoothedDepth = parameters_[kDepth].load(relaxed);
+    LoopState& s = loopState;
+    s.smoothedInputGain = derived.inputGain.load(relaxed);
+    s.smoothedOutputGain = derived.outputGain.load(relaxed);
+    s.smoothedMix = inputValues[kMix].load(relaxed);
+    s.smoothedFeedback = inputValues[kFbck].load(relaxed);
+    s.smoothedDepth = inputValues[kDepth].load(relaxed);
     s.holdGain = kHoldStartGain;
-    applyDelayLength(s, rate_, delayMs_.load(relaxed));
-    delayChanged_.store(false, std::memory_order_relaxed);
+    applyDelayLength(s, rateCoefficients, derived.delayMs.load(relaxed));
+    delayChangeRequest.store(false, std::memory_order_relaxed);
     clearEngine();
 }
 
 void DelayEngine::resume(float hostSampleRate)
 {
-    songPosition_ = 0.0f;
+    clockSongPosition = 0.0f;
     deriveWorkingValues(BlockFacts(), false); // the doubler's state for the band limit
     int rate = 44100;
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
         rate = (int)hostSampleRate;
-    if (rate != rate_.rate)
+    if (rate != rateCoefficients.rate)
         adoptRate(rate);
     clearEngine();
 }
 
 void DelayEngine::adoptRate(int rate)
 {
-    rate_ = RateCoefficients::forRate(rate);
-    line_.assign(2 * (size_t)rate_.bufferLength, 0.0f);
-    loop_.writePosition = 0;
-    applyDelayLength(loop_, rate_, delayMs_.load(std::memory_order_relaxed));
-    delayChanged_.store(false, std::memory_order_relaxed);
+    rateCoefficients = RateCoefficients::forRate(rate);
+    delayLine.assign(2 * (size_t)rateCoefficients.bufferLength, 0.0f);
+    loopState.writePosition = 0;
+    applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
+    delayChangeRequest.store(false, std::memory_order_relaxed);
     recomputeOscillator();
-    loop_.ringPosition = 0;
-    setBandLimit(BandLimitFilter::cornerFor(doubled_.load(std::memory_order_relaxed), rate_.fs, kResumeThreshold));
+    loopState.ringPosition = 0;
+    setBandLimit(BandLimitFilter::cornerFor(derived.doubled.load(std::memory_order_relaxed), rateCoefficients.fs, kResumeThreshold));
 }
 
 DisplayState DelayEngine::getDisplayState()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     DisplayState s;
-    s.oscPhase = shownPhase_.load(relaxed);
-    s.level = shownPeak_.load(relaxed) * 0.5f;
-    peakResetRequest_.store(true, std::memory_order_release);
+    s.oscPhase = shownPhase.load(relaxed);
+    s.level = shownPeak.load(relaxed) * 0.5f;
+    peakResetRequest.store(true, std::memory_order_release);
     float ms = delayMs();
-    float current = clockSpeed_.load(relaxed) * ms + 0.5f;
+    float current = derived.clockSpeed.load(relaxed) * ms + 0.5f;
     s.currentDelayMs = current < 1e6f ? (int)current : 1000000; // S is bounded; the guard keeps the conversion defined
     s.nominalDelayMs = (int)(ms + 0.5f);
-    s.tick = shownTick_.load(relaxed);
-    tickAckRequest_.store(true, std::memory_order_release);
+    s.tick = shownTick.load(relaxed);
+    tickAckRequest.store(true, std::memory_order_release);
     return s;
 }
 
-int DelayEngine::sampleRate() const { return rate_.rate; }
-float DelayEngine::bandLimitCorner() const { return bandCorner_.load(std::memory_order_relaxed); }
-int DelayEngine::bufferLength() const { return rate_.bufferLength; }
-int DelayEngine::levelWindow() const { return rate_.levelWindow; }
+int DelayEngine::sampleRate() const { return rateCoefficients.rate; }
+float DelayEngine::bandLimitCorner() const { return derived.bandCorner.load(std::memory_order_relaxed); }
+int DelayEngine::bufferLength() const { return rateCoefficients.bufferLength; }
+int DelayEngine::levelWindow() const { return rateCoefficients.levelWindow; }
 
 // ------------------------------------------------------------------ loop
 
 void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    const float tempo = tempo_.load(relaxed); // the host's, taken up by deriveWorkingValues
+    const float tempo = inputTempo.load(relaxed); // the host's, taken up by deriveWorkingValues
     float position;
     if (facts.hasSongPosition && TempoClock::hostSongPosition(facts.songPosition, position))
-        songPosition_ = position;
+        clockSongPosition = position;
     else
-        songPosition_ = TempoClock::advance(songPosition_, frames, tempo, rate_.fs);
-    float ms = delayMs_.load(relaxed);
-    LoopState& s = loop_;
+        clockSongPosition = TempoClock::advance(clockSongPosition, frames, tempo, rateCoefficients.fs);
+    float ms = derived.delayMs.load(relaxed);
+    LoopState& s = loopState;
     const int carried = s.periodPosition; // where the count expected this block to start
-    periodLength_ = TempoClock::periodLength(ms, rate_.fs);
-    s.periodPosition = TempoClock::periodPosition(songPosition_, ms, tempo, rate_.fs, periodLength_);
+    blockPeriodLength = TempoClock::periodLength(ms, rateCoefficients.fs);
+    s.periodPosition = TempoClock::periodPosition(clockSongPosition, ms, tempo, rateCoefficients.fs, blockPeriodLength);
     // The count only sees a boundary inside a block. When a boundary falls
     // on the block start (blocks aligned with the period, or a position that
     // rounds to just before it) the new position lies far behind the carried
     // one: that is the boundary, and a waiting hold starts here.
-    if (s.periodPosition < carried - periodLength_ / 2 && !s.holdActive && repeatInfinite_.load(relaxed)) {
+    if (s.periodPosition < carried - blockPeriodLength / 2 && !s.holdActive && derived.repeatInfinite.load(relaxed)) {
         s.holdActive = true;
         s.holdGain = kHoldStartGain;
     }
@@ -362,23 +362,23 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     BlockParameters p;
-    p.inputGain = inputGain_.load(relaxed);
-    p.outputGain = outputGain_.load(relaxed);
-    p.mix = parameters_[kMix].load(relaxed);
-    p.feedback = parameters_[kFbck].load(relaxed);
-    p.depth = parameters_[kDepth].load(relaxed);
-    p.doublerFactor = doublerFactor_.load(relaxed);
-    p.dlyInvSign = dlyInvSign_.load(relaxed);
-    p.fbInvSign = fbInvSign_.load(relaxed);
-    p.manualRatio = manualRatio_.load(relaxed);
-    p.squareWave = squareWave_.load(relaxed);
-    p.oscWeight = oscWeight_.load(relaxed);
-    p.envWeight = envWeight_.load(relaxed);
-    p.oscIncrement = oscIncrement_.load(relaxed);
-    p.hiCut = hiCut_.load(relaxed);
-    p.repeatInfinite = repeatInfinite_.load(relaxed);
-    p.power = power_.load(relaxed);
-    p.delayMs = delayMs_.load(relaxed);
+    p.inputGain = derived.inputGain.load(relaxed);
+    p.outputGain = derived.outputGain.load(relaxed);
+    p.mix = inputValues[kMix].load(relaxed);
+    p.feedback = inputValues[kFbck].load(relaxed);
+    p.depth = inputValues[kDepth].load(relaxed);
+    p.doublerFactor = derived.doublerFactor.load(relaxed);
+    p.dlyInvSign = derived.dlyInvSign.load(relaxed);
+    p.fbInvSign = derived.fbInvSign.load(relaxed);
+    p.manualRatio = derived.manualRatio.load(relaxed);
+    p.squareWave = derived.squareWave.load(relaxed);
+    p.oscWeight = derived.oscWeight.load(relaxed);
+    p.envWeight = derived.envWeight.load(relaxed);
+    p.oscIncrement = derived.oscIncrement.load(relaxed);
+    p.hiCut = derived.hiCut.load(relaxed);
+    p.repeatInfinite = derived.repeatInfinite.load(relaxed);
+    p.power = derived.power.load(relaxed);
+    p.delayMs = derived.delayMs.load(relaxed);
     return p;
 }
 
@@ -389,7 +389,7 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 // the limited input) heard, and no new delay to apply.
 bool DelayEngine::unitClockHolds(const Block& b) const
 {
-    const LoopState& s = loop_;
+    const LoopState& s = loopState;
     return b.p.depth == 0.0f && b.p.manualRatio * b.p.doublerFactor == 1.0f && s.tickPhase == 0.0f
            && s.clockStep == 1.0f && s.holdGain == 1.0f && !(s.delayLength < 3.0f && !s.holdActive)
            && !b.delayChanged;
@@ -421,8 +421,8 @@ int DelayEngine::runSamples(Block& b, int start)
     bool delayChanged = b.delayChanged;
     bool peakReset = b.peakReset;
 
-    const RateCoefficients& rc = rate_;
-    const BandLimitFilter::Coefficients band = bandCoefficients_;
+    const RateCoefficients& rc = rateCoefficients;
+    const BandLimitFilter::Coefficients band = bandCoefficients;
     const float a = rc.smoothCoef;
     const float oneMinusA = 1.0f - a;
     const float e = rc.envCoef;
@@ -438,10 +438,10 @@ int DelayEngine::runSamples(Block& b, int start)
     const Stereo two = Stereo::constant(kLaneTwo);
     const Stereo quarter = Stereo::constant(kLaneQuarter);
     const int bufferLength = rc.bufferLength;
-    float* const line = line_.data();
-    float* const ring = levelRing_;
+    float* const line = delayLine.data();
+    float* const ring = levelRing;
 
-    LoopState& state = loop_;
+    LoopState& state = loopState;
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
@@ -845,7 +845,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::r
     }
     // Steady: the write gain at its limit of 1, no hold starting and no
     // delay change to apply.
-    const bool steady = loop_.holdGain == 1.0f && b.clock.holdStartsAt < start && !b.delayChanged;
+    const bool steady = loopState.holdGain == 1.0f && b.clock.holdStartsAt < start && !b.delayChanged;
     int reached = start;
     if (steady)
         reached = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, false>(b, start);
@@ -865,24 +865,24 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
 
     deriveWorkingValues(facts);
     // Re-sum the level windows, removing the running sums' rounding drift.
-    const int window = rate_.levelWindow;
-    loop_.levelSum = Stereo();
+    const int window = rateCoefficients.levelWindow;
+    loopState.levelSum = Stereo();
     for (int k = 0; k < window; ++k)
-        loop_.levelSum = loop_.levelSum + Stereo::load(&levelRing_[2 * k]);
+        loopState.levelSum = loopState.levelSum + Stereo::load(&levelRing[2 * k]);
     beginClockBlock(facts, frames);
 
     // Requests raised before this block are served at its first sample;
     // later ones at the next block. An empty block leaves them pending.
-    bool delayChanged = frames > 0 && consume(delayChanged_);
-    bool peakReset = frames > 0 && consume(peakResetRequest_);
-    const bool tickAck = frames > 0 && consume(tickAckRequest_);
+    bool delayChanged = frames > 0 && consume(delayChangeRequest);
+    bool peakReset = frames > 0 && consume(peakResetRequest);
+    const bool tickAck = frames > 0 && consume(tickAckRequest);
     // Parameters are read once per block: a value that another thread writes
     // while the block runs takes effect at the next block.
     const BlockParameters p = readBlockParameters();
 
-    LoopState& s = loop_;
-    const int window20 = rate_.window20;
-    const int periodLength = periodLength_;
+    LoopState& s = loopState;
+    const int window20 = rateCoefficients.window20;
+    const int periodLength = blockPeriodLength;
     const PeriodCount clock =
         PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
     const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
@@ -899,10 +899,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20)
         s.tickFlag = true;
     if (frames > 0)
-        clockSpeed_.store(s.clockSpeed, std::memory_order_relaxed);
-    shownPhase_.store(s.oscPhase, std::memory_order_relaxed);
-    shownPeak_.store(s.peakLevel, std::memory_order_relaxed);
-    shownTick_.store(s.tickFlag, std::memory_order_relaxed);
+        derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+    shownPhase.store(s.oscPhase, std::memory_order_relaxed);
+    shownPeak.store(s.peakLevel, std::memory_order_relaxed);
+    shownTick.store(s.tickFlag, std::memory_order_relaxed);
 }
 
 } // namespace tyx

@@ -98,7 +98,7 @@ public:
     // Audio thread, after process: whether the block's start moved DlyTime's
     // value to the note value of a new tempo (the host's), so that the host
     // can be told.
-    bool blockMovedDelayTime() const { return blockMovedDelayTime_; }
+    bool blockMovedDelayTime() const { return movedDelayTime; }
 
     int sampleRate() const;
     // The delay in ms that the parameters give now: the held delay while the
@@ -110,10 +110,10 @@ public:
 
     // Read-only inspection for tests. The first and the last read the loop's
     // state: call them on the audio thread or while processing is stopped.
-    float smoothedFeedback() const { return loop_.smoothedFeedback; } // after the last processed sample
-    float clockSpeed() const { return clockSpeed_.load(std::memory_order_relaxed); }
-    float manualRatio() const { return manualRatio_.load(std::memory_order_relaxed); }
-    bool holdActive() const { return loop_.holdActive; } // after the last processed block
+    float smoothedFeedback() const { return loopState.smoothedFeedback; } // after the last processed sample
+    float clockSpeed() const { return derived.clockSpeed.load(std::memory_order_relaxed); }
+    float manualRatio() const { return derived.manualRatio.load(std::memory_order_relaxed); }
+    bool holdActive() const { return loopState.holdActive; } // after the last processed block
 
 private:
     struct BlockParameters;
@@ -126,7 +126,7 @@ private:
     // Inputs (any thread).
     void storeInput(int index, float value);
     void storeClockDelay(); // DlyTime = the note value of the tempo
-    float input(int index) const { return parameters_[index].load(std::memory_order_relaxed); }
+    float input(int index) const { return inputValues[index].load(std::memory_order_relaxed); }
     // Derivation (audio thread at a block's start, or while processing is stopped).
     // takeUpRepeat false (suspend, resume): a new RptInf value waits for the
     // first block.
@@ -144,36 +144,39 @@ private:
     // start of a block. A writer stores the value (relaxed), then marks it
     // changed (release); the audio thread takes the marks (acquire), then
     // reads the values. ---
-    std::atomic<float> parameters_[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
-    std::atomic<uint32_t> changed_{0};                  // bit i: parameter i set since the last block
-    std::atomic<float> tempo_{120.0f};                  // setTempo, and the audio thread (host tempo)
+    std::atomic<float> inputValues[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
+    std::atomic<uint32_t> changedInputs{0};                  // bit i: parameter i set since the last block
+    std::atomic<float> inputTempo{120.0f};                  // setTempo, and the audio thread (host tempo)
 
     // --- Derived working values: written only by the audio thread (or while
     // processing is stopped); atomics so that other threads may inspect
     // them. ---
-    std::atomic<float> inputGain_{1.0f}, outputGain_{1.0f};                 // linear targets
-    std::atomic<float> delayMs_{2000.0f};                                    // the delay the loop uses
-    std::atomic<bool> doubled_{false}, dlyInv_{false}, hiCut_{false}, fbInv_{false};
-    std::atomic<bool> repeatInfinite_{false}, power_{true}, clockMode_{false};
-    std::atomic<float> doublerFactor_{1.0f}, dlyInvSign_{1.0f}, fbInvSign_{1.0f};
-    std::atomic<float> manualRatio_{1.0f};
-    std::atomic<bool> squareWave_{true};
-    std::atomic<float> oscWeight_{0.0f}, envWeight_{1.0f};
-    std::atomic<float> rateHz_{0.1f}, oscPeriod_{441000.0f}, oscIncrement_{0.0f};
-    std::atomic<float> clockSpeed_{1.0f};     // at a block's start manualRatio x doubler, at its end the last S
-    std::atomic<float> bandCorner_{14000.0f}; // Hz, the corner of bandCoefficients_
-    bool blockMovedDelayTime_ = false;
+    struct DerivedValues {
+        std::atomic<float> inputGain{1.0f}, outputGain{1.0f}; // linear targets
+        std::atomic<float> delayMs{2000.0f};                  // the delay the loop uses
+        std::atomic<bool> doubled{false}, dlyInv{false}, hiCut{false}, fbInv{false};
+        std::atomic<bool> repeatInfinite{false}, power{true}, clockMode{false};
+        std::atomic<float> doublerFactor{1.0f}, dlyInvSign{1.0f}, fbInvSign{1.0f};
+        std::atomic<float> manualRatio{1.0f};
+        std::atomic<bool> squareWave{true};
+        std::atomic<float> oscWeight{0.0f}, envWeight{1.0f};
+        std::atomic<float> rateHz{0.1f}, oscPeriod{441000.0f}, oscIncrement{0.0f};
+        std::atomic<float> clockSpeed{1.0f};     // at a block's start manualRatio x doubler, at its end the last S
+        std::atomic<float> bandCorner{14000.0f}; // Hz, the corner of bandCoefficients
+    };
+    DerivedValues derived;
+    bool movedDelayTime = false;
 
     // --- Hand-over flags: raised by one thread (release), consumed by the
     // audio thread (acquire). ---
-    std::atomic<bool> delayChanged_{false};       // raised by the derivation of the delay
-    std::atomic<bool> peakResetRequest_{false};   // raised by getDisplayState
-    std::atomic<bool> tickAckRequest_{false};     // raised by getDisplayState
+    std::atomic<bool> delayChangeRequest{false};       // raised by the derivation of the delay
+    std::atomic<bool> peakResetRequest{false};   // raised by getDisplayState
+    std::atomic<bool> tickAckRequest{false};     // raised by getDisplayState
 
     // --- Written by the audio thread at the end of each block, read by
     // getDisplayState. ---
-    std::atomic<float> shownPhase_{0.0f}, shownPeak_{0.0f};
-    std::atomic<bool> shownTick_{false};
+    std::atomic<float> shownPhase{0.0f}, shownPeak{0.0f};
+    std::atomic<bool> shownTick{false};
 
     // --- Audio-thread state. The constructor, suspend and resume also write
     // it, while processing is stopped. ---
@@ -212,13 +215,13 @@ private:
     int runSamples(Block& block, int start);
     bool unitClockHolds(const Block& block) const;
 
-    RateCoefficients rate_;                 // also read by setParameter (fs for Rate, Dlyx2)
-    std::vector<float> line_;               // the delay line: bufferLength cells of (left, right)
-    float levelRing_[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
-    LoopState loop_;
-    BandLimitFilter::Coefficients bandCoefficients_; // the set in use
-    float songPosition_ = 0.0f;             // quarter notes
-    int periodLength_ = 0;                  // samples, this block
+    RateCoefficients rateCoefficients;                 // also read by setParameter (fs for Rate, Dlyx2)
+    std::vector<float> delayLine;               // the delay line: bufferLength cells of (left, right)
+    float levelRing[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
+    LoopState loopState;
+    BandLimitFilter::Coefficients bandCoefficients; // the set in use
+    float clockSongPosition = 0.0f;             // quarter notes
+    int blockPeriodLength = 0;                  // samples, this block
 };
 
 } // namespace tyx

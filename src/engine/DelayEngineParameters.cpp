@@ -26,8 +26,8 @@ constexpr uint32_t bit(int index) { return 1u << index; }
 
 void DelayEngine::storeInput(int index, float value)
 {
-    parameters_[index].store(value, relaxed);
-    changed_.fetch_or(bit(index), std::memory_order_release);
+    inputValues[index].store(value, relaxed);
+    changedInputs.fetch_or(bit(index), std::memory_order_release);
 }
 
 // DlyTime in clock mode: Num/Den of a whole note at the tempo, at most the
@@ -37,7 +37,7 @@ void DelayEngine::storeInput(int index, float value)
 void DelayEngine::storeClockDelay()
 {
     const float v = TempoClock::noteDelayValue(stepIndex(input(kNum), kNumNumerators),
-                                               stepIndex(input(kDen), kNumDenominators), tempo_.load(relaxed));
+                                               stepIndex(input(kDen), kNumDenominators), inputTempo.load(relaxed));
     storeInput(kDlyTime, v);
 }
 
@@ -74,41 +74,41 @@ void DelayEngine::setTempo(float x)
     if (!std::isfinite(x))
         return;
     const float t = tempoForControl(x);
-    if (t != tempo_.exchange(t, relaxed))
+    if (t != inputTempo.exchange(t, relaxed))
         storeClockDelay();
 }
 
-float DelayEngine::getTempo() const { return tempo_.load(relaxed); }
+float DelayEngine::getTempo() const { return inputTempo.load(relaxed); }
 
 float DelayEngine::delayMs() const
 {
-    const bool held = repeatInfinite_.load(relaxed) && isSwitchOn(input(kRptInf));
-    return held ? delayMs_.load(relaxed) : delayMsFor(input(kDlyTime));
+    const bool held = derived.repeatInfinite.load(relaxed) && isSwitchOn(input(kRptInf));
+    return held ? derived.delayMs.load(relaxed) : delayMsFor(input(kDlyTime));
 }
 
 DelayEngine::WorkingValues DelayEngine::workingValues() const
 {
     WorkingValues w;
-    w.inputGain = inputGain_.load(relaxed);
-    w.outputGain = outputGain_.load(relaxed);
-    w.doublerFactor = doublerFactor_.load(relaxed);
-    w.dlyInvSign = dlyInvSign_.load(relaxed);
-    w.fbInvSign = fbInvSign_.load(relaxed);
-    w.manualRatio = manualRatio_.load(relaxed);
-    w.oscWeight = oscWeight_.load(relaxed);
-    w.envWeight = envWeight_.load(relaxed);
-    w.rateHz = rateHz_.load(relaxed);
-    w.oscIncrement = oscIncrement_.load(relaxed);
-    w.bandLimitCorner = bandCorner_.load(relaxed);
-    w.delayMs = delayMs_.load(relaxed);
-    w.doubled = doubled_.load(relaxed);
-    w.dlyInv = dlyInv_.load(relaxed);
-    w.hiCut = hiCut_.load(relaxed);
-    w.fbInv = fbInv_.load(relaxed);
-    w.squareWave = squareWave_.load(relaxed);
-    w.power = power_.load(relaxed);
-    w.clockMode = clockMode_.load(relaxed);
-    w.repeatInfinite = repeatInfinite_.load(relaxed);
+    w.inputGain = derived.inputGain.load(relaxed);
+    w.outputGain = derived.outputGain.load(relaxed);
+    w.doublerFactor = derived.doublerFactor.load(relaxed);
+    w.dlyInvSign = derived.dlyInvSign.load(relaxed);
+    w.fbInvSign = derived.fbInvSign.load(relaxed);
+    w.manualRatio = derived.manualRatio.load(relaxed);
+    w.oscWeight = derived.oscWeight.load(relaxed);
+    w.envWeight = derived.envWeight.load(relaxed);
+    w.rateHz = derived.rateHz.load(relaxed);
+    w.oscIncrement = derived.oscIncrement.load(relaxed);
+    w.bandLimitCorner = derived.bandCorner.load(relaxed);
+    w.delayMs = derived.delayMs.load(relaxed);
+    w.doubled = derived.doubled.load(relaxed);
+    w.dlyInv = derived.dlyInv.load(relaxed);
+    w.hiCut = derived.hiCut.load(relaxed);
+    w.fbInv = derived.fbInv.load(relaxed);
+    w.squareWave = derived.squareWave.load(relaxed);
+    w.power = derived.power.load(relaxed);
+    w.clockMode = derived.clockMode.load(relaxed);
+    w.repeatInfinite = derived.repeatInfinite.load(relaxed);
     return w;
 }
 
@@ -116,29 +116,29 @@ DelayEngine::WorkingValues DelayEngine::workingValues() const
 
 void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat)
 {
-    blockMovedDelayTime_ = false;
+    movedDelayTime = false;
     bool tempoMoved = false;
     float hostTempo;
     if (facts.hasTempo && TempoClock::hostTempo(facts.tempo, hostTempo) &&
-        tempo_.exchange(hostTempo, relaxed) != hostTempo)
+        inputTempo.exchange(hostTempo, relaxed) != hostTempo)
         tempoMoved = true;
 
-    uint32_t changed = changed_.exchange(0, std::memory_order_acquire);
+    uint32_t changed = changedInputs.exchange(0, std::memory_order_acquire);
     if (!takeUpRepeat && (changed & bit(kRptInf))) {
         // Suspend and resume know no host tempo: a repeat that holds the
         // clock's delay begins at the first block, with the host's tempo.
         changed &= ~bit(kRptInf);
-        changed_.fetch_or(bit(kRptInf), std::memory_order_relaxed);
+        changedInputs.fetch_or(bit(kRptInf), std::memory_order_relaxed);
     }
     if (isSwitchOn(input(kDlyClk))) {
         // The note value of the tempo as it is now. A writer that stores
         // DlyTime meanwhile wins: its mark brings it here again next block.
         const float v = TempoClock::noteDelayValue(stepIndex(input(kNum), kNumNumerators),
-                                                   stepIndex(input(kDen), kNumDenominators), tempo_.load(relaxed));
+                                                   stepIndex(input(kDen), kNumDenominators), inputTempo.load(relaxed));
         float seen = input(kDlyTime);
-        if (seen != v && parameters_[kDlyTime].compare_exchange_strong(seen, v, relaxed)) {
+        if (seen != v && inputValues[kDlyTime].compare_exchange_strong(seen, v, relaxed)) {
             changed |= bit(kDlyTime);
-            blockMovedDelayTime_ = true;
+            movedDelayTime = true;
         }
     }
     if (changed == 0 && !tempoMoved)
@@ -151,9 +151,9 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
         // Every RptInf value restarts the write gain at -60 dB; in clock mode
         // the hold waits for the next period boundary.
         const bool on = isSwitchOn(input(kRptInf));
-        repeatInfinite_.store(on, relaxed);
-        loop_.holdActive = on && !clockMode_.load(relaxed);
-        loop_.holdGain = kHoldStartGain;
+        derived.repeatInfinite.store(on, relaxed);
+        loopState.holdActive = on && !derived.clockMode.load(relaxed);
+        loopState.holdGain = kHoldStartGain;
     }
 }
 
@@ -164,7 +164,7 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
 void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
 {
     const bool repeatOn = isSwitchOn(input(kRptInf));
-    const bool wasHeld = repeatInfinite_.load(relaxed);
+    const bool wasHeld = derived.repeatInfinite.load(relaxed);
     if (wasHeld && repeatOn)
         return;
     const bool clockOn = isSwitchOn(input(kDlyClk));
@@ -174,9 +174,9 @@ void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
     const bool released = wasHeld && !repeatOn;
     if (!(changed & delayInputs) && !released && !(tempoMoved && clockOn))
         return;
-    clockMode_.store(clockOn, relaxed);
-    delayMs_.store(delayMsFor(input(kDlyTime)), relaxed);
-    delayChanged_.store(true, std::memory_order_release);
+    derived.clockMode.store(clockOn, relaxed);
+    derived.delayMs.store(delayMsFor(input(kDlyTime)), relaxed);
+    delayChangeRequest.store(true, std::memory_order_release);
 }
 
 void DelayEngine::deriveParameter(int index)
@@ -184,50 +184,50 @@ void DelayEngine::deriveParameter(int index)
     const float v = input(index);
     switch (index) {
     case kInput:
-        inputGain_.store(gainFor(v), relaxed);
+        derived.inputGain.store(gainFor(v), relaxed);
         break;
     case kOutput:
-        outputGain_.store(gainFor(v), relaxed);
+        derived.outputGain.store(gainFor(v), relaxed);
         break;
     case kDlyx2: {
         const bool on = isSwitchOn(v);
-        doubled_.store(on, relaxed);
-        doublerFactor_.store(on ? 2.0f : 1.0f, relaxed);
-        setBandLimit(BandLimitFilter::cornerFor(on, rate_.fs, kDlyx2Threshold));
-        clockSpeed_.store(manualRatio_.load(relaxed) * doublerFactor_.load(relaxed), relaxed);
+        derived.doubled.store(on, relaxed);
+        derived.doublerFactor.store(on ? 2.0f : 1.0f, relaxed);
+        setBandLimit(BandLimitFilter::cornerFor(on, rateCoefficients.fs, kDlyx2Threshold));
+        derived.clockSpeed.store(derived.manualRatio.load(relaxed) * derived.doublerFactor.load(relaxed), relaxed);
         break;
     }
     case kDlyInv:
-        dlyInv_.store(isSwitchOn(v), relaxed);
-        dlyInvSign_.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
+        derived.dlyInv.store(isSwitchOn(v), relaxed);
+        derived.dlyInvSign.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
         break;
     case kHiCut:
-        hiCut_.store(isSwitchOn(v), relaxed);
+        derived.hiCut.store(isSwitchOn(v), relaxed);
         break;
     case kFbInv:
-        fbInv_.store(isSwitchOn(v), relaxed);
-        fbInvSign_.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
+        derived.fbInv.store(isSwitchOn(v), relaxed);
+        derived.fbInvSign.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
         break;
     case kManVCO:
     case kDepth: {
         const float m = input(kManVCO);
         const float d = input(kDepth);
         const float ratio = 1.0f + (1.0f - d) * (m - 0.5f);
-        manualRatio_.store(ratio, relaxed);
-        clockSpeed_.store(ratio * doublerFactor_.load(relaxed), relaxed);
+        derived.manualRatio.store(ratio, relaxed);
+        derived.clockSpeed.store(ratio * derived.doublerFactor.load(relaxed), relaxed);
         break;
     }
     case kWaveform:
-        oscWeight_.store(fabsf(v - 0.5f), relaxed);
-        envWeight_.store(1.0f - 2.0f * fabsf(v - 0.5f), relaxed);
-        squareWave_.store(isSwitchOn(v), relaxed);
+        derived.oscWeight.store(fabsf(v - 0.5f), relaxed);
+        derived.envWeight.store(1.0f - 2.0f * fabsf(v - 0.5f), relaxed);
+        derived.squareWave.store(isSwitchOn(v), relaxed);
         break;
     case kRate:
-        rateHz_.store(rateHzFor(v), relaxed);
+        derived.rateHz.store(rateHzFor(v), relaxed);
         recomputeOscillator();
         break;
     case kPower:
-        power_.store(isSwitchOn(v), relaxed);
+        derived.power.store(isSwitchOn(v), relaxed);
         break;
     default: // Mix, Fbck: read as they are; the delay and the repeat: deriveDelay
         break;
@@ -236,15 +236,15 @@ void DelayEngine::deriveParameter(int index)
 
 void DelayEngine::recomputeOscillator()
 {
-    float period = rate_.fs / rateHz_.load(relaxed);
-    oscPeriod_.store(period, relaxed);
-    oscIncrement_.store(kTwoPi / period, relaxed);
+    float period = rateCoefficients.fs / derived.rateHz.load(relaxed);
+    derived.oscPeriod.store(period, relaxed);
+    derived.oscIncrement.store(kTwoPi / period, relaxed);
 }
 
 void DelayEngine::setBandLimit(float cornerHz)
 {
-    bandCoefficients_ = BandLimitFilter::Coefficients::forCorner(cornerHz, rate_.fs);
-    bandCorner_.store(cornerHz, relaxed);
+    bandCoefficients = BandLimitFilter::Coefficients::forCorner(cornerHz, rateCoefficients.fs);
+    derived.bandCorner.store(cornerHz, relaxed);
 }
 
 } // namespace tyx

@@ -17,37 +17,37 @@ constexpr uint32_t kControlPort = 22;
 constexpr uint32_t kAudioPorts[4] = {18, 19, 20, 21};
 } // namespace
 
-Lv2World::Lv2World(const std::string& bundlePath) : world_(lilv_world_new())
+Lv2World::Lv2World(const std::string& bundlePath) : lilvWorld(lilv_world_new())
 {
-    LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (bundlePath + "/").c_str());
-    lilv_world_load_specifications(world_);
-    lilv_world_load_plugin_classes(world_);
-    lilv_world_load_bundle(world_, bundle);
+    LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, (bundlePath + "/").c_str());
+    lilv_world_load_specifications(lilvWorld);
+    lilv_world_load_plugin_classes(lilvWorld);
+    lilv_world_load_bundle(lilvWorld, bundle);
     lilv_node_free(bundle);
-    LilvNode* uri = lilv_new_uri(world_, kUri);
-    plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
+    LilvNode* uri = lilv_new_uri(lilvWorld, kUri);
+    lilvPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), uri);
     lilv_node_free(uri);
-    if (!plugin_)
+    if (!lilvPlugin)
         throw std::runtime_error("Tyx70 is not in " + bundlePath);
 }
 
 Lv2World::~Lv2World()
 {
-    lilv_world_free(world_);
+    lilv_world_free(lilvWorld);
 }
 
 LV2_URID Lv2World::map(const char* uri)
 {
-    auto it = ids_.find(uri);
-    if (it != ids_.end())
+    auto it = ids.find(uri);
+    if (it != ids.end())
         return it->second;
-    uris_.push_back(uri);
-    return ids_[uri] = (LV2_URID)uris_.size();
+    uris.push_back(uri);
+    return ids[uri] = (LV2_URID)uris.size();
 }
 
 const char* Lv2World::unmap(LV2_URID urid) const
 {
-    return urid >= 1 && urid <= uris_.size() ? uris_[urid - 1].c_str() : nullptr;
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 
 LV2_URID Lv2World::mapUri(LV2_URID_Map_Handle handle, const char* uri)
@@ -61,99 +61,99 @@ const char* Lv2World::unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid)
 }
 
 Lv2Instance::Lv2Instance(Lv2World& world, double sampleRate, bool withMap)
-    : world_(world), controls_(kNumPorts, 0.0f), sequence_(1 << 16)
+    : lilvWorld(world), controls(kNumPorts, 0.0f), midiSequence(1 << 16)
 {
-    mapFeature_ = {LV2_URID__map, world.mapFeature()};
-    unmapFeature_ = {LV2_URID__unmap, world.unmapFeature()};
+    uridMapFeature = {LV2_URID__map, world.mapFeature()};
+    uridUnmapFeature = {LV2_URID__unmap, world.unmapFeature()};
     if (withMap) {
-        features_[0] = &mapFeature_;
-        features_[1] = &unmapFeature_;
+        featureList[0] = &uridMapFeature;
+        featureList[1] = &uridUnmapFeature;
     }
-    instance_ = lilv_plugin_instantiate(world.plugin(), sampleRate, features_);
-    if (!instance_)
+    lilvInstance = lilv_plugin_instantiate(world.plugin(), sampleRate, featureList);
+    if (!lilvInstance)
         return;
     // Every control port at its default, as a host starts.
     std::vector<float> defaults(kNumPorts, 0.0f);
     lilv_plugin_get_port_ranges_float(world.plugin(), nullptr, nullptr, defaults.data());
     for (uint32_t i = 0; i < 18; ++i) {
-        controls_[i] = defaults[i];
-        lilv_instance_connect_port(instance_, i, &controls_[i]);
+        controls[i] = defaults[i];
+        lilv_instance_connect_port(lilvInstance, i, &controls[i]);
     }
-    lv2_atom_forge_init(&forge_, world.mapFeature());
+    lv2_atom_forge_init(&atomForge, world.mapFeature());
     resetSequence();
-    lilv_instance_connect_port(instance_, kControlPort, sequence_.data());
-    lilv_instance_activate(instance_);
+    lilv_instance_connect_port(lilvInstance, kControlPort, midiSequence.data());
+    lilv_instance_activate(lilvInstance);
 }
 
 Lv2Instance::~Lv2Instance()
 {
-    if (instance_) {
-        lilv_instance_deactivate(instance_);
-        lilv_instance_free(instance_);
+    if (lilvInstance) {
+        lilv_instance_deactivate(lilvInstance);
+        lilv_instance_free(lilvInstance);
     }
 }
 
 uint32_t Lv2Instance::portIndex(const char* symbol) const
 {
-    LilvNode* s = lilv_new_string(world_.world(), symbol);
-    const LilvPort* port = lilv_plugin_get_port_by_symbol(world_.plugin(), s);
+    LilvNode* s = lilv_new_string(lilvWorld.world(), symbol);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(lilvWorld.plugin(), s);
     lilv_node_free(s);
     if (!port)
         throw std::runtime_error(std::string("no port ") + symbol);
-    return lilv_port_get_index(world_.plugin(), port);
+    return lilv_port_get_index(lilvWorld.plugin(), port);
 }
 
 void Lv2Instance::setPort(const char* symbol, float value)
 {
-    controls_[portIndex(symbol)] = value;
+    controls[portIndex(symbol)] = value;
 }
 
 float Lv2Instance::port(const char* symbol) const
 {
-    return controls_[portIndex(symbol)];
+    return controls[portIndex(symbol)];
 }
 
 void Lv2Instance::resetSequence()
 {
-    lv2_atom_forge_set_buffer(&forge_, sequence_.data(), sequence_.size());
-    lv2_atom_forge_sequence_head(&forge_, &sequenceFrame_, 0);
+    lv2_atom_forge_set_buffer(&atomForge, midiSequence.data(), midiSequence.size());
+    lv2_atom_forge_sequence_head(&atomForge, &sequenceFrame, 0);
 }
 
 void Lv2Instance::addMidi(uint32_t frame, uint8_t status, uint8_t data1, uint8_t data2)
 {
     const uint8_t bytes[3] = {status, data1, data2};
-    lv2_atom_forge_frame_time(&forge_, frame);
-    lv2_atom_forge_atom(&forge_, 3, world_.map(LV2_MIDI__MidiEvent));
-    lv2_atom_forge_write(&forge_, bytes, 3);
+    lv2_atom_forge_frame_time(&atomForge, frame);
+    lv2_atom_forge_atom(&atomForge, 3, lilvWorld.map(LV2_MIDI__MidiEvent));
+    lv2_atom_forge_write(&atomForge, bytes, 3);
 }
 
 void Lv2Instance::addPosition(uint32_t frame, float bpm, double beat, float speed)
 {
     LV2_Atom_Forge_Frame object;
-    lv2_atom_forge_frame_time(&forge_, frame);
-    lv2_atom_forge_object(&forge_, &object, 0, world_.map(LV2_TIME__Position));
-    lv2_atom_forge_key(&forge_, world_.map(LV2_TIME__beatsPerMinute));
-    lv2_atom_forge_float(&forge_, bpm);
-    lv2_atom_forge_key(&forge_, world_.map(LV2_TIME__beat));
-    lv2_atom_forge_double(&forge_, beat);
-    lv2_atom_forge_key(&forge_, world_.map(LV2_TIME__beatUnit));
-    lv2_atom_forge_int(&forge_, 4);
-    lv2_atom_forge_key(&forge_, world_.map(LV2_TIME__speed));
-    lv2_atom_forge_float(&forge_, speed);
-    lv2_atom_forge_pop(&forge_, &object);
+    lv2_atom_forge_frame_time(&atomForge, frame);
+    lv2_atom_forge_object(&atomForge, &object, 0, lilvWorld.map(LV2_TIME__Position));
+    lv2_atom_forge_key(&atomForge, lilvWorld.map(LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_float(&atomForge, bpm);
+    lv2_atom_forge_key(&atomForge, lilvWorld.map(LV2_TIME__beat));
+    lv2_atom_forge_double(&atomForge, beat);
+    lv2_atom_forge_key(&atomForge, lilvWorld.map(LV2_TIME__beatUnit));
+    lv2_atom_forge_int(&atomForge, 4);
+    lv2_atom_forge_key(&atomForge, lilvWorld.map(LV2_TIME__speed));
+    lv2_atom_forge_float(&atomForge, speed);
+    lv2_atom_forge_pop(&atomForge, &object);
 }
 
 void Lv2Instance::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, uint32_t frames)
 {
     const float* ins[2] = {inLeft, inRight};
     float* outs[2] = {outLeft, outRight};
-    lilv_instance_connect_port(instance_, kAudioPorts[0], const_cast<float*>(ins[0]));
-    lilv_instance_connect_port(instance_, kAudioPorts[1], const_cast<float*>(ins[1]));
-    lilv_instance_connect_port(instance_, kAudioPorts[2], outs[0]);
-    lilv_instance_connect_port(instance_, kAudioPorts[3], outs[1]);
+    lilv_instance_connect_port(lilvInstance, kAudioPorts[0], const_cast<float*>(ins[0]));
+    lilv_instance_connect_port(lilvInstance, kAudioPorts[1], const_cast<float*>(ins[1]));
+    lilv_instance_connect_port(lilvInstance, kAudioPorts[2], outs[0]);
+    lilv_instance_connect_port(lilvInstance, kAudioPorts[3], outs[1]);
     if (aroundRun)
         aroundRun(true);
-    lilv_instance_run(instance_, frames);
+    lilv_instance_run(lilvInstance, frames);
     if (aroundRun)
         aroundRun(false);
     resetSequence();
@@ -181,13 +181,13 @@ void setPortValue(const char* symbol, void* user, const void* value, uint32_t si
 
 std::string Lv2Instance::saveState()
 {
-    std::pair<Lv2Instance*, LV2_URID> user{this, world_.map(LV2_ATOM__Float)};
-    LilvState* state = lilv_state_new_from_instance(world_.plugin(), instance_, world_.mapFeature(), nullptr, nullptr,
+    std::pair<Lv2Instance*, LV2_URID> user{this, lilvWorld.map(LV2_ATOM__Float)};
+    LilvState* state = lilv_state_new_from_instance(lilvWorld.plugin(), lilvInstance, lilvWorld.mapFeature(), nullptr, nullptr,
                                                     nullptr, nullptr, portValue, &user,
-                                                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features_);
+                                                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, featureList);
     if (!state)
         return {};
-    char* text = lilv_state_to_string(world_.world(), world_.mapFeature(), world_.unmapFeature(), state,
+    char* text = lilv_state_to_string(lilvWorld.world(), lilvWorld.mapFeature(), lilvWorld.unmapFeature(), state,
                                       "urn:tyx70:test-state", nullptr);
     std::string turtle = text ? text : "";
     lilv_free(text);
@@ -197,10 +197,10 @@ std::string Lv2Instance::saveState()
 
 void Lv2Instance::restoreState(const std::string& turtle)
 {
-    LilvState* state = lilv_state_new_from_string(world_.world(), world_.mapFeature(), turtle.c_str());
+    LilvState* state = lilv_state_new_from_string(lilvWorld.world(), lilvWorld.mapFeature(), turtle.c_str());
     if (!state)
         throw std::runtime_error("lilv cannot read the state");
-    lilv_state_restore(state, instance_, setPortValue, this, 0, features_);
+    lilv_state_restore(state, lilvInstance, setPortValue, this, 0, featureList);
     lilv_state_free(state);
 }
 

@@ -22,23 +22,23 @@ public:
     Lv2World(const Lv2World&) = delete;
     Lv2World& operator=(const Lv2World&) = delete;
 
-    LilvWorld* world() const { return world_; }
-    const LilvPlugin* plugin() const { return plugin_; }
+    LilvWorld* world() const { return lilvWorld; }
+    const LilvPlugin* plugin() const { return lilvPlugin; }
     LV2_URID map(const char* uri);
     const char* unmap(LV2_URID urid) const;
-    LV2_URID_Map* mapFeature() { return &map_; }
-    LV2_URID_Unmap* unmapFeature() { return &unmap_; }
+    LV2_URID_Map* mapFeature() { return &uridMap; }
+    LV2_URID_Unmap* unmapFeature() { return &uridUnmap; }
 
 private:
     static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
     static const char* unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid);
 
-    LilvWorld* world_ = nullptr;
-    const LilvPlugin* plugin_ = nullptr;
-    std::map<std::string, LV2_URID> ids_;
-    std::vector<std::string> uris_;
-    LV2_URID_Map map_{this, mapUri};
-    LV2_URID_Unmap unmap_{this, unmapUri};
+    LilvWorld* lilvWorld = nullptr;
+    const LilvPlugin* lilvPlugin = nullptr;
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris;
+    LV2_URID_Map uridMap{this, mapUri};
+    LV2_URID_Unmap uridUnmap{this, unmapUri};
 };
 
 class Lv2Instance {
@@ -51,9 +51,9 @@ public:
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
-    bool valid() const { return instance_ != nullptr; }
-    LilvInstance* instance() const { return instance_; }
-    void* handle() const { return lilv_instance_get_handle(instance_); }
+    bool valid() const { return lilvInstance != nullptr; }
+    LilvInstance* instance() const { return lilvInstance; }
+    void* handle() const { return lilv_instance_get_handle(lilvInstance); }
 
     void setPort(const char* symbol, float value);
     float port(const char* symbol) const;
@@ -76,15 +76,15 @@ private:
     uint32_t portIndex(const char* symbol) const;
     void resetSequence();
 
-    Lv2World& world_;
-    LilvInstance* instance_ = nullptr;
-    std::vector<float> controls_;
-    std::vector<uint8_t> sequence_;
-    LV2_Atom_Forge forge_{};
-    LV2_Atom_Forge_Frame sequenceFrame_{};
-    LV2_Feature mapFeature_{};
-    LV2_Feature unmapFeature_{};
-    const LV2_Feature* features_[3] = {};
+    Lv2World& lilvWorld;
+    LilvInstance* lilvInstance = nullptr;
+    std::vector<float> controls;
+    std::vector<uint8_t> midiSequence;
+    LV2_Atom_Forge atomForge{};
+    LV2_Atom_Forge_Frame sequenceFrame{};
+    LV2_Feature uridMapFeature{};
+    LV2_Feature uridUnmapFeature{};
+    const LV2_Feature* featureList[3] = {};
 };
 
 } // namespace tyx::test
