@@ -25,8 +25,7 @@ EngineRun::EngineRun(const test::EngineCase& c, int blockSize) : engineCase(c), 
 
 void EngineRun::renderBlock()
 {
-    if (signalPosition + framesPerBlock > kSignalFrames)
-        signalPosition = 0;
+    if (signalPosition + framesPerBlock > kSignalFrames) signalPosition = 0;
     BlockFacts facts;
     if (engineCase.hostClock) {
         facts.hasTempo = true;
@@ -34,7 +33,8 @@ void EngineRun::renderBlock()
         facts.hasSongPosition = true;
         facts.songPosition = nextFrame * engineCase.hostTempo / (60.0 * 44100.0);
     }
-    delayEngine.process(&inL[signalPosition], &inR[signalPosition], &outL[signalPosition], &outR[signalPosition], framesPerBlock, facts);
+    delayEngine.process(&inL[signalPosition], &inR[signalPosition], &outL[signalPosition], &outR[signalPosition],
+                        framesPerBlock, facts);
     signalPosition += framesPerBlock;
     nextFrame += framesPerBlock;
 }

@@ -22,7 +22,7 @@ private:
     DelayEngine delayEngine;
     int framesPerBlock;
     std::vector<float> inL, inR, outL, outR;
-    int signalPosition = 0;   // frame within the test signal
+    int signalPosition = 0; // frame within the test signal
     double nextFrame = 0.0; // frames rendered, for the host's song position
 };
 

@@ -59,8 +59,8 @@ struct OpenPanel {
 
 void reportBlits(benchmark::State& state, const OpenPanel& panel, int32_t blitsBefore)
 {
-    state.counters["blits/idle"] =
-        benchmark::Counter(static_cast<double>(panel.backend->blitCount() - blitsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["blits/idle"] = benchmark::Counter(static_cast<double>(panel.backend->blitCount() - blitsBefore),
+                                                      benchmark::Counter::kAvgIterations);
     const CRect area = panel.backend->lastBlitArea();
     state.counters["last blit px"] = static_cast<double>(area.width()) * area.height();
 }
@@ -69,7 +69,8 @@ void BM_EditorIdleNothingChanged(benchmark::State& state)
 {
     OpenPanel panel;
     const int32_t blits = panel.backend->blitCount();
-    for (auto _ : state) panel.idle();
+    for (auto _ : state)
+        panel.idle();
     reportBlits(state, panel, blits);
 }
 BENCHMARK(BM_EditorIdleNothingChanged);

@@ -15,7 +15,8 @@ void engineCase(benchmark::State& state, const tyx::test::EngineCase& c)
         run.renderBlock();
         frames += run.blockSize();
     }
-    state.counters["ns_per_frame"] = benchmark::Counter((double)frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter((double)frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime"] = benchmark::Counter((double)frames / 44100.0, benchmark::Counter::kIsRate);
 }
 

@@ -128,7 +128,8 @@ BENCHMARK(idleWithOneChangedKnob)->Unit(benchmark::kMicrosecond);
 void idleWithNothingChanged(benchmark::State& state)
 {
     Panel panel;
-    for (auto _ : state) panel.editor.idle();
+    for (auto _ : state)
+        panel.editor.idle();
 }
 BENCHMARK(idleWithNothingChanged)->Unit(benchmark::kNanosecond);
 

@@ -23,8 +23,7 @@ inline std::string checkBindings(Tyx& effect)
     }
     for (int i = 0; i < kNumParameters; ++i) {
         const float v = effect.getParameter(i);
-        if (!std::isfinite(v) || v < 0.0f || v > 1.0f)
-            return "parameter " + std::to_string(i) + " out of range";
+        if (!std::isfinite(v) || v < 0.0f || v > 1.0f) return "parameter " + std::to_string(i) + " out of range";
     }
     return "";
 }
@@ -64,18 +63,14 @@ inline std::string exerciseMidiEvents(Tyx& effect, const uint8_t* data, size_t s
         case 4:
             pointers.push_back(nullptr); // a broken host entry
             break;
-        case 5:
-            flush();
-            break;
+        case 5: flush(); break;
         case 6:
             if (a & 1)
                 effect.armLearn();
             else
                 effect.armUnlearn();
             break;
-        case 7:
-            effect.setParameter(a % kNumParameters, (float)b / 255.0f);
-            break;
+        case 7: effect.setParameter(a % kNumParameters, (float)b / 255.0f); break;
         }
     }
     flush();

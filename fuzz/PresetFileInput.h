@@ -15,11 +15,9 @@ namespace tyx::fuzz {
 
 inline std::string checkRecord(const ProgramRecord& record)
 {
-    if (std::memchr(record.name, 0, sizeof record.name) == nullptr)
-        return "name not terminated";
+    if (std::memchr(record.name, 0, sizeof record.name) == nullptr) return "name not terminated";
     for (float v : record.values)
-        if (!std::isfinite(v))
-            return "non-finite value passed the check";
+        if (!std::isfinite(v)) return "non-finite value passed the check";
     return "";
 }
 
@@ -31,29 +29,23 @@ inline bool sameRecord(const ProgramRecord& a, const ProgramRecord& b)
 inline std::string exerciseBankFile(const uint8_t* data, size_t size)
 {
     BankRecords bank;
-    if (decodeBank(data, size, bank))
-        return "";
+    if (decodeBank(data, size, bank)) return "";
     for (const ProgramRecord& record : bank.programs)
-        if (std::string problem = checkRecord(record); !problem.empty())
-            return problem;
+        if (std::string problem = checkRecord(record); !problem.empty()) return problem;
     uint8_t again[kBankFileSize];
     encodeBank(bank, again);
     BankRecords reread;
-    if (decodeBank(again, sizeof again, reread))
-        return "a written bank does not read back";
+    if (decodeBank(again, sizeof again, reread)) return "a written bank does not read back";
     for (int i = 0; i < kNumPrograms; ++i)
-        if (!sameRecord(bank.programs[i], reread.programs[i]))
-            return "a bank changed on its way through a file";
+        if (!sameRecord(bank.programs[i], reread.programs[i])) return "a bank changed on its way through a file";
     return "";
 }
 
 inline std::string exercisePresetFile(const uint8_t* data, size_t size)
 {
     ProgramRecord record;
-    if (decodePreset(data, size, record))
-        return "";
-    if (std::string problem = checkRecord(record); !problem.empty())
-        return problem;
+    if (decodePreset(data, size, record)) return "";
+    if (std::string problem = checkRecord(record); !problem.empty()) return problem;
     uint8_t again[kPresetFileSize];
     encodePreset(record, again);
     ProgramRecord reread;
@@ -65,8 +57,7 @@ inline std::string exercisePresetFile(const uint8_t* data, size_t size)
 inline std::string exerciseMidiSettingsFile(const uint8_t* data, size_t size)
 {
     MidiRecords midi;
-    if (decodeMidiSettings(data, size, midi))
-        return "";
+    if (decodeMidiSettings(data, size, midi)) return "";
     uint8_t again[kMidiFileSize];
     encodeMidiSettings(midi, again);
     if (std::memcmp(again, data, kMidiFileSize) != 0 && std::memcmp(data, "Tx70", 4) != 0)

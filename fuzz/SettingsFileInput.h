@@ -76,7 +76,8 @@ inline std::string exerciseSettingsFile(const std::string& folder, const uint8_t
     const char* product = "SOFTWARE\\Tyx-auralworks\\Tyx70";
     const char* midi = "SOFTWARE\\Tyx-auralworks\\Tyx70\\MIDI";
     if (auto key = store.openForRead(product))
-        if (problem = checkRead(*key, "defbankdir", parsed.find(product, "defbankdir")); !problem.empty()) return problem;
+        if (problem = checkRead(*key, "defbankdir", parsed.find(product, "defbankdir")); !problem.empty())
+            return problem;
     if (auto key = store.openForRead(midi))
         if (problem = checkRead(*key, "param017", parsed.find(midi, "param017")); !problem.empty()) return problem;
 
@@ -92,12 +93,15 @@ inline std::string exerciseSettingsFile(const std::string& folder, const uint8_t
     std::fclose(file);
     const SettingsFile rewritten = SettingsFile::parse(written);
     if (rewritten.damagedLines() != 0) return "writing left a damaged file";
-    parsed.forEach([&](const std::string& k) { if (problem.empty() && !rewritten.hasKey(k)) problem = "a key was lost: " + k; },
-                   [&](const std::string& k, const std::string& name, const SettingsFile::Value& value) {
-                       const SettingsFile::Value* kept = rewritten.find(k, name);
-                       const bool probe = rewritten.find(product, "fuzzprobe") == kept;
-                       if (problem.empty() && !probe && (!kept || !(*kept == value))) problem = "a value was lost: " + name;
-                   });
+    parsed.forEach(
+        [&](const std::string& k) {
+            if (problem.empty() && !rewritten.hasKey(k)) problem = "a key was lost: " + k;
+        },
+        [&](const std::string& k, const std::string& name, const SettingsFile::Value& value) {
+            const SettingsFile::Value* kept = rewritten.find(k, name);
+            const bool probe = rewritten.find(product, "fuzzprobe") == kept;
+            if (problem.empty() && !probe && (!kept || !(*kept == value))) problem = "a value was lost: " + name;
+        });
     return problem;
 }
 

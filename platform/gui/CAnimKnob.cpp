@@ -4,10 +4,10 @@
 
 CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                      int32_t heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CKnob(size, listener, tag, background, nullptr, offset), subPixmaps(subPixmaps),
+    : CKnob(size, listener, tag, background, nullptr, offset),
+      subPixmaps(subPixmaps),
       heightOfOneImage(heightOfOneImage)
-{
-}
+{}
 
 int32_t CAnimKnob::frameIndex() const
 {
@@ -22,8 +22,10 @@ int32_t CAnimKnob::frameIndex() const
     const auto boundary = [last](int32_t k) { return static_cast<float>(k) / static_cast<float>(last); };
     int32_t k = static_cast<int32_t>(fraction * static_cast<float>(last));
     if (k > last - 1) k = last - 1;
-    while (k < last - 1 && fraction >= boundary(k + 1)) ++k;
-    while (k > 0 && fraction < boundary(k)) --k;
+    while (k < last - 1 && fraction >= boundary(k + 1))
+        ++k;
+    while (k > 0 && fraction < boundary(k))
+        --k;
     return k;
 }
 

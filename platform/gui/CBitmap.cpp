@@ -14,8 +14,7 @@
 
 CBitmap::CBitmap(int32_t resourceId) : resourceId(resourceId)
 {
-    if (const auto* resource = tyx::gui::findEmbeddedResource(resourceId))
-        decode(resource->data, resource->size);
+    if (const auto* resource = tyx::gui::findEmbeddedResource(resourceId)) decode(resource->data, resource->size);
 }
 
 CBitmap::CBitmap(const uint8_t* png, size_t size) { decode(png, size); }
@@ -43,8 +42,7 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& destination, c
     if (context) context->drawBitmap(*this, destination, offset, CDrawContext::BitmapMode::ColorKey);
 }
 
-void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& destination, const CPoint& offset,
-                             uint8_t alpha) const
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& destination, const CPoint& offset, uint8_t alpha) const
 {
     if (context) context->drawBitmap(*this, destination, offset, CDrawContext::BitmapMode::AlphaBlend, alpha);
 }

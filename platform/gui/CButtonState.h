@@ -18,4 +18,7 @@ enum CButtonState : int32_t {
 // A mouse operation called with this reads the state itself.
 inline constexpr int32_t kReadButtons = -1;
 
-enum CMouseWheelAxis : int32_t { kMouseWheelAxisX = 0, kMouseWheelAxisY = 1 };
+enum CMouseWheelAxis : int32_t {
+    kMouseWheelAxisX = 0,
+    kMouseWheelAxisY = 1
+};

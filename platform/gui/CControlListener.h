@@ -11,8 +11,5 @@ public:
     virtual ~CControlListener() = default;
     virtual void valueChanged(CControl* control) = 0;
     // Non-zero when the click was handled here.
-    virtual int32_t controlModifierClicked(CControl* control, int32_t button)
-    {
-        return (void)control, (void)button, 0;
-    }
+    virtual int32_t controlModifierClicked(CControl* control, int32_t button) { return (void)control, (void)button, 0; }
 };

@@ -55,10 +55,7 @@ void CDrawContext::getMouseLocation(CPoint& where)
     where = input ? input->pointer().where : CPoint();
 }
 
-void CDrawContext::resetClipRect()
-{
-    clip = surface ? CRect(0, 0, surface->width(), surface->height()) : CRect();
-}
+void CDrawContext::resetClipRect() { clip = surface ? CRect(0, 0, surface->width(), surface->height()) : CRect(); }
 
 void CDrawContext::setClipRect(const CRect& rect)
 {
@@ -78,7 +75,8 @@ void CDrawContext::fillRect(const CRect& rect)
     const CRect area = rect.intersection(clip);
     const uint8_t rgb[3] = {fillColor.red, fillColor.green, fillColor.blue};
     for (int32_t y = area.top; y < area.bottom; ++y)
-        for (int32_t x = area.left; x < area.right; ++x) blendOver(surface->pixel(x, y), rgb, fillColor.alpha);
+        for (int32_t x = area.left; x < area.right; ++x)
+            blendOver(surface->pixel(x, y), rgb, fillColor.alpha);
 }
 
 void CDrawContext::drawRect(const CRect& rect)
@@ -157,8 +155,8 @@ void CDrawContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign
     clip = saved;
 }
 
-void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, const CPoint& offset,
-                              BitmapMode mode, uint8_t alpha)
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, const CPoint& offset, BitmapMode mode,
+                              uint8_t alpha)
 {
     if (!surface || !bitmap.isLoaded()) return;
     const tyx::gui::RgbaSurface& source = bitmap.getPixels();
@@ -171,16 +169,12 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, c
         const uint8_t* s = source.pixel(area.left - shift.h, y - shift.v);
         for (int32_t x = area.left; x < area.right; ++x, d += 4, s += 4) {
             switch (mode) {
-            case BitmapMode::Opaque:
-                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
-                break;
+            case BitmapMode::Opaque: d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255; break;
             case BitmapMode::ColorKey:
                 if (s[0] == kColorKey.red && s[1] == kColorKey.green && s[2] == kColorKey.blue) break;
                 blendOver(d, s, s[3]);
                 break;
-            case BitmapMode::AlphaBlend:
-                blendOver(d, s, (s[3] * static_cast<uint32_t>(alpha) + 127u) / 255u);
-                break;
+            case BitmapMode::AlphaBlend: blendOver(d, s, (s[3] * static_cast<uint32_t>(alpha) + 127u) / 255u); break;
             }
         }
     }

@@ -21,7 +21,11 @@ class WindowBackend;
 
 class CDrawContext : public CReferenceCounter {
 public:
-    enum class BitmapMode { Opaque, ColorKey, AlphaBlend };
+    enum class BitmapMode {
+        Opaque,
+        ColorKey,
+        AlphaBlend
+    };
 
     // Draws into `surface` with `fonts` (null: no text); the mouse state is
     // read from `input` (null: no buttons, cursor at 0, 0). Nothing here is
@@ -57,10 +61,10 @@ public:
     CFont getFont() const { return font; }
 
     // Colours blend by their alpha over what is there.
-    void fillRect(const CRect& rect);                 // fill colour, the whole rectangle
-    void drawRect(const CRect& rect);                 // frame colour, 1 pixel inside the edges
+    void fillRect(const CRect& rect); // fill colour, the whole rectangle
+    void drawRect(const CRect& rect); // frame colour, 1 pixel inside the edges
     void moveTo(const CPoint& point) { pen = point; }
-    void lineTo(const CPoint& point);                 // frame colour, both end points drawn
+    void lineTo(const CPoint& point); // frame colour, both end points drawn
     // Text in the font colour, vertically centred in rect, cut to rect.
     void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
     int32_t getStringWidth(const char* utf8);

@@ -16,7 +16,11 @@ enum CFont : int32_t {
     kNumFonts
 };
 
-enum CHoriTxtAlign : int32_t { kLeftText = 0, kCenterText, kRightText };
+enum CHoriTxtAlign : int32_t {
+    kLeftText = 0,
+    kCenterText,
+    kRightText
+};
 
 // Height of the em square in pixels.
 constexpr int32_t fontPixelHeight(CFont font)

@@ -186,7 +186,8 @@ void CFrame::idle()
         remember();
         dispatching = true;
         tyx::gui::WindowEvent event;
-        for (int32_t i = 0; i < kMaxEventsPerIdle && !closed && backend->nextEvent(event); ++i) dispatch(event);
+        for (int32_t i = 0; i < kMaxEventsPerIdle && !closed && backend->nextEvent(event); ++i)
+            dispatch(event);
         dispatching = false;
         const bool gone = closed;
         forget();
@@ -261,7 +262,8 @@ void CFrame::redrawArea(const CRect& area, bool showNow)
         }
         if (area.unite(rect) == area) view->setDirty(false);
     };
-    for (CView* view : views) drawView(view);
+    for (CView* view : views)
+        drawView(view);
     if (modalView) drawView(modalView);
     pendingShow = pendingShow.unite(clip);
     if (showNow) show(pendingShow);

@@ -9,8 +9,11 @@
 CHorizontalSwitch::CHorizontalSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                                      int32_t heightOfOneImage, int32_t iMaxPositions, CBitmap* background,
                                      const CPoint& offset)
-    : CControl(size, listener, tag, background), subPixmaps(subPixmaps), heightOfOneImage(heightOfOneImage),
-      iMaxPositions(iMaxPositions), offset(offset)
+    : CControl(size, listener, tag, background),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
+      iMaxPositions(iMaxPositions),
+      offset(offset)
 {
     defaultValue = 0.0f;
 }
@@ -32,7 +35,8 @@ void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, int32_t butt
 {
     if (!mouseEnabled || !context) return;
     if (buttons == kReadButtons) buttons = context->getMouseButtons();
-    if (listener && (buttons & (kShift | kControl | kAlt | kApple)) && listener->controlModifierClicked(this, buttons) != 0)
+    if (listener && (buttons & (kShift | kControl | kAlt | kApple)) &&
+        listener->controlModifierClicked(this, buttons) != 0)
         return;
     if (!(buttons & kLButton)) return;
     if (buttons == (kLButton | kControl)) {

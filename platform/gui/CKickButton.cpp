@@ -7,8 +7,7 @@
 CKickButton::CKickButton(const CRect& size, CControlListener* listener, int32_t tag, int32_t heightOfOneImage,
                          CBitmap* background, const CPoint& offset)
     : CControl(size, listener, tag, background), heightOfOneImage(heightOfOneImage), offset(offset)
-{
-}
+{}
 
 void CKickButton::draw(CDrawContext* context)
 {

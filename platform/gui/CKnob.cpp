@@ -15,8 +15,11 @@ constexpr float kLinearTravel = 200.0f; // pixels of vertical drag for the whole
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background, CBitmap* handle,
              const CPoint& offset)
-    : CControl(size, listener, tag, background), handle(handle), offset(offset),
-      startAngle(static_cast<float>(1.25 * std::numbers::pi)), rangeAngle(static_cast<float>(-1.5 * std::numbers::pi))
+    : CControl(size, listener, tag, background),
+      handle(handle),
+      offset(offset),
+      startAngle(static_cast<float>(1.25 * std::numbers::pi)),
+      rangeAngle(static_cast<float>(-1.5 * std::numbers::pi))
 {
     if (handle) handle->remember();
 }

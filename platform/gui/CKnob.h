@@ -47,7 +47,7 @@ protected:
 
     CBitmap* handle;
     CPoint offset;
-    float startAngle;  // radians
-    float rangeAngle;  // radians, negative = clockwise
+    float startAngle; // radians
+    float rangeAngle; // radians, negative = clockwise
     CColor handleColor = kWhiteCColor;
 };

@@ -4,10 +4,11 @@
 
 CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                            int32_t heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CControl(size, listener, tag, background), subPixmaps(subPixmaps), heightOfOneImage(heightOfOneImage),
+    : CControl(size, listener, tag, background),
+      subPixmaps(subPixmaps),
+      heightOfOneImage(heightOfOneImage),
       offset(offset)
-{
-}
+{}
 
 int32_t CMovieBitmap::frameIndex() const
 {

@@ -8,8 +8,7 @@
 COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
                            int32_t style)
     : CControl(size, listener, tag, background), style(style)
-{
-}
+{}
 
 void COnOffButton::draw(CDrawContext* context)
 {

@@ -115,7 +115,8 @@ CRect COptionMenu::popupRect(CDrawContext* context) const
 {
     int32_t widest = 60;
     if (tyx::gui::FontRenderer* fonts = context ? context->getFontRenderer() : nullptr)
-        for (const auto& entry : entries) widest = std::max(widest, fonts->stringWidth(kPopupFont, entry.c_str()));
+        for (const auto& entry : entries)
+            widest = std::max(widest, fonts->stringWidth(kPopupFont, entry.c_str()));
     columnWidth = kCheckColumn + widest + kTextPadding;
     const int32_t count = std::max(getNbEntries(), 1);
     const int32_t rows = std::min(count, itemsPerColumn);
@@ -175,7 +176,7 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
     const CRect popup = popupRect(context);
     if (!backend->openPopup(popup)) return -1;
     tyx::gui::RgbaSurface picture(popup.width(), popup.height());
-    int32_t highlighted = -2; // forces the first picture
+    int32_t highlighted = -2;                   // forces the first picture
     bool pressHeld = (buttons & kLButton) != 0; // the press that opened the menu
     bool secondPress = false;
     int32_t chosen = -1;

@@ -16,7 +16,7 @@
 
 class COptionMenu : public CParamDisplay {
 public:
-    static constexpr int32_t kItemHeight = 14;  // pixels per entry in the pop-up
+    static constexpr int32_t kItemHeight = 14; // pixels per entry in the pop-up
     static constexpr CFont kPopupFont = kNormalFontSmaller;
 
     COptionMenu(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr,
@@ -25,8 +25,8 @@ public:
 
     bool addEntry(const char* text, int32_t index = -1); // -1 = at the end
     bool setEntry(int32_t index, const char* text);
-    bool getEntry(int32_t index, char* text) const;      // text holds kStringSize bytes
-    const char* getEntry(int32_t index) const;           // null outside the list
+    bool getEntry(int32_t index, char* text) const; // text holds kStringSize bytes
+    const char* getEntry(int32_t index) const;      // null outside the list
     bool removeEntry(int32_t index);
     void removeAllEntry();
     int32_t getNbEntries() const { return static_cast<int32_t>(entries.size()); }
@@ -50,7 +50,8 @@ public:
     const char* getClassName() const override { return "COptionMenu"; }
 
 private:
-    void drawPopup(CDrawContext* context, const CRect& popup, int32_t highlighted, tyx::gui::RgbaSurface& picture) const;
+    void drawPopup(CDrawContext* context, const CRect& popup, int32_t highlighted,
+                   tyx::gui::RgbaSurface& picture) const;
     int32_t runPopup(CDrawContext* context, int32_t buttons);
 
     std::vector<std::string> entries;

@@ -8,8 +8,7 @@
 
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, int32_t style)
     : CControl(size, nullptr, 0, background), style(style)
-{
-}
+{}
 
 void CParamDisplay::setStringConvert(StringConvert function)
 {

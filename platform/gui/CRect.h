@@ -17,8 +17,7 @@ struct CRect {
     constexpr CRect() = default;
     constexpr CRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
         : left(left), top(top), right(right), bottom(bottom)
-    {
-    }
+    {}
 
     constexpr int32_t width() const { return right - left; }
     constexpr int32_t height() const { return bottom - top; }
@@ -54,7 +53,8 @@ struct CRect {
     {
         if (isEmpty()) return r;
         if (r.isEmpty()) return *this;
-        return CRect(std::min(left, r.left), std::min(top, r.top), std::max(right, r.right), std::max(bottom, r.bottom));
+        return CRect(std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
+                     std::max(bottom, r.bottom));
     }
     constexpr bool operator==(const CRect&) const = default;
 };

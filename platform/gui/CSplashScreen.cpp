@@ -9,8 +9,7 @@
 CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
                              const CRect& toDisplay, const CPoint& offset)
     : CControl(size, listener, tag, background), toDisplay(toDisplay), keepSize(size), offset(offset)
-{
-}
+{}
 
 CSplashScreen::~CSplashScreen() = default;
 

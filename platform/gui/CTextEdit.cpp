@@ -29,8 +29,8 @@ bool encode(int32_t c, std::string& out)
 
 } // namespace
 
-CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* text,
-                     CBitmap* background, int32_t style)
+CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* text, CBitmap* background,
+                     int32_t style)
     : CParamDisplay(size, background, style)
 {
     this->listener = listener;
@@ -51,7 +51,8 @@ void CTextEdit::setText(const char* newText)
     text = newText ? newText : "";
     if (text.size() > static_cast<size_t>(kMaxLength)) {
         size_t cut = kMaxLength;
-        while (cut > 0 && isContinuation(text[cut])) --cut; // never half a character
+        while (cut > 0 && isContinuation(text[cut]))
+            --cut; // never half a character
         text.resize(cut);
     }
     setDirty(true);
@@ -125,7 +126,8 @@ int32_t CTextEdit::onKeyDown(CKeyCode& key)
     case kVKeyBack:
         if (caret > 0) {
             size_t start = caret - 1;
-            while (start > 0 && isContinuation(editText[start])) --start;
+            while (start > 0 && isContinuation(editText[start]))
+                --start;
             editText.erase(start, caret - start);
             caret = start;
         }
@@ -133,16 +135,19 @@ int32_t CTextEdit::onKeyDown(CKeyCode& key)
     case kVKeyDelete:
         if (caret < editText.size()) {
             size_t end = caret + 1;
-            while (end < editText.size() && isContinuation(editText[end])) ++end;
+            while (end < editText.size() && isContinuation(editText[end]))
+                ++end;
             editText.erase(caret, end - caret);
         }
         break;
     case kVKeyLeft:
-        while (caret > 0 && isContinuation(editText[--caret])) {}
+        while (caret > 0 && isContinuation(editText[--caret])) {
+        }
         break;
     case kVKeyRight:
         if (caret < editText.size())
-            while (++caret < editText.size() && isContinuation(editText[caret])) {}
+            while (++caret < editText.size() && isContinuation(editText[caret])) {
+            }
         break;
     case kVKeyHome: caret = 0; break;
     case kVKeyEnd: caret = editText.size(); break;

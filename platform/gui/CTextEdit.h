@@ -20,14 +20,14 @@ public:
 
     void setText(const char* text); // cut to kMaxLength bytes; null = empty
     const char* getText() const { return text.c_str(); }
-    void getText(char* out) const;  // copies, terminator included; out holds kStringSize bytes
+    void getText(char* out) const; // copies, terminator included; out holds kStringSize bytes
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons = kReadButtons) override;
     int32_t onKeyDown(CKeyCode& key) override;
 
-    void takeFocus();  // start editing
-    void looseFocus(); // commit and stop editing
+    void takeFocus();     // start editing
+    void looseFocus();    // commit and stop editing
     void cancelEditing(); // stop editing, keep the text from before, tell nobody
     bool isEditing() const { return editing; }
     const char* getEditText() const { return editText.c_str(); }

@@ -49,8 +49,7 @@ void CView::update(CDrawContext* context)
 {
     (void)context;
     if (!isDirty()) return;
-    if (frame)
-        frame->redrawArea(size);
+    if (frame) frame->redrawArea(size);
     setDirty(false);
 }
 

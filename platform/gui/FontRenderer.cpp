@@ -25,7 +25,8 @@ FontRenderer::FontRenderer() : state(std::make_unique<State>())
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&state->info, &ascent, &descent, &gap);
     for (int32_t f = 0; f < kNumFonts; ++f) {
-        float scale = stbtt_ScaleForPixelHeight(&state->info, static_cast<float>(fontPixelHeight(static_cast<CFont>(f))));
+        float scale =
+            stbtt_ScaleForPixelHeight(&state->info, static_cast<float>(fontPixelHeight(static_cast<CFont>(f))));
         state->scale[f] = scale;
         state->ascent[f] = static_cast<int32_t>(std::lround(ascent * scale));
         state->descent[f] = static_cast<int32_t>(std::lround(-descent * scale));

@@ -16,10 +16,10 @@ namespace tyx::gui {
 class FontRenderer {
 public:
     struct Glyph {
-        int32_t width = 0, height = 0;   // coverage bitmap size
-        int32_t left = 0, top = 0;       // offset from the pen position on the baseline
-        int32_t advance = 0;             // pen movement, whole pixels
-        std::vector<uint8_t> coverage;   // width * height, 0..255
+        int32_t width = 0, height = 0; // coverage bitmap size
+        int32_t left = 0, top = 0;     // offset from the pen position on the baseline
+        int32_t advance = 0;           // pen movement, whole pixels
+        std::vector<uint8_t> coverage; // width * height, 0..255
     };
 
     FontRenderer();
@@ -30,8 +30,8 @@ public:
     bool isLoaded() const { return loaded; }
     // Null for a character the font does not hold and for missing fonts.
     const Glyph* glyph(CFont font, uint32_t codepoint);
-    int32_t ascent(CFont font);          // pixels above the baseline
-    int32_t descent(CFont font);         // pixels below the baseline (positive)
+    int32_t ascent(CFont font);                        // pixels above the baseline
+    int32_t descent(CFont font);                       // pixels below the baseline (positive)
     int32_t stringWidth(CFont font, const char* text); // pixels; text is UTF-8
 
 private:

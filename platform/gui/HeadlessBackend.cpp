@@ -28,10 +28,11 @@ void HeadlessBackend::present(const RgbaSurface& surface, const CRect& area)
 {
     ++blits;
     lastArea = area;
-    const CRect clipped = area.intersection(CRect(0, 0, std::min(shown.width(), surface.width()),
-                                                  std::min(shown.height(), surface.height())));
+    const CRect clipped = area.intersection(
+        CRect(0, 0, std::min(shown.width(), surface.width()), std::min(shown.height(), surface.height())));
     for (int32_t y = clipped.top; y < clipped.bottom; ++y)
-        std::memcpy(shown.pixel(clipped.left, y), surface.pixel(clipped.left, y), 4 * static_cast<size_t>(clipped.width()));
+        std::memcpy(shown.pixel(clipped.left, y), surface.pixel(clipped.left, y),
+                    4 * static_cast<size_t>(clipped.width()));
 }
 
 bool HeadlessBackend::nextEvent(WindowEvent& event)
@@ -59,7 +60,10 @@ bool HeadlessBackend::pause(uint32_t milliseconds)
     return true;
 }
 
-void HeadlessBackend::script(const std::vector<PointerState>& states) { steps.insert(steps.end(), states.begin(), states.end()); }
+void HeadlessBackend::script(const std::vector<PointerState>& states)
+{
+    steps.insert(steps.end(), states.begin(), states.end());
+}
 
 void HeadlessBackend::queueMouseDown(int32_t h, int32_t v, int32_t buttons)
 {

@@ -248,7 +248,7 @@ bool Win32Backend::acceptHostKey(const CKeyCode& key, bool down)
     KeyPress press;
     const int32_t character = key.virt == kVKeySpace && key.character == 0 ? ' ' : key.character;
     press.id = windowNamesByVirtualKey(key.virt) ? -key.virt
-                                                  : static_cast<int32_t>(std::towlower(static_cast<wint_t>(character)));
+                                                 : static_cast<int32_t>(std::towlower(static_cast<wint_t>(character)));
     press.down = down;
     press.time = static_cast<uint32_t>(GetMessageTime());
     press.valid = true;
@@ -350,9 +350,7 @@ intptr_t Win32Backend::handle(void* window, uint32_t message, uintptr_t wParam, 
         return 0;
     }
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        windowKey(static_cast<uint32_t>(wParam), lParam, message == WM_KEYDOWN);
-        return 0;
+    case WM_KEYUP: windowKey(static_cast<uint32_t>(wParam), lParam, message == WM_KEYDOWN); return 0;
     case WM_CHAR: windowCharacter(static_cast<uint32_t>(wParam)); return 0;
     case WM_KILLFOCUS: hasFocus = false; break; // taken by someone else: nothing to give back
     default: break;

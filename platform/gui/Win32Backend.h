@@ -91,8 +91,8 @@ private:
     void forgetWindow(void* window);
     void pump(void* window);
 
-    void* child = nullptr;  // HWND
-    void* popup = nullptr;  // HWND
+    void* child = nullptr; // HWND
+    void* popup = nullptr; // HWND
     void* parentWindow = nullptr;
     void* focusBefore = nullptr; // whose keyboard focus we took
     bool hasFocus = false;
@@ -101,8 +101,8 @@ private:
     Win32Picture popupShown;
     std::deque<WindowEvent> events;
     PointerState lastPointer;
-    KeyPress hostKey;       // the last press the host passed on
-    KeyPress windowPress;   // the last press that came as a message
+    KeyPress hostKey;           // the last press the host passed on
+    KeyPress windowPress;       // the last press that came as a message
     bool skipCharacter = false; // the coming WM_CHAR belongs to a press the host had
     uint16_t highSurrogate = 0;
 };

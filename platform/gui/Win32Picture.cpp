@@ -14,7 +14,8 @@ void Win32Picture::prepare(int32_t width, int32_t height)
 
 void Win32Picture::convert(const RgbaSurface& surface, const CRect& area)
 {
-    const CRect clip = area.intersection(CRect(0, 0, w, h)).intersection(CRect(0, 0, surface.width(), surface.height()));
+    const CRect clip =
+        area.intersection(CRect(0, 0, w, h)).intersection(CRect(0, 0, surface.width(), surface.height()));
     for (int32_t y = clip.top; y < clip.bottom; ++y) {
         const uint8_t* from = surface.pixel(clip.left, y);
         uint32_t* to = bgrx.data() + static_cast<size_t>(y) * w + clip.left;

@@ -37,14 +37,14 @@ constexpr long kChildEvents = ButtonPressMask | ButtonReleaseMask | PointerMotio
 void sleepFor(uint32_t milliseconds)
 {
     timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 } // namespace
 
 X11Backend::X11Backend() : picture(std::make_unique<X11ImageBuffer>()), popupPicture(std::make_unique<X11ImageBuffer>())
-{
-}
+{}
 
 X11Backend::~X11Backend() { close(); }
 
@@ -82,7 +82,8 @@ bool X11Backend::open(void* parent, int32_t w, int32_t h)
 bool X11Backend::createChild(Window parentId, int32_t w, int32_t h)
 {
     XWindowAttributes parentAttributes{};
-    if (!XGetWindowAttributes(display, parentId, &parentAttributes)) return fail("the parent window id is not a window");
+    if (!XGetWindowAttributes(display, parentId, &parentAttributes))
+        return fail("the parent window id is not a window");
 
     // Same depth and visual as the parent, so any parent (a compositing
     // host's 32-bit window included) can hold it. No background: every
@@ -162,8 +163,9 @@ bool X11Backend::translate(void* raw, WindowEvent& event)
     if (x.xany.window != child) {
         // The pop-up only needs its picture back when uncovered.
         if (x.type == Expose && x.xany.window == popup && popup) {
-            popupPicture->put(display, popup, popupGc,
-                              CRect(x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height));
+            popupPicture->put(
+                display, popup, popupGc,
+                CRect(x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height));
         }
         return false;
     }
@@ -192,7 +194,8 @@ bool X11Backend::translate(void* raw, WindowEvent& event)
         // Only the latest position of a run of moves matters (idles may have
         // stopped for a while and left many queued).
         XEvent next;
-        while (XCheckTypedWindowEvent(display, child, MotionNotify, &next)) x = next;
+        while (XCheckTypedWindowEvent(display, child, MotionNotify, &next))
+            x = next;
         event.type = kMouseMove;
         event.where = CPoint(x.xmotion.x, x.xmotion.y);
         event.buttons = X11KeyMap::buttonsOf(x.xmotion.state);

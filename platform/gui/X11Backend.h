@@ -74,7 +74,7 @@ private:
     bool fail(const char* why);
     bool createChild(Window parent, int32_t width, int32_t height);
     bool translate(void* xevent, WindowEvent& event); // an XEvent
-    bool usable() const; // open, window there, connection intact
+    bool usable() const;                              // open, window there, connection intact
 
     _XDisplay* display = nullptr;
     Window child = 0;
@@ -92,7 +92,7 @@ private:
     bool windowGone = false;
     bool hasFocus = false;
     Window focusBefore = 0; // whose keyboard focus we took
-    int revertBefore = 2; // RevertToParent
+    int revertBefore = 2;   // RevertToParent
     PointerState lastPointer;
 };
 

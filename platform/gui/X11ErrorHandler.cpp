@@ -24,8 +24,7 @@ std::vector<Watched> watched;
 // that was on top when ours went on; `older` the one beneath that, for a
 // `next` that chains back to us (a host that installed its handler over
 // ours and kept ours as its previous one).
-template <typename Handler>
-struct Chain {
+template <typename Handler> struct Chain {
     Handler next = nullptr;
     Handler older = nullptr;
     bool placed = false; // ours has been installed at least once
@@ -44,12 +43,12 @@ struct DepthGuard {
 
 Watched* find(Display* display)
 {
-    auto it = std::find_if(watched.begin(), watched.end(), [display](const Watched& w) { return w.display == display; });
+    auto it =
+        std::find_if(watched.begin(), watched.end(), [display](const Watched& w) { return w.display == display; });
     return it == watched.end() ? nullptr : &*it;
 }
 
-template <typename Handler>
-Handler successor(const Chain<Handler>& chain)
+template <typename Handler> Handler successor(const Chain<Handler>& chain)
 {
     return depth == 1 ? chain.next : depth == 2 ? chain.older : nullptr;
 }
@@ -96,8 +95,7 @@ void onIoErrorExit(Display* display, void*)
 #endif
 
 // Puts ours on top of the chain unless it is there already.
-template <typename Handler>
-void placeOnTop(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
+template <typename Handler> void placeOnTop(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
 {
     const Handler top = set(ours);
     if (top == ours) return;
@@ -109,8 +107,7 @@ void placeOnTop(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
 
 // Gives the top back to the handler ours went over, if ours is still on
 // top; a handler installed over ours meanwhile keeps its place.
-template <typename Handler>
-void stepDown(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
+template <typename Handler> void stepDown(Chain<Handler>& chain, Handler ours, Handler (*set)(Handler))
 {
     Handler restore = nullptr;
     {

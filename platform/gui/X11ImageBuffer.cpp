@@ -20,9 +20,9 @@ uint32_t X11ImageBuffer::place(uint8_t value, Channel channel)
 {
     if (channel.bits <= 0) return 0;
     // Keep the top bits of the 8-bit value (or widen it by repeating them).
-    uint32_t scaled = channel.bits <= 8 ? value >> (8 - channel.bits)
-                                        : (static_cast<uint32_t>(value) << (channel.bits - 8)) |
-                                              (value >> (16 - channel.bits));
+    uint32_t scaled = channel.bits <= 8
+                          ? value >> (8 - channel.bits)
+                          : (static_cast<uint32_t>(value) << (channel.bits - 8)) | (value >> (16 - channel.bits));
     return scaled << channel.shift;
 }
 
@@ -65,8 +65,8 @@ void X11ImageBuffer::reset()
 
 CRect X11ImageBuffer::clip(const RgbaSurface& surface, const CRect& area) const
 {
-    return CRect(std::max(area.left, 0), std::max(area.top, 0),
-                 std::min({area.right, surface.width(), width()}), std::min({area.bottom, surface.height(), height()}));
+    return CRect(std::max(area.left, 0), std::max(area.top, 0), std::min({area.right, surface.width(), width()}),
+                 std::min({area.bottom, surface.height(), height()}));
 }
 
 void X11ImageBuffer::convert(const RgbaSurface& surface, const CRect& area)

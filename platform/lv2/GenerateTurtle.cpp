@@ -32,7 +32,8 @@ int parameters(int argc, char** argv)
             std::fprintf(stderr, "tyx70-lv2-ttl: no port '%s'\n", argv[i]);
             return 1;
         }
-        std::printf("%s=%s\n", kParameters[p].name, TurtleWriter::number(toParameterValue(p, std::strtof(eq + 1, nullptr))).c_str());
+        std::printf("%s=%s\n", kParameters[p].name,
+                    TurtleWriter::number(toParameterValue(p, std::strtof(eq + 1, nullptr))).c_str());
     }
     return 0;
 }
@@ -48,8 +49,7 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--parameters") == 0)
-        return parameters(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--parameters") == 0) return parameters(argc, argv);
     const bool withUi = !(argc >= 2 && std::strcmp(argv[1], "--no-ui") == 0);
     if (!withUi) {
         --argc;

@@ -22,8 +22,7 @@ void Lv2Effect::saveStore(BankRecords& bank, int& current, MidiRecords& midi)
 
 bool Lv2Effect::restoreStore(const BankRecords& bank, int current, const MidiRecords& midi)
 {
-    if (!programs || !hasMidiTables() || current < 0 || current >= kNumPrograms)
-        return false;
+    if (!programs || !hasMidiTables() || current < 0 || current >= kNumPrograms) return false;
     for (int i = 0; i < kNumPrograms; ++i) {
         programs[i].setName(bank.programs[i].name);
         for (int j = 0; j < kNumSoundParameters; ++j)

@@ -12,20 +12,14 @@ namespace {
 
 using tyx::lv2::Lv2Plugin;
 
-Lv2Plugin* pluginOf(LV2_Handle handle)
-{
-    return static_cast<Lv2Plugin*>(handle);
-}
+Lv2Plugin* pluginOf(LV2_Handle handle) { return static_cast<Lv2Plugin*>(handle); }
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
     return Lv2Plugin::create(rate, features);
 }
 
-void connectPort(LV2_Handle handle, uint32_t port, void* data)
-{
-    pluginOf(handle)->connectPort(port, data);
-}
+void connectPort(LV2_Handle handle, uint32_t port, void* data) { pluginOf(handle)->connectPort(port, data); }
 
 void activate(LV2_Handle handle)
 {

@@ -40,8 +40,7 @@ Lv2Plugin::Lv2Plugin(double sampleRate, const Lv2Urids& urids, bool mapped)
 {
     for (float& v : lastPortValue)
         v = std::numeric_limits<float>::quiet_NaN();
-    if (!fx)
-        return;
+    if (!fx) return;
     fx->getAeffect()->user = this; // from here on the callbacks reach this object
     // As a VST host starts an effect: the rate (a rate outside 5..200 kHz
     // runs the engine at 44.1 kHz), then the largest block.
@@ -54,8 +53,7 @@ Lv2Plugin::Lv2Plugin(double sampleRate, const Lv2Urids& urids, bool mapped)
 
 Lv2Plugin::~Lv2Plugin()
 {
-    if (fx)
-        fx->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+    if (fx) fx->dispatcher(effClose, 0, 0, nullptr, 0.0f);
 }
 
 VstIntPtr VSTCALLBACK Lv2Plugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -63,27 +61,21 @@ VstIntPtr VSTCALLBACK Lv2Plugin::hostCallback(AEffect* effect, VstInt32 opcode, 
 {
     (void)ptr;
     auto* self = effect ? static_cast<Lv2Plugin*>(effect->user) : nullptr;
-    if (opcode == audioMasterVersion)
-        return 2400;
+    if (opcode == audioMasterVersion) return 2400;
     return self ? self->answer(opcode, index, value, opt) : 0;
 }
 
 VstIntPtr Lv2Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt)
 {
     switch (opcode) {
-    case audioMasterGetTime:
-        return reinterpret_cast<VstIntPtr>(transport.timeInfo(value));
-    case audioMasterPinConnected:
-        return 0; // LV2 audio ports are always connected
-    case audioMasterWantMidi:
-        return 1;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(transport.timeInfo(value));
+    case audioMasterPinConnected: return 0; // LV2 audio ports are always connected
+    case audioMasterWantMidi: return 1;
     case audioMasterAutomate:
         if (index >= 0 && index < kNumSoundParameters)
-            if (AutomationListener* listener = automation.load())
-                listener->parameterAutomated(index, opt);
+            if (AutomationListener* listener = automation.load()) listener->parameterAutomated(index, opt);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -95,30 +87,17 @@ void Lv2Plugin::connectPort(uint32_t port, void* data)
     }
     switch (port) {
     case kAudioInLeft:
-    case kAudioInRight:
-        audioIn[port - kAudioInLeft] = static_cast<const float*>(data);
-        break;
+    case kAudioInRight: audioIn[port - kAudioInLeft] = static_cast<const float*>(data); break;
     case kAudioOutLeft:
-    case kAudioOutRight:
-        audioOut[port - kAudioOutLeft] = static_cast<float*>(data);
-        break;
-    case kControlIn:
-        controlIn = static_cast<const LV2_Atom_Sequence*>(data);
-        break;
-    default:
-        break;
+    case kAudioOutRight: audioOut[port - kAudioOutLeft] = static_cast<float*>(data); break;
+    case kControlIn: controlIn = static_cast<const LV2_Atom_Sequence*>(data); break;
+    default: break;
     }
 }
 
-void Lv2Plugin::activate()
-{
-    fx->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
-}
+void Lv2Plugin::activate() { fx->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f); }
 
-void Lv2Plugin::deactivate()
-{
-    fx->dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
-}
+void Lv2Plugin::deactivate() { fx->dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f); }
 
 // A port's value goes to the effect when the host changed it and it names
 // another value than the effect holds: ports that only show what the editor,
@@ -142,14 +121,11 @@ void Lv2Plugin::applyPorts()
 
 bool Lv2Plugin::applyPort(int p)
 {
-    if (!parameterPorts[p])
-        return false;
+    if (!parameterPorts[p]) return false;
     const float port = *parameterPorts[p];
-    if (std::memcmp(&port, &lastPortValue[p], sizeof port) == 0)
-        return false;
+    if (std::memcmp(&port, &lastPortValue[p], sizeof port) == 0) return false;
     lastPortValue[p] = port;
-    if (!std::isfinite(port) || toPortValue(p, fx->getParameter(p)) == port)
-        return false;
+    if (!std::isfinite(port) || toPortValue(p, fx->getParameter(p)) == port) return false;
     fx->setParameter(p, toParameterValue(p, port));
     return true;
 }
@@ -162,8 +138,7 @@ void Lv2Plugin::run(uint32_t frames)
     const float* inR = audioIn[1] ? audioIn[1] : audioIn[0];
     float* inputs[2] = {const_cast<float*>(inL), const_cast<float*>(inR)};
     float* outputs[2] = {audioOut[0], audioOut[1]};
-    if (inL && outputs[0] && outputs[1] && frames > 0)
-        fx->processReplacing(inputs, outputs, (VstInt32)frames);
+    if (inL && outputs[0] && outputs[1] && frames > 0) fx->processReplacing(inputs, outputs, (VstInt32)frames);
     transport.advance(frames);
 }
 
@@ -172,8 +147,7 @@ void Lv2Plugin::run(uint32_t frames)
 // transport for it.
 void Lv2Plugin::readControlSequence()
 {
-    if (!controlIn || !mapped)
-        return;
+    if (!controlIn || !mapped) return;
     LV2_ATOM_SEQUENCE_FOREACH(controlIn, ev)
     {
         const uint32_t offset = ev->time.frames < 0 ? 0 : (uint32_t)ev->time.frames;
@@ -181,8 +155,7 @@ void Lv2Plugin::readControlSequence()
             addMidi((const uint8_t*)LV2_ATOM_BODY_CONST(&ev->body), ev->body.size);
         } else if (ev->body.type == urids.atomObject || ev->body.type == urids.atomBlank) {
             const auto* object = (const LV2_Atom_Object*)&ev->body;
-            if (object->body.otype == urids.timePosition)
-                transport.update(object, offset, urids);
+            if (object->body.otype == urids.timePosition) transport.update(object, offset, urids);
         }
     }
     flushEvents();
@@ -190,10 +163,8 @@ void Lv2Plugin::readControlSequence()
 
 void Lv2Plugin::addMidi(const uint8_t* bytes, uint32_t size)
 {
-    if (size < 1 || size > 3)
-        return; // system exclusive and the like: never a control change
-    if (eventCount == kMaxEventsPerCall)
-        flushEvents();
+    if (size < 1 || size > 3) return; // system exclusive and the like: never a control change
+    if (eventCount == kMaxEventsPerCall) flushEvents();
     VstMidiEvent& event = midiEvents[eventCount];
     event = VstMidiEvent{};
     event.type = kVstMidiType;
@@ -205,8 +176,7 @@ void Lv2Plugin::addMidi(const uint8_t* bytes, uint32_t size)
 
 void Lv2Plugin::flushEvents()
 {
-    if (eventCount == 0)
-        return;
+    if (eventCount == 0) return;
     eventList.head.numEvents = eventCount;
     fx->processEvents(&eventList.head);
     eventCount = 0;
@@ -214,15 +184,13 @@ void Lv2Plugin::flushEvents()
 
 LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
-    if (!mapped)
-        return LV2_STATE_ERR_NO_FEATURE;
+    if (!mapped) return LV2_STATE_ERR_NO_FEATURE;
     return Lv2State::save(*fx, urids, store, handle);
 }
 
 LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
-    if (!mapped)
-        return LV2_STATE_ERR_NO_FEATURE;
+    if (!mapped) return LV2_STATE_ERR_NO_FEATURE;
     return Lv2State::restore(*fx, urids, retrieve, handle);
 }
 

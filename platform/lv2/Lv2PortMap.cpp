@@ -11,18 +11,14 @@ namespace tyx::lv2 {
 
 namespace {
 
-float clamp(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
+float clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 // The table entry nearest to x (the lower one on a tie).
 int nearestIndex(const float* table, int count, float x)
 {
     int best = 0;
     for (int i = 1; i < count; ++i)
-        if (std::fabs(table[i] - x) < std::fabs(table[best] - x))
-            best = i;
+        if (std::fabs(table[i] - x) < std::fabs(table[best] - x)) best = i;
     return best;
 }
 
@@ -31,77 +27,55 @@ int nearestIndex(const float* table, int count, float x)
 float portMinimum(int parameter)
 {
     switch (kPortInfo[parameter].kind) {
-    case PortKind::RateHz:
-        return kSlowestRateHz;
-    case PortKind::Numerator:
-        return kNumerators[0];
-    case PortKind::Denominator:
-        return kDenominators[0];
-    default:
-        return 0.0f;
+    case PortKind::RateHz: return kSlowestRateHz;
+    case PortKind::Numerator: return kNumerators[0];
+    case PortKind::Denominator: return kDenominators[0];
+    default: return 0.0f;
     }
 }
 
 float portMaximum(int parameter)
 {
     switch (kPortInfo[parameter].kind) {
-    case PortKind::DelayMs:
-        return kLongestDelayMs;
-    case PortKind::RateHz:
-        return kFastestRateHz;
-    case PortKind::Numerator:
-        return kNumerators[kNumNumerators - 1];
-    case PortKind::Denominator:
-        return kDenominators[kNumDenominators - 1];
-    default:
-        return 1.0f;
+    case PortKind::DelayMs: return kLongestDelayMs;
+    case PortKind::RateHz: return kFastestRateHz;
+    case PortKind::Numerator: return kNumerators[kNumNumerators - 1];
+    case PortKind::Denominator: return kDenominators[kNumDenominators - 1];
+    default: return 1.0f;
     }
 }
 
 float toPortValue(int parameter, float v)
 {
     switch (kPortInfo[parameter].kind) {
-    case PortKind::Toggle:
-        return isSwitchOn(v) ? 1.0f : 0.0f;
-    case PortKind::DelayMs:
-        return delayMsFor(v);
-    case PortKind::RateHz:
-        return rateHzFor(v);
-    case PortKind::Numerator:
-        return kNumerators[stepIndex(v, kNumNumerators)];
-    case PortKind::Denominator:
-        return kDenominators[stepIndex(v, kNumDenominators)];
-    default:
-        return v;
+    case PortKind::Toggle: return isSwitchOn(v) ? 1.0f : 0.0f;
+    case PortKind::DelayMs: return delayMsFor(v);
+    case PortKind::RateHz: return rateHzFor(v);
+    case PortKind::Numerator: return kNumerators[stepIndex(v, kNumNumerators)];
+    case PortKind::Denominator: return kDenominators[stepIndex(v, kNumDenominators)];
+    default: return v;
     }
 }
 
 float toParameterValue(int parameter, float portValue)
 {
-    if (std::isnan(portValue))
-        return portValue;
+    if (std::isnan(portValue)) return portValue;
     const float x = clamp(portValue, portMinimum(parameter), portMaximum(parameter));
     switch (kPortInfo[parameter].kind) {
     case PortKind::Toggle:
         return stepValue(x >= 0.5f ? 1 : 0, kSwitchSteps); // 0.25 off, 0.75 on, as the factory bank stores them
-    case PortKind::DelayMs:
-        return delayValueFor(x);
-    case PortKind::RateHz:
-        return rateValueFor(x);
-    case PortKind::Numerator:
-        return stepValue(nearestIndex(kNumerators, kNumNumerators, x), kNumNumerators);
-    case PortKind::Denominator:
-        return stepValue(nearestIndex(kDenominators, kNumDenominators, x), kNumDenominators);
-    default:
-        return x;
+    case PortKind::DelayMs: return delayValueFor(x);
+    case PortKind::RateHz: return rateValueFor(x);
+    case PortKind::Numerator: return stepValue(nearestIndex(kNumerators, kNumNumerators, x), kNumNumerators);
+    case PortKind::Denominator: return stepValue(nearestIndex(kDenominators, kNumDenominators, x), kNumDenominators);
+    default: return x;
     }
 }
 
 int parameterForSymbol(const char* symbol)
 {
     for (int p = 0; p < kNumSoundParameters; ++p)
-        if (symbol && std::strcmp(kPortInfo[p].symbol, symbol) == 0)
-            return p;
+        if (symbol && std::strcmp(kPortInfo[p].symbol, symbol) == 0) return p;
     return -1;
 }
 

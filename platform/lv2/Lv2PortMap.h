@@ -57,8 +57,7 @@ static_assert(sizeof(kPortInfo) / sizeof(kPortInfo[0]) == kNumSoundParameters);
 constexpr bool togglesAreSwitches()
 {
     for (int p = 0; p < kNumSoundParameters; ++p)
-        if ((kPortInfo[p].kind == PortKind::Toggle) != isSwitchParameter(p))
-            return false;
+        if ((kPortInfo[p].kind == PortKind::Toggle) != isSwitchParameter(p)) return false;
     return true;
 }
 static_assert(togglesAreSwitches(), "a toggled port for every switch and for nothing else");

@@ -25,16 +25,12 @@ Value fetch(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, LV2_U
 
 bool intOf(const Value& v, const Lv2Urids& u, int32_t& out)
 {
-    if (!v.data || v.type != u.atomInt || v.size != sizeof(int32_t))
-        return false;
+    if (!v.data || v.type != u.atomInt || v.size != sizeof(int32_t)) return false;
     std::memcpy(&out, v.data, sizeof out);
     return true;
 }
 
-bool isChunk(const Value& v, const Lv2Urids& u)
-{
-    return v.data && v.type == u.atomChunk;
-}
+bool isChunk(const Value& v, const Lv2Urids& u) { return v.data && v.type == u.atomChunk; }
 
 } // namespace
 
@@ -72,12 +68,9 @@ LV2_State_Status Lv2State::restore(Lv2Effect& effect, const Lv2Urids& u, LV2_Sta
         return LV2_STATE_SUCCESS; // port values only: nothing of ours to restore
 
     int32_t number = 0, current = 0;
-    if (!intOf(version, u, number) || number < 1 || number > kVersion)
-        return LV2_STATE_ERR_BAD_TYPE;
-    if (!intOf(programValue, u, current) || current < 0 || current >= kNumPrograms)
-        return LV2_STATE_ERR_BAD_TYPE;
-    if (!isChunk(bankValue, u) || !isChunk(midiValue, u))
-        return LV2_STATE_ERR_BAD_TYPE;
+    if (!intOf(version, u, number) || number < 1 || number > kVersion) return LV2_STATE_ERR_BAD_TYPE;
+    if (!intOf(programValue, u, current) || current < 0 || current >= kNumPrograms) return LV2_STATE_ERR_BAD_TYPE;
+    if (!isChunk(bankValue, u) || !isChunk(midiValue, u)) return LV2_STATE_ERR_BAD_TYPE;
     BankRecords bank;
     MidiRecords midi;
     if (decodeBank(static_cast<const uint8_t*>(bankValue.data), bankValue.size, bank) ||

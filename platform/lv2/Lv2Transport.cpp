@@ -11,8 +11,7 @@ namespace {
 // The number an atom holds, whatever its numeric type.
 bool numberOf(const LV2_Atom* atom, const Lv2Urids& u, double& out)
 {
-    if (!atom)
-        return false;
+    if (!atom) return false;
     if (atom->type == u.atomFloat && atom->size >= sizeof(float))
         out = ((const LV2_Atom_Float*)atom)->body;
     else if (atom->type == u.atomDouble && atom->size >= sizeof(double))
@@ -28,31 +27,23 @@ bool numberOf(const LV2_Atom* atom, const Lv2Urids& u, double& out)
 
 } // namespace
 
-Lv2Transport::Lv2Transport(double sampleRate) : sampleRate(sampleRate)
-{
-    info.sampleRate = sampleRate;
-}
+Lv2Transport::Lv2Transport(double sampleRate) : sampleRate(sampleRate) { info.sampleRate = sampleRate; }
 
-double Lv2Transport::beatsPerFrame() const
-{
-    return tempo / 60.0 / sampleRate * speed;
-}
+double Lv2Transport::beatsPerFrame() const { return tempo / 60.0 / sampleRate * speed; }
 
 void Lv2Transport::update(const LV2_Atom_Object* position, uint32_t offset, const Lv2Urids& u)
 {
     const LV2_Atom *bpm = nullptr, *rate = nullptr, *beat = nullptr, *bar = nullptr, *barBeat = nullptr;
     const LV2_Atom *unit = nullptr, *perBar = nullptr;
-    lv2_atom_object_get(position, u.timeBeatsPerMinute, &bpm, u.timeSpeed, &rate, u.timeBeat, &beat, u.timeBar,
-                        &bar, u.timeBarBeat, &barBeat, u.timeBeatUnit, &unit, u.timeBeatsPerBar, &perBar, 0);
+    lv2_atom_object_get(position, u.timeBeatsPerMinute, &bpm, u.timeSpeed, &rate, u.timeBeat, &beat, u.timeBar, &bar,
+                        u.timeBarBeat, &barBeat, u.timeBeatUnit, &unit, u.timeBeatsPerBar, &perBar, 0);
     double x = 0.0;
     if (numberOf(bpm, u, x) && x > 0.0) {
         tempo = x;
         hasTempo = true;
     }
-    if (numberOf(rate, u, x))
-        speed = x;
-    if (numberOf(unit, u, x) && x > 0.0)
-        beatUnit = x;
+    if (numberOf(rate, u, x)) speed = x;
+    if (numberOf(unit, u, x) && x > 0.0) beatUnit = x;
     double beats = 0.0, barNumber = 0.0, inBar = 0.0, barLength = 0.0;
     bool known = numberOf(beat, u, beats);
     if (!known && numberOf(bar, u, barNumber) && numberOf(barBeat, u, inBar) && numberOf(perBar, u, barLength)) {
@@ -67,8 +58,7 @@ void Lv2Transport::update(const LV2_Atom_Object* position, uint32_t offset, cons
 
 VstTimeInfo* Lv2Transport::timeInfo(VstIntPtr filter)
 {
-    if (((filter & kVstTempoValid) && !hasTempo) || ((filter & kVstPpqPosValid) && !hasPosition))
-        return nullptr;
+    if (((filter & kVstTempoValid) && !hasTempo) || ((filter & kVstPpqPosValid) && !hasPosition)) return nullptr;
     info.tempo = tempo;
     info.ppqPos = quarters;
     info.flags = (hasTempo ? kVstTempoValid : 0) | (hasPosition ? kVstPpqPosValid : 0) |
@@ -78,8 +68,7 @@ VstTimeInfo* Lv2Transport::timeInfo(VstIntPtr filter)
 
 void Lv2Transport::advance(uint32_t frames)
 {
-    if (hasPosition)
-        quarters += (double)frames * beatsPerFrame();
+    if (hasPosition) quarters += (double)frames * beatsPerFrame();
 }
 
 } // namespace tyx::lv2

@@ -32,10 +32,10 @@ private:
     double sampleRate;
     bool hasTempo = false;
     bool hasPosition = false;
-    double tempo = 120.0;   // beats per minute
-    double speed = 1.0;     // 0 stopped, 1 playing
-    double quarters = 0.0;  // song position at the block's start
-    double beatUnit = 4.0;  // the note value of a beat
+    double tempo = 120.0;  // beats per minute
+    double speed = 1.0;    // 0 stopped, 1 playing
+    double quarters = 0.0; // song position at the block's start
+    double beatUnit = 4.0; // the note value of a beat
     VstTimeInfo info{};
 };
 

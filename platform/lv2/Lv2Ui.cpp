@@ -14,8 +14,7 @@ namespace {
 const void* featureData(const LV2_Feature* const* features, const char* uri)
 {
     for (int i = 0; features && features[i]; ++i)
-        if (std::strcmp(features[i]->URI, uri) == 0)
-            return features[i]->data;
+        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
     return nullptr;
 }
 
@@ -27,11 +26,9 @@ Lv2Ui* Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller, LV
     auto* plugin = static_cast<Lv2Plugin*>(const_cast<void*>(featureData(features, LV2_INSTANCE_ACCESS_URI)));
     void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
     const auto* resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
-    if (!plugin || !parent || !write || !widget)
-        return nullptr;
+    if (!plugin || !parent || !write || !widget) return nullptr;
     auto* editor = dynamic_cast<AEffGUIEditor*>(plugin->effect().getEditor());
-    if (!editor || editor->isOpen())
-        return nullptr; // one panel per instance
+    if (!editor || editor->isOpen()) return nullptr; // one panel per instance
     auto* ui = new Lv2Ui(*plugin, write, controller);
     if (!plugin->effect().dispatcher(effEditOpen, 0, 0, parent, 0.0f) || !editor->getWindowBackend()) {
         delete ui;

@@ -10,8 +10,7 @@ namespace tyx::lv2 {
 
 bool Lv2Urids::map(const LV2_URID_Map* m)
 {
-    if (!m || !m->map)
-        return false;
+    if (!m || !m->map) return false;
     auto id = [m](const char* uri) { return m->map(m->handle, uri); };
     atomBlank = id(LV2_ATOM__Blank);
     atomObject = id(LV2_ATOM__Object);

@@ -32,10 +32,8 @@ std::string literal(const char* text)
 {
     std::string out = "\"";
     for (const char* c = text; *c; ++c) {
-        if (*c == '"' || *c == '\\')
-            out += '\\';
-        if ((unsigned char)*c >= 0x20)
-            out += *c;
+        if (*c == '"' || *c == '\\') out += '\\';
+        if ((unsigned char)*c >= 0x20) out += *c;
     }
     return out + "\"";
 }
@@ -61,8 +59,7 @@ std::string scalePoints(const float* values, int count)
     for (int i = 0; i < count; ++i) {
         char label[16];
         std::snprintf(label, sizeof label, "%.0f", (double)values[i]);
-        if (i)
-            out += " ,\n            ";
+        if (i) out += " ,\n            ";
         out += scalePoint(label, values[i]);
     }
     return out;
@@ -75,12 +72,10 @@ std::string TurtleWriter::number(float x)
     char text[32];
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, (double)x);
-        if (std::strtof(text, nullptr) == x)
-            break;
+        if (std::strtof(text, nullptr) == x) break;
     }
     std::string out = text;
-    if (out.find_first_of(".e") == std::string::npos)
-        out += ".0"; // a decimal, never an integer literal
+    if (out.find_first_of(".e") == std::string::npos) out += ".0"; // a decimal, never an integer literal
     return out;
 }
 
@@ -99,8 +94,7 @@ std::string TurtleWriter::manifest() const
     if (withUi)
         out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + binary +
                "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n";
-    for (int i = 0; i < kNumPrograms; ++i)
-        {
+    for (int i = 0; i < kNumPrograms; ++i) {
         out += "\n";
         out += iri(presetUri(i));
         out += "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
@@ -119,18 +113,14 @@ std::string TurtleWriter::port(int p) const
     out += "        lv2:minimum " + number(portMinimum(p)) + " ;\n";
     out += "        lv2:maximum " + number(portMaximum(p));
     switch (kPortInfo[p].kind) {
-    case PortKind::Toggle:
-        out += " ;\n        lv2:portProperty lv2:toggled";
-        break;
-    case PortKind::DelayMs:
-        out += " ;\n        units:unit units:ms";
-        break;
+    case PortKind::Toggle: out += " ;\n        lv2:portProperty lv2:toggled"; break;
+    case PortKind::DelayMs: out += " ;\n        units:unit units:ms"; break;
     case PortKind::RateHz:
         out += " ;\n        units:unit units:hz ;\n        lv2:portProperty pprops:logarithmic";
         break;
     case PortKind::Blend:
-        out += " ;\n        lv2:scalePoint " + scalePoint("sin", 0.0f) + " ,\n            " +
-               scalePoint("env", 0.5f) + " ,\n            " + scalePoint("sqr", 1.0f);
+        out += " ;\n        lv2:scalePoint " + scalePoint("sin", 0.0f) + " ,\n            " + scalePoint("env", 0.5f) +
+               " ,\n            " + scalePoint("sqr", 1.0f);
         break;
     case PortKind::Numerator:
         out += " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint " +
@@ -140,8 +130,7 @@ std::string TurtleWriter::port(int p) const
         out += " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint " +
                scalePoints(kDenominators, kNumDenominators);
         break;
-    case PortKind::Linear:
-        break;
+    case PortKind::Linear: break;
     }
     return out + "\n    ]";
 }
@@ -159,8 +148,7 @@ std::string TurtleWriter::description() const
     out += "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
     out += "    lv2:optionalFeature urid:map , lv2:hardRTCapable ;\n";
     out += "    lv2:extensionData state:interface ;\n";
-    if (withUi)
-        out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
+    if (withUi) out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
     out += "    lv2:port\n";
     for (int p = 0; p < kNumSoundParameters; ++p)
         out += port(p) + " ,\n";
@@ -177,8 +165,8 @@ std::string TurtleWriter::description() const
     };
     for (const auto& a : audio)
         out += "    [\n        a " + std::string(a.kind) + " , lv2:AudioPort ;\n        lv2:index " +
-               std::to_string(a.index) + " ;\n        lv2:symbol \"" + a.symbol + "\" ;\n        lv2:name \"" +
-               a.name + "\"\n    ] ,\n";
+               std::to_string(a.index) + " ;\n        lv2:symbol \"" + a.symbol + "\" ;\n        lv2:name \"" + a.name +
+               "\"\n    ] ,\n";
     out += "    [\n        a lv2:InputPort , atom:AtomPort ;\n";
     out += "        atom:bufferType atom:Sequence ;\n";
     out += "        atom:supports midi:MidiEvent , time:Position ;\n";
@@ -186,8 +174,7 @@ std::string TurtleWriter::description() const
     out += "        lv2:portProperty lv2:connectionOptional ;\n";
     out += "        lv2:index " + std::to_string(kControlIn) + " ;\n";
     out += "        lv2:symbol \"control\" ;\n        lv2:name \"Control\"\n    ] .\n";
-    if (!withUi)
-        return out;
+    if (!withUi) return out;
 
     out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
     out += "    lv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n";
@@ -204,10 +191,8 @@ std::string TurtleWriter::presets() const
         out += iri(presetUri(i));
         out += "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) + " ;\n";
         out += "    rdfs:label " + literal(program.name) + " ;\n    lv2:port ";
-        for (int p = 0; p < kNumSoundParameters; ++p)
-        {
-            if (p)
-                out += " , ";
+        for (int p = 0; p < kNumSoundParameters; ++p) {
+            if (p) out += " , ";
             out += "[\n        lv2:symbol \"";
             out += kPortInfo[p].symbol;
             out += "\" ;\n        pset:value ";

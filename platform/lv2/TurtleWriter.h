@@ -15,8 +15,7 @@ public:
     // withUi false: a bundle without the panel (a build without the editor).
     TurtleWriter(const BankRecords& bank, std::string binary, bool withUi = true)
         : bank(bank), binary(std::move(binary)), withUi(withUi)
-    {
-    }
+    {}
 
     std::string manifest() const;    // manifest.ttl
     std::string description() const; // Tyx70.ttl: the plug-in and its UI

@@ -8,7 +8,10 @@
 namespace tyx::os {
 
 struct FileDialogRequest {
-    enum class Mode { Open, Save };
+    enum class Mode {
+        Open,
+        Save
+    };
     Mode mode = Mode::Open;
     std::string title;            // "Select bank to load..."
     std::string filterName;       // "Tyx Banks"; offered first, beside "All Files" ("*.*")

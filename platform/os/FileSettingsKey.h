@@ -14,7 +14,8 @@ namespace tyx::os {
 class FileSettingsKey : public SettingsKey {
 public:
     FileSettingsKey(const std::string& filePath, std::string keyPath, bool writable, SettingsFile snapshot)
-        : store(filePath), path(std::move(keyPath)), writable(writable), snapshot(std::move(snapshot)) {}
+        : store(filePath), path(std::move(keyPath)), writable(writable), snapshot(std::move(snapshot))
+    {}
 
     bool readString(const char* name, char* out, size_t size) override;
     bool readDword(const char* name, uint32_t& out) override;

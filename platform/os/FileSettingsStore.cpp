@@ -16,7 +16,11 @@ namespace {
 
 constexpr const char* kRelativePath = "/Tyx-auralworks/Tyx70.settings";
 
-enum class ReadResult { Read, Missing, Unreadable };
+enum class ReadResult {
+    Read,
+    Missing,
+    Unreadable
+};
 
 // At most kMaxFileBytes; cut reports a longer file, whose rest is ignored.
 ReadResult readFile(const std::string& path, std::string& out, bool& cut)

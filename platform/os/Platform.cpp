@@ -41,8 +41,7 @@ struct RealServices {
 Services& current()
 {
     static RealServices real;
-    static Services services{&real.settings, &real.fileDialog, &real.messageBox, &real.currentDirectory,
-                             &real.ticks};
+    static Services services{&real.settings, &real.fileDialog, &real.messageBox, &real.currentDirectory, &real.ticks};
     return services;
 }
 

@@ -48,7 +48,7 @@ bool followLinks(std::string& path)
 std::string temporaryName(const std::string& folder)
 {
     static std::atomic<uint64_t> counter{0};
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     uint64_t mix = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20);
     mix ^= (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
@@ -129,8 +129,7 @@ bool replaceFileContents(const char* path, const uint8_t* data, size_t size, con
     const int fd = createTemporary(folder, exists ? 0600 : mode_t(options.newFileMode), temporary);
     if (fd < 0) {
         const bool folderReadOnly = errno == EACCES || errno == EPERM;
-        if (folderReadOnly && exists && options.inPlaceWhereFolderIsReadOnly)
-            return writeInPlace(target, data, size);
+        if (folderReadOnly && exists && options.inPlaceWhereFolderIsReadOnly) return writeInPlace(target, data, size);
         return false;
     }
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;

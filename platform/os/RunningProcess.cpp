@@ -19,7 +19,8 @@ std::unique_ptr<RunningProcess> RunningProcess::start(const std::string& program
     words.push_back(program.substr(program.rfind('/') + 1));
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
 
     int pipeEnds[2];
@@ -59,7 +60,8 @@ RunningProcess::~RunningProcess()
     ::kill(-child, SIGKILL); // its group: a script's helpers go too
     ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // Keeps the first kMaxOutputBytes and drains the rest, so the program never

@@ -32,7 +32,7 @@ private:
     void readAvailable();
 
     pid_t child;
-    int output;   // the read end of its standard output; -1 once at end of file
+    int output; // the read end of its standard output; -1 once at end of file
     bool ended = false;
     ChildProcess::Result outcome;
 };

@@ -8,9 +8,8 @@ namespace {
 
 constexpr std::string_view kStringTag = "str:";
 constexpr std::string_view kDwordTag = "dword:";
-constexpr std::string_view kHeader =
-    "# Tyx70 settings. Each [section] is a key; each line below it a value:\n"
-    "# name=str:text (escapes \\\\ \\n \\r \\t \\xHH) or name=dword:decimal.\n";
+constexpr std::string_view kHeader = "# Tyx70 settings. Each [section] is a key; each line below it a value:\n"
+                                     "# name=str:text (escapes \\\\ \\n \\r \\t \\xHH) or name=dword:decimal.\n";
 
 char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -48,15 +47,20 @@ void appendEscaped(std::string& out, std::string_view text)
     static constexpr char kHex[] = "0123456789abcdef";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (byte < 0x20 || byte == 0x7f) {
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 15];
-        } else out += c;
+        } else
+            out += c;
     }
 }
 
@@ -111,8 +115,7 @@ bool parseDword(std::string_view text, uint32_t& out)
 bool isValidValue(const SettingsFile::Value& value)
 {
     return value.type == SettingsFile::Value::Type::Dword ||
-           (value.text.size() <= SettingsFile::kMaxStringBytes &&
-            value.text.find('\0') == std::string::npos);
+           (value.text.size() <= SettingsFile::kMaxStringBytes && value.text.find('\0') == std::string::npos);
 }
 
 } // namespace

@@ -25,7 +25,10 @@ namespace tyx::os {
 class SettingsFile {
 public:
     struct Value {
-        enum class Type { String, Dword };
+        enum class Type {
+            String,
+            Dword
+        };
         Type type = Type::String;
         std::string text;    // Type::String
         uint32_t number = 0; // Type::Dword
@@ -60,8 +63,7 @@ public:
     bool set(std::string_view path, std::string_view name, const Value& value);
 
     // Visits every key as (path) and every value as (path, name, value), in order.
-    template <typename KeyVisitor, typename ValueVisitor>
-    void forEach(KeyVisitor onKey, ValueVisitor onValue) const
+    template <typename KeyVisitor, typename ValueVisitor> void forEach(KeyVisitor onKey, ValueVisitor onValue) const
     {
         for (const auto& [folded, section] : sections) {
             onKey(section.path);
@@ -79,7 +81,7 @@ private:
         bool operator==(const Entry&) const = default;
     };
     struct Section {
-        std::string path; // as first written
+        std::string path;                    // as first written
         std::map<std::string, Entry> values; // by case-folded name
         bool operator==(const Section&) const = default;
     };

@@ -23,8 +23,8 @@ HANDLE createTemporaryBeside(const char* path, std::string& temporary)
     const DWORD stamp = GetCurrentProcessId() ^ GetTickCount();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "tyx70-" + std::to_string(stamp + attempt) + ".tmp";
-        HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+        HANDLE file =
+            CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;

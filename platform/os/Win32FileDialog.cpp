@@ -9,8 +9,8 @@ namespace tyx::os {
 std::string Win32FileDialog::filterFor(const FileDialogRequest& request)
 {
     std::string filter;
-    for (const std::string& part : {request.filterName, request.filterPattern, std::string("All Files"),
-                                    std::string("*.*")}) {
+    for (const std::string& part :
+         {request.filterName, request.filterPattern, std::string("All Files"), std::string("*.*")}) {
         filter += part;
         filter += '\0';
     }
@@ -44,8 +44,8 @@ std::optional<std::string> Win32FileDialog::choose(const FileDialogRequest& requ
     dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
     dialog.Flags = flagsFor(request);
 
-    const bool chosen = request.mode == FileDialogRequest::Mode::Open ? GetOpenFileNameA(&dialog)
-                                                                       : GetSaveFileNameA(&dialog);
+    const bool chosen =
+        request.mode == FileDialogRequest::Mode::Open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
     if (!chosen) return std::nullopt; // cancelled, or the dialog failed (CommDlgExtendedError)
     return std::string(fileName);
 }

@@ -57,8 +57,7 @@ class Win32RegistryKey : public SettingsKey {
 public:
     Win32RegistryKey(HKEY first, HKEY second, std::shared_ptr<Win32Registry::Lock> lock, Hold opening)
         : keys{first, second}, lock(opening.held() ? std::move(lock) : nullptr), opening(std::move(opening))
-    {
-    }
+    {}
     ~Win32RegistryKey() override
     {
         for (HKEY key : keys)
@@ -80,8 +79,8 @@ public:
         if (!name) return false;
         for (HKEY key : keys) {
             DWORD type = 0, value = 0, bytes = sizeof value;
-            if (key && RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) ==
-                           ERROR_SUCCESS &&
+            if (key &&
+                RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
                 type == REG_DWORD && bytes == sizeof value) {
                 out = value;
                 return true;
@@ -156,8 +155,7 @@ private:
 
 Win32Registry::Lock::Lock(const char* name, unsigned long waitMilliseconds)
     : mutex(CreateMutexA(nullptr, FALSE, name)), waitMilliseconds(waitMilliseconds)
-{
-}
+{}
 
 Win32Registry::Lock::~Lock()
 {
@@ -178,15 +176,13 @@ Win32Registry::Win32Registry() : Win32Registry(Roots{HKEY_LOCAL_MACHINE, HKEY_CU
 
 Win32Registry::Win32Registry(Roots roots, KeyOpener opener, const char* lockName, unsigned long lockWaitMilliseconds)
     : roots(roots), opener(std::move(opener)), lock(std::make_shared<Lock>(lockName, lockWaitMilliseconds))
-{
-}
+{}
 
 Win32Registry::~Win32Registry() = default;
 
 long Win32Registry::openKey(Key root, const char* path, unsigned long access, bool create, Key* out)
 {
-    if (create)
-        return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, out, nullptr);
+    if (create) return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, out, nullptr);
     return RegOpenKeyExA(root, path, 0, access, out);
 }
 

@@ -78,8 +78,7 @@ class RunningChoice : public PendingFileChoice {
 public:
     RunningChoice(std::unique_ptr<RunningProcess> process, const FileDialogRequest& request)
         : process(std::move(process)), request(request)
-    {
-    }
+    {}
     bool finished() override { return process->poll(); }
     std::optional<std::string> chosen() override
     {

@@ -11,17 +11,12 @@ namespace {
 // The C entry points stored in the AEffect. No exception may cross into the
 // host: each one catches everything and answers as "nothing happened".
 
-AudioEffect* effectOf(AEffect* e)
-{
-    return e ? static_cast<AudioEffect*>(e->object) : nullptr;
-}
+AudioEffect* effectOf(AEffect* e) { return e ? static_cast<AudioEffect*>(e->object) : nullptr; }
 
-VstIntPtr VSTCALLBACK dispatchEffect(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                     float opt)
+VstIntPtr VSTCALLBACK dispatchEffect(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     AudioEffect* effect = effectOf(e);
-    if (!effect)
-        return 0;
+    if (!effect) return 0;
     try {
         if (opcode == effClose) {
             effect->dispatcher(opcode, index, value, ptr, opt);
@@ -37,8 +32,7 @@ VstIntPtr VSTCALLBACK dispatchEffect(AEffect* e, VstInt32 opcode, VstInt32 index
 void VSTCALLBACK processReplacingEffect(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(e);
-    if (!effect || !inputs || !outputs)
-        return;
+    if (!effect || !inputs || !outputs) return;
     try {
         effect->processReplacing(inputs, outputs, sampleFrames < 0 ? 0 : sampleFrames);
     } catch (...) {
@@ -52,8 +46,7 @@ void VSTCALLBACK processAccumulatingEffect(AEffect*, float**, float**, VstInt32)
 void VSTCALLBACK setParameterEffect(AEffect* e, VstInt32 index, float value)
 {
     AudioEffect* effect = effectOf(e);
-    if (!effect)
-        return;
+    if (!effect) return;
     try {
         effect->setParameter(index, value);
     } catch (...) {
@@ -63,8 +56,7 @@ void VSTCALLBACK setParameterEffect(AEffect* e, VstInt32 index, float value)
 float VSTCALLBACK getParameterEffect(AEffect* e, VstInt32 index)
 {
     AudioEffect* effect = effectOf(e);
-    if (!effect)
-        return 0.0f;
+    if (!effect) return 0.0f;
     try {
         return effect->getParameter(index);
     } catch (...) {
@@ -76,10 +68,8 @@ float VSTCALLBACK getParameterEffect(AEffect* e, VstInt32 index)
 
 void vstStrncpy(char* text, const char* source, VstInt32 maxLen)
 {
-    if (!text)
-        return;
-    if (maxLen < 0)
-        maxLen = 0;
+    if (!text) return;
+    if (maxLen < 0) maxLen = 0;
     VstInt32 n = 0;
     if (source)
         for (; n < maxLen && source[n]; ++n)
@@ -106,10 +96,7 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
     cEffect.version = 1;
 }
 
-AudioEffect::~AudioEffect()
-{
-    delete editor;
-}
+AudioEffect::~AudioEffect() { delete editor; }
 
 void AudioEffect::setFlag(VstInt32 flag, bool state)
 {
@@ -121,8 +108,7 @@ void AudioEffect::setFlag(VstInt32 flag, bool state)
 
 void AudioEffect::setEditor(AEffEditor* newEditor)
 {
-    if (editor != newEditor)
-        delete editor;
+    if (editor != newEditor) delete editor;
     editor = newEditor;
     hasEditor(editor && editor->hasWindowSystem());
 }
@@ -148,44 +134,29 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
 {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
-    case effOpen:
-        open();
-        return 0;
-    case effClose:
-        close();
-        return 0;
+    case effOpen: open(); return 0;
+    case effClose: close(); return 0;
     case effSetProgram:
-        if (value >= 0 && value < numPrograms)
-            setProgram((VstInt32)value);
+        if (value >= 0 && value < numPrograms) setProgram((VstInt32)value);
         return 0;
-    case effGetProgram:
-        return getProgram();
+    case effGetProgram: return getProgram();
     case effSetProgramName:
-        if (text)
-            setProgramName(text);
+        if (text) setProgramName(text);
         return 0;
     case effGetProgramName:
-        if (text)
-            getProgramName(text);
+        if (text) getProgramName(text);
         return 0;
     case effGetParamLabel:
-        if (text)
-            getParameterLabel(index, text);
+        if (text) getParameterLabel(index, text);
         return 0;
     case effGetParamDisplay:
-        if (text)
-            getParameterDisplay(index, text);
+        if (text) getParameterDisplay(index, text);
         return 0;
     case effGetParamName:
-        if (text)
-            getParameterName(index, text);
+        if (text) getParameterName(index, text);
         return 0;
-    case effSetSampleRate:
-        setSampleRate(opt);
-        return 0;
-    case effSetBlockSize:
-        setBlockSize((VstInt32)value);
-        return 0;
+    case effSetSampleRate: setSampleRate(opt); return 0;
+    case effSetBlockSize: setBlockSize((VstInt32)value); return 0;
     case effMainsChanged:
         if (value)
             resume();
@@ -193,21 +164,17 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             suspend();
         return 0;
     case effEditGetRect:
-        if (editor && ptr)
-            return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+        if (editor && ptr) return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         return 0;
     case effEditOpen:
         // The editor says why when it cannot open (no display, no parent).
-        if (editor)
-            return editor->open(ptr) ? 1 : 0;
+        if (editor) return editor->open(ptr) ? 1 : 0;
         return 0;
     case effEditClose:
-        if (editor)
-            editor->close();
+        if (editor) editor->close();
         return 0;
     case effEditIdle:
-        if (editor)
-            editor->idle();
+        if (editor) editor->idle();
         return 0;
     case effEditKeyDown:
     case effEditKeyUp:
@@ -219,14 +186,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
         }
         return 0;
-    case effSetEditKnobMode:
-        return editor && editor->setKnobMode((VstInt32)value) ? 1 : 0;
-    case effGetChunk:
-        return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
-    case effSetChunk:
-        return ptr ? setChunk(ptr, (VstInt32)value, index != 0) : 0;
-    default:
-        return 0;
+    case effSetEditKnobMode: return editor && editor->setKnobMode((VstInt32)value) ? 1 : 0;
+    case effGetChunk: return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
+    case effSetChunk: return ptr ? setChunk(ptr, (VstInt32)value, index != 0) : 0;
+    default: return 0;
     }
 }
 

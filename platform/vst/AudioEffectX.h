@@ -33,11 +33,11 @@ public:
     virtual VstInt32 getVstVersion() { return kVstVersion; }
 
     // Host services.
-    bool isInputConnected(VstInt32 input);   // audioMasterPinConnected: 0 means connected
+    bool isInputConnected(VstInt32 input); // audioMasterPinConnected: 0 means connected
     bool isOutputConnected(VstInt32 output);
     VstTimeInfo* getTimeInfo(VstInt32 filter);
-    bool wantEvents(VstInt32 filter = 1);    // audioMasterWantMidi
-    bool canHostDo(const char* text);        // audioMasterCanDo: any answer but 0 is yes
+    bool wantEvents(VstInt32 filter = 1); // audioMasterWantMidi
+    bool canHostDo(const char* text);     // audioMasterCanDo: any answer but 0 is yes
     bool updateDisplay();
     bool beginEdit(VstInt32 index);
     bool endEdit(VstInt32 index);

@@ -69,7 +69,6 @@ inline constexpr std::array<BitmapSpec, 39> kBitmaps{{
 constexpr const BitmapSpec& bitmapSpec(int id)
 {
     for (const BitmapSpec& layout : kBitmaps)
-        if (layout.id == id)
-            return layout;
+        if (layout.id == id) return layout;
     throw std::out_of_range("unknown bitmap id");
 }

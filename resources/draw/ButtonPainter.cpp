@@ -57,9 +57,9 @@ void ButtonPainter::slide(Canvas& canvas, int width, int height, bool right)
     const float leverWidth = 6.0f;
     const float left = right ? width - 1.0f - leverWidth : 1.0f;
     canvas.fillSoft(Shape::rect(left + 0.5f, 1.5f, left + leverWidth + 1.0f, height - 0.5f), palette::kShadow, 1.5f);
-    canvas.fill(Shape::roundRect(left, 0.5f, left + leverWidth, height - 1.0f, 1.0f),
-                Paint::linear(left, 0.0f, Colour::rgb(200, 202, 206), left + leverWidth, height,
-                              Colour::rgb(90, 92, 96)));
+    canvas.fill(
+        Shape::roundRect(left, 0.5f, left + leverWidth, height - 1.0f, 1.0f),
+        Paint::linear(left, 0.0f, Colour::rgb(200, 202, 206), left + leverWidth, height, Colour::rgb(90, 92, 96)));
     for (int i = 1; i <= 2; ++i) {
         const float x = left + i * leverWidth / 3.0f;
         canvas.fill(Shape::rect(x - 0.4f, 2.0f, x + 0.4f, height - 2.5f), Colour::rgb(60, 60, 64, 0.8f));

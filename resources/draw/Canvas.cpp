@@ -5,36 +5,26 @@
 
 Canvas::Canvas(int width, int height, const Colour& fill)
     : pixelWidth(width), pixelHeight(height), pixels(static_cast<std::size_t>(width) * height, fill.withAlpha(1.0f))
-{
-}
+{}
 
-Colour Canvas::pixel(int x, int y) const
-{
-    return pixels[static_cast<std::size_t>(y) * pixelWidth + x];
-}
+Colour Canvas::pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * pixelWidth + x]; }
 
 void Canvas::setPixel(int x, int y, const Colour& colour)
 {
-    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
-        return;
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight) return;
     pixels[static_cast<std::size_t>(y) * pixelWidth + x] = colour.withAlpha(1.0f);
 }
 
 void Canvas::blend(int x, int y, const Colour& colour, float coverage)
 {
-    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
-        return;
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight) return;
     const float t = std::clamp(coverage * colour.a, 0.0f, 1.0f);
-    if (t <= 0.0f)
-        return;
+    if (t <= 0.0f) return;
     Colour& target = pixels[static_cast<std::size_t>(y) * pixelWidth + x];
     target = target.mix(colour.withAlpha(1.0f), t);
 }
 
-void Canvas::fill(const Shape& shape, const Paint& paint)
-{
-    fillWith(shape, paint, 1.0f);
-}
+void Canvas::fill(const Shape& shape, const Paint& paint) { fillWith(shape, paint, 1.0f); }
 
 void Canvas::fillSoft(const Shape& shape, const Paint& paint, float blur)
 {
@@ -55,8 +45,7 @@ void Canvas::fillWith(const Shape& shape, const Paint& paint, float softness)
             const float px = x + 0.5f;
             const float py = y + 0.5f;
             const float coverage = std::clamp(0.5f - shape.distance(px, py) / softness, 0.0f, 1.0f);
-            if (coverage > 0.0f)
-                blend(x, y, paint.at(px, py), coverage);
+            if (coverage > 0.0f) blend(x, y, paint.at(px, py), coverage);
         }
     }
 }
@@ -66,7 +55,8 @@ Canvas Canvas::crop(int left, int top, int width, int height) const
     Canvas result(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            result.setPixel(x, y, pixel(std::clamp(left + x, 0, pixelWidth - 1), std::clamp(top + y, 0, pixelHeight - 1)));
+            result.setPixel(x, y,
+                            pixel(std::clamp(left + x, 0, pixelWidth - 1), std::clamp(top + y, 0, pixelHeight - 1)));
     return result;
 }
 

@@ -19,14 +19,12 @@ struct Colour {
     // Linear blend: t = 0 gives this colour, t = 1 gives other.
     Colour mix(const Colour& other, float t) const
     {
-        return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t,
-                a + (other.a - a) * t};
+        return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t, a + (other.a - a) * t};
     }
 
     // Multiplies the colour channels; factors above 1 lighten, clamped at white.
     Colour scaled(float factor) const
     {
-        return {std::min(1.0f, r * factor), std::min(1.0f, g * factor),
-                std::min(1.0f, b * factor), a};
+        return {std::min(1.0f, r * factor), std::min(1.0f, g * factor), std::min(1.0f, b * factor), a};
     }
 };

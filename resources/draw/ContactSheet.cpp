@@ -12,10 +12,7 @@ constexpr int kGap = 3;
 constexpr int kLabelHeight = 16;
 
 // Small bitmaps are shown enlarged so that their pixels can be judged.
-int scaleFor(const BitmapSpec& layout)
-{
-    return layout.width <= 26 && layout.frameHeight <= 43 ? 2 : 1;
-}
+int scaleFor(const BitmapSpec& layout) { return layout.width <= 26 && layout.frameHeight <= 43 ? 2 : 1; }
 
 struct Placement {
     int id;
@@ -36,8 +33,8 @@ Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
         const int scale = scaleFor(layout);
         const int w = layout.width * scale;
         const int h = layout.frameHeight * scale;
-        labels.emplace_back(std::to_string(layout.id) + "  " + layout.name + "  (" + std::to_string(layout.width) + " \xC3\x97 " +
-                                std::to_string(layout.height()) + ", " + std::to_string(layout.frames) +
+        labels.emplace_back(std::to_string(layout.id) + "  " + layout.name + "  (" + std::to_string(layout.width) +
+                                " \xC3\x97 " + std::to_string(layout.height()) + ", " + std::to_string(layout.frames) +
                                 (layout.frames == 1 ? " frame)" : " frames)"),
                             y);
         y += kLabelHeight;
@@ -58,8 +55,9 @@ Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
         fonts.bold.draw(sheet, text, kMargin, top + 11.0f, 11.0f, Colour::rgb(240, 240, 236));
     for (const Placement& p : frames) {
         const BitmapSpec& layout = bitmapSpec(p.id);
-        const Canvas frame =
-            artwork.bitmap(p.id).crop(0, p.frame * layout.frameHeight, layout.width, layout.frameHeight).enlarged(scaleFor(layout));
+        const Canvas frame = artwork.bitmap(p.id)
+                                 .crop(0, p.frame * layout.frameHeight, layout.width, layout.frameHeight)
+                                 .enlarged(scaleFor(layout));
         sheet.draw(frame, p.x, p.y);
     }
     return sheet;

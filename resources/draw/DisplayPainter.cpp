@@ -22,10 +22,7 @@ struct SegmentBox {
 };
 
 // The digits lean forward by a tenth of their height, like a real LED display.
-Point slant(float x, float y, float midY)
-{
-    return {x + (midY - y) * 0.10f, y};
-}
+Point slant(float x, float y, float midY) { return {x + (midY - y) * 0.10f, y}; }
 
 // A segment as a hexagon with pointed ends, horizontal or vertical.
 Shape segment(const SegmentBox& box, bool horizontal, float midY)
@@ -34,14 +31,12 @@ Shape segment(const SegmentBox& box, bool horizontal, float midY)
     std::vector<Point> p;
     if (horizontal) {
         const float y = (box.top + box.bottom) * 0.5f;
-        p = {slant(box.left, y, midY),          slant(box.left + t, box.top, midY),
-             slant(box.right - t, box.top, midY), slant(box.right, y, midY),
-             slant(box.right - t, box.bottom, midY), slant(box.left + t, box.bottom, midY)};
+        p = {slant(box.left, y, midY),  slant(box.left + t, box.top, midY),     slant(box.right - t, box.top, midY),
+             slant(box.right, y, midY), slant(box.right - t, box.bottom, midY), slant(box.left + t, box.bottom, midY)};
     } else {
         const float x = (box.left + box.right) * 0.5f;
-        p = {slant(x, box.top, midY),           slant(box.right, box.top + t, midY),
-             slant(box.right, box.bottom - t, midY), slant(x, box.bottom, midY),
-             slant(box.left, box.bottom - t, midY), slant(box.left, box.top + t, midY)};
+        p = {slant(x, box.top, midY),    slant(box.right, box.top + t, midY),   slant(box.right, box.bottom - t, midY),
+             slant(x, box.bottom, midY), slant(box.left, box.bottom - t, midY), slant(box.left, box.top + t, midY)};
     }
     return Shape::convex(p);
 }
@@ -82,14 +77,11 @@ void DisplayPainter::digit(Canvas& canvas, int width, int height, int frame)
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (lit & (1u << i))
             canvas.fill(segment(boxes[i].first, boxes[i].second, mid),
-                        Paint::linear(0.0f, top, palette::kLedRed.mix(Colour::rgb(255, 210, 180), 0.35f), 0.0f,
-                                      bottom, palette::kLedRed));
+                        Paint::linear(0.0f, top, palette::kLedRed.mix(Colour::rgb(255, 210, 180), 0.35f), 0.0f, bottom,
+                                      palette::kLedRed));
 }
 
-float DisplayPainter::columnLedY(int height, int i)
-{
-    return height * (i + 0.5f) / 3.0f;
-}
+float DisplayPainter::columnLedY(int height, int i) { return height * (i + 0.5f) / 3.0f; }
 
 void DisplayPainter::ledColumn(Canvas& canvas, int width, int height, int bits)
 {
@@ -98,15 +90,12 @@ void DisplayPainter::ledColumn(Canvas& canvas, int width, int height, int bits)
     const std::array<int, 3> bit{2, 1, 0};
     for (int i = 0; i < 3; ++i) {
         const bool lit = (bits >> bit[static_cast<std::size_t>(i)]) & 1;
-        LedPainter::round(canvas, width * 0.5f - 1.0f, columnLedY(height, i), 2.6f,
-                          hues[static_cast<std::size_t>(i)], lit ? 1.0f : 0.0f, 6.0f);
+        LedPainter::round(canvas, width * 0.5f - 1.0f, columnLedY(height, i), 2.6f, hues[static_cast<std::size_t>(i)],
+                          lit ? 1.0f : 0.0f, 6.0f);
     }
 }
 
-float DisplayPainter::meterLedY(int height, int i)
-{
-    return height * (i + 0.5f) / 5.0f;
-}
+float DisplayPainter::meterLedY(int height, int i) { return height * (i + 0.5f) / 5.0f; }
 
 // The meter shows -24 dB (frame 0) to 0 dB (last frame). LED i, labelled
 // -6 i dB, is fully lit from the frame of its level on and glows up to half
@@ -117,10 +106,8 @@ float DisplayPainter::meterLedBrightness(int i, int frame, int frames)
     const float steps = static_cast<float>(frames - 1);
     const float levelDb = -24.0f + 24.0f * frame / steps;
     const float labelDb = -6.0f * i;
-    if (i == 4)
-        return frame > 0 ? 1.0f : 0.0f;
-    if (levelDb >= labelDb - 0.01f)
-        return 1.0f;
+    if (i == 4) return frame > 0 ? 1.0f : 0.0f;
+    if (levelDb >= labelDb - 0.01f) return 1.0f;
     const float below = (labelDb - levelDb) / 6.0f; // 1 at the LED below, 0 at this one
     return below < 1.0f ? 0.5f * (1.0f - below) : 0.0f;
 }

@@ -32,8 +32,7 @@ std::vector<int> codePoints(std::string_view text)
             length = 2;
             value = c & 0x1F;
         }
-        if (i + length > text.size())
-            length = 1;
+        if (i + length > text.size()) length = 1;
         for (int k = 1; k < length; ++k)
             value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         result.push_back(length == 1 ? c : value);
@@ -47,10 +46,10 @@ std::vector<int> codePoints(std::string_view text)
 Font::Font(const std::string& path) : info(std::make_unique<Info>())
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read font " + path);
+    if (!file) throw std::runtime_error("cannot read font " + path);
     fileData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (fileData.empty() || !stbtt_InitFont(&info->font, fileData.data(), stbtt_GetFontOffsetForIndex(fileData.data(), 0)))
+    if (fileData.empty() ||
+        !stbtt_InitFont(&info->font, fileData.data(), stbtt_GetFontOffsetForIndex(fileData.data(), 0)))
         throw std::runtime_error("not a TrueType font: " + path);
 }
 
@@ -72,8 +71,8 @@ float Font::width(std::string_view text, float pixelHeight, float tracking) cons
     return x;
 }
 
-void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight,
-                const Colour& colour, Align align, float tracking) const
+void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight, const Colour& colour,
+                Align align, float tracking) const
 {
     const float scale = stbtt_ScaleForPixelHeight(&info->font, pixelHeight);
     if (align != Align::left) {
@@ -102,7 +101,6 @@ void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float p
         int bearing = 0;
         stbtt_GetCodepointHMetrics(&info->font, points[i], &advance, &bearing);
         x += advance * scale + tracking;
-        if (i + 1 < points.size())
-            x += stbtt_GetCodepointKernAdvance(&info->font, points[i], points[i + 1]) * scale;
+        if (i + 1 < points.size()) x += stbtt_GetCodepointKernAdvance(&info->font, points[i], points[i + 1]) * scale;
     }
 }

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
-enum class Align { left, centre, right };
+enum class Align {
+    left,
+    centre,
+    right
+};
 
 class Font {
 public:
@@ -25,8 +29,8 @@ public:
     float width(std::string_view text, float pixelHeight, float tracking = 0.0f) const;
 
     // Draws text with its baseline at y; x is the left edge, centre or right edge.
-    void draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight,
-              const Colour& colour, Align align = Align::left, float tracking = 0.0f) const;
+    void draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight, const Colour& colour,
+              Align align = Align::left, float tracking = 0.0f) const;
 
 private:
     struct Info;

@@ -8,8 +8,7 @@
 struct Fonts {
     explicit Fonts(const std::string& folder)
         : regular(folder + "/DejaVuSans.ttf"), bold(folder + "/DejaVuSans-Bold.ttf")
-    {
-    }
+    {}
 
     Font regular;
     Font bold;

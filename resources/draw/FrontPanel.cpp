@@ -16,15 +16,12 @@ struct KnobPlace {
 };
 
 constexpr KnobPlace kKnobs[] = {
-    {131, "INPUT"}, {132, "OUTPUT"}, {133, "FBCK"}, {136, "MIX"},
-    {149, "MANVCO"}, {148, "DEPTH"}, {151, "WAVEFORM"}, {150, "RATE"},
+    {131, "INPUT"},  {132, "OUTPUT"}, {133, "FBCK"},     {136, "MIX"},
+    {149, "MANVCO"}, {148, "DEPTH"},  {151, "WAVEFORM"}, {150, "RATE"},
 };
 
 // Radius of the knob body in a frame of the given width (35 or 36 pixels).
-float knobRadius(int width)
-{
-    return width * 0.5f - 5.0f;
-}
+float knobRadius(int width) { return width * 0.5f - 5.0f; }
 
 float centreX(int id)
 {
@@ -121,8 +118,15 @@ void FrontPanel::meterScale(Canvas& canvas) const
     canvas.fill(Shape::roundRect(meter.left - 2.0f, meter.top - 2.0f, meter.left + meter.width + 2.0f,
                                  meter.top + meter.frameHeight + 2.0f, 2.0f),
                 Colour::rgb(10, 10, 11));
-    const char* labels[] = {"0", "\xE2\x88\x92" "6", "\xE2\x88\x92" "12", "\xE2\x88\x92" "18",
-                            "\xE2\x88\x92" "24"};
+    const char* labels[] = {"0",
+                            "\xE2\x88\x92"
+                            "6",
+                            "\xE2\x88\x92"
+                            "12",
+                            "\xE2\x88\x92"
+                            "18",
+                            "\xE2\x88\x92"
+                            "24"};
     for (int i = 0; i < 5; ++i) {
         const float y = meter.top + DisplayPainter::meterLedY(meter.frameHeight, i);
         fonts.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);

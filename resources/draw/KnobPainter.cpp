@@ -20,9 +20,9 @@ void KnobPainter::scale(Canvas& canvas, float cx, float cy, float radius)
         const float outer = radius + (major ? 4.2f : 3.2f);
         const float sx = std::sin(angle);
         const float sy = -std::cos(angle);
-        canvas.fill(Shape::line(cx + sx * inner, cy + sy * inner, cx + sx * outer, cy + sy * outer,
-                                major ? 1.2f : 0.9f),
-                    major ? palette::kCaption : palette::kCaptionDim);
+        canvas.fill(
+            Shape::line(cx + sx * inner, cy + sy * inner, cx + sx * outer, cy + sy * outer, major ? 1.2f : 0.9f),
+            major ? palette::kCaption : palette::kCaptionDim);
     }
 }
 
@@ -36,9 +36,8 @@ void KnobPainter::draw(Canvas& canvas, float cx, float cy, float radius, float v
     canvas.fillSoft(Shape::circle(cx + 1.0f, cy + 1.8f, radius + 0.6f), palette::kShadow, 3.5f);
 
     // Skirt with knurled grip that turns with the knob.
-    canvas.fill(Shape::circle(cx, cy, radius),
-                Paint::linear(cx - radius, cy - radius, Colour::rgb(58, 59, 62), cx + radius, cy + radius,
-                              Colour::rgb(12, 12, 13)));
+    canvas.fill(Shape::circle(cx, cy, radius), Paint::linear(cx - radius, cy - radius, Colour::rgb(58, 59, 62),
+                                                             cx + radius, cy + radius, Colour::rgb(12, 12, 13)));
     const int ridges = 28;
     for (int i = 0; i < ridges; ++i) {
         const float a = angle + i * 2.0f * std::numbers::pi_v<float> / ridges;

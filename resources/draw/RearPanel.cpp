@@ -79,15 +79,21 @@ void RearPanel::mainsInlet(Canvas& canvas, float left, float top) const
     canvas.fillSoft(Shape::roundRect(left + 1.0f, top + 2.0f, right + 1.0f, bottom + 2.0f, 4.0f), palette::kShadow,
                     4.0f);
     canvas.fill(Shape::roundRect(left, top, right, bottom, 4.0f), Colour::rgb(14, 14, 15));
-    canvas.fill(Shape::convex({{left + 8.0f, top + 6.0f}, {right - 8.0f, top + 6.0f}, {right - 5.0f, top + 12.0f},
-                               {right - 5.0f, bottom - 6.0f}, {left + 5.0f, bottom - 6.0f}, {left + 5.0f, top + 12.0f}}),
+    canvas.fill(Shape::convex({{left + 8.0f, top + 6.0f},
+                               {right - 8.0f, top + 6.0f},
+                               {right - 5.0f, top + 12.0f},
+                               {right - 5.0f, bottom - 6.0f},
+                               {left + 5.0f, bottom - 6.0f},
+                               {left + 5.0f, top + 12.0f}}),
                 Colour::rgb(40, 40, 42));
     for (const float x : {left + 13.0f, left + 22.0f, left + 31.0f})
         canvas.fill(Shape::rect(x - 1.2f, top + 12.0f + (x == left + 22.0f ? -3.0f : 0.0f), x + 1.2f, top + 19.0f),
                     Colour::rgb(190, 180, 120));
     fonts.bold.draw(canvas, "AC IN", (left + right) * 0.5f, top - 8.0f, 7.0f, palette::kCaption, Align::centre, 0.5f);
-    fonts.regular.draw(canvas, "100\xE2\x80\x93" "240 V ~", (left + right) * 0.5f, bottom + 14.0f, 6.5f,
-                        palette::kCaptionDim, Align::centre);
+    fonts.regular.draw(canvas,
+                       "100\xE2\x80\x93"
+                       "240 V ~",
+                       (left + right) * 0.5f, bottom + 14.0f, 6.5f, palette::kCaptionDim, Align::centre);
 }
 
 void RearPanel::serialPlate(Canvas& canvas, float left, float top, float right, float bottom) const
@@ -107,7 +113,7 @@ void RearPanel::serialPlate(Canvas& canvas, float left, float top, float right, 
     fonts.regular.draw(canvas, "stereo modulated delay", left + 62.0f, top + 32.0f, 7.5f, ink);
     fonts.regular.draw(canvas, "Serial No.  70-0001-2026", left + 12.0f, top + 46.0f, 7.5f, ink);
     fonts.regular.draw(canvas, "VST 2.4 \xC2\xB7 2 in / 2 out \xC2\xB7 17 programs", left + 12.0f, top + 57.0f, 7.0f,
-                        ink.withAlpha(0.8f));
+                       ink.withAlpha(0.8f));
 }
 
 void RearPanel::credits(Canvas& canvas) const
@@ -126,5 +132,5 @@ void RearPanel::credits(Canvas& canvas) const
         y += 11.0f;
     }
     fonts.regular.draw(canvas, "click anywhere to return to the front", cx, 88.0f, 6.5f, palette::kAccent,
-                        Align::centre);
+                       Align::centre);
 }

@@ -5,8 +5,7 @@
 
 Shape::Shape(float left, float top, float right, float bottom, Distance distance)
     : leftEdge(left), topEdge(top), rightEdge(right), bottomEdge(bottom), signedDistance(std::move(distance))
-{
-}
+{}
 
 Shape Shape::circle(float cx, float cy, float radius)
 {
@@ -47,8 +46,8 @@ Shape Shape::line(float x0, float y0, float x1, float y1, float width)
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     const float lengthSquared = std::max(dx * dx + dy * dy, 1e-9f);
-    return Shape(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
-                 std::max(y0, y1) + half, [=](float x, float y) {
+    return Shape(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half,
+                 [=](float x, float y) {
                      const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0f, 1.0f);
                      return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - half;
                  });
@@ -68,8 +67,7 @@ Shape Shape::convex(std::vector<Point> points)
         area += p.x * q.y - q.x * p.y;
     }
     // Orient the edges so that every edge normal points outwards.
-    if (area < 0.0f)
-        std::reverse(points.begin(), points.end());
+    if (area < 0.0f) std::reverse(points.begin(), points.end());
     return Shape(left, top, right, bottom, [points](float x, float y) {
         float distance = -1e9f;
         for (std::size_t i = 0; i < points.size(); ++i) {

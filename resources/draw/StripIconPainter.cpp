@@ -46,8 +46,8 @@ void StripIconPainter::diskette(Canvas& canvas, int width, int height, const Col
     canvas.fill(Shape::rect(l + 1.8f, t + 6.0f, r - 1.8f, b - 0.2f), Colour::rgb(236, 234, 224).scaled(k));
     canvas.fill(Shape::rect(l + 2.8f, t + 7.5f, r - 2.8f, t + 8.1f), Colour::rgb(120, 120, 120, 0.7f));
 
-    const Colour ink = (look == ButtonLook::pressed ? palette::kAccent : hue.mix(Colour::rgb(255, 255, 255), 0.35f))
-                           .scaled(k);
+    const Colour ink =
+        (look == ButtonLook::pressed ? palette::kAccent : hue.mix(Colour::rgb(255, 255, 255), 0.35f)).scaled(k);
     const float cy = height * 0.5f + drop;
     if (mark == DiskMark::outward) {
         canvas.fill(Shape::line(15.5f, cy, 20.0f, cy, 2.0f), ink);
@@ -81,8 +81,7 @@ void StripIconPainter::dot(Canvas& canvas, int width, int height, ButtonLook loo
     const float cy = height * 0.5f;
     const bool on = look == ButtonLook::pressed;
     const Colour hue = palette::kLedRed.scaled(on ? 1.0f : (look == ButtonLook::hover ? 0.75f : 0.5f));
-    if (on)
-        canvas.fillSoft(Shape::circle(cx, cy, 4.5f), palette::kLedRed.withAlpha(0.6f), 5.0f);
+    if (on) canvas.fillSoft(Shape::circle(cx, cy, 4.5f), palette::kLedRed.withAlpha(0.6f), 5.0f);
     canvas.fill(Shape::circle(cx, cy, 3.6f),
                 Paint::radial(cx - 1.0f, cy - 1.2f, 3.6f, hue.mix(Colour::rgb(255, 230, 220), on ? 0.6f : 0.25f), hue));
 }

@@ -4,8 +4,16 @@
 
 #include "Canvas.h"
 
-enum class ButtonLook { normal, hover, pressed };
-enum class DiskMark { key, outward, inward };
+enum class ButtonLook {
+    normal,
+    hover,
+    pressed
+};
+enum class DiskMark {
+    key,
+    outward,
+    inward
+};
 
 class StripIconPainter {
 public:

@@ -15,8 +15,8 @@ float Texture::noise(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
     return static_cast<float>(h & 0xffffu) / 32767.5f - 1.0f;
 }
 
-void Texture::brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base,
-                           float shade, std::uint32_t seed)
+void Texture::brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base, float shade,
+                           std::uint32_t seed)
 {
     const float span = static_cast<float>(std::max(bottom - top - 1, 1));
     for (int y = top; y < bottom; ++y) {
@@ -37,9 +37,8 @@ void Texture::brushedMetal(Canvas& canvas, int left, int top, int right, int bot
 void Texture::screw(Canvas& canvas, float cx, float cy, float radius, float angle)
 {
     canvas.fillSoft(Shape::circle(cx + 0.6f, cy + 0.9f, radius + 0.4f), palette::kShadow, 2.0f);
-    canvas.fill(Shape::circle(cx, cy, radius),
-                Paint::linear(cx - radius, cy - radius, Colour::rgb(170, 172, 176), cx + radius, cy + radius,
-                              Colour::rgb(62, 63, 66)));
+    canvas.fill(Shape::circle(cx, cy, radius), Paint::linear(cx - radius, cy - radius, Colour::rgb(170, 172, 176),
+                                                             cx + radius, cy + radius, Colour::rgb(62, 63, 66)));
     canvas.fill(Shape::circle(cx, cy, radius * 0.78f),
                 Paint::linear(cx - radius, cy - radius, Colour::rgb(138, 140, 145), cx + radius, cy + radius,
                               Colour::rgb(84, 85, 89)));

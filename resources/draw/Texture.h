@@ -13,8 +13,8 @@ public:
 
     // Horizontally brushed metal over the rectangle, base colour lightened at
     // the top and darkened at the bottom by `shade` (0..1).
-    static void brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base,
-                             float shade, std::uint32_t seed);
+    static void brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base, float shade,
+                             std::uint32_t seed);
 
     // A screw head with a cross slot, turned by `angle` radians.
     static void screw(Canvas& canvas, float cx, float cy, float radius, float angle);

@@ -33,8 +33,7 @@ int main(int argc, char** argv)
     std::string fontFolder = kDefaultFonts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i + 1 >= argc)
-            return usage();
+        if (i + 1 >= argc) return usage();
         if (arg == "--out")
             out = argv[++i];
         else if (arg == "--docs")
@@ -44,8 +43,7 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (out.empty())
-        return usage();
+    if (out.empty()) return usage();
 
     try {
         const Fonts fonts(fontFolder);

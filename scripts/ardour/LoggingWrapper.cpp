@@ -29,8 +29,7 @@ void logLine(const char* format, VstInt32 a, double b)
 
 VstIntPtr VSTCALLBACK hostCall(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    if (opcode == audioMasterAutomate)
-        logLine("automate %d %.9g\n", index, opt);
+    if (opcode == audioMasterAutomate) logLine("automate %d %.9g\n", index, opt);
     return host ? host(e, opcode, index, value, ptr, opt) : 0;
 }
 
@@ -40,10 +39,7 @@ void VSTCALLBACK setParameter(AEffect* e, VstInt32 index, float value)
     realSetParameter(e, index, value);
 }
 
-float VSTCALLBACK getParameter(AEffect* e, VstInt32 index)
-{
-    return realGetParameter(e, index);
-}
+float VSTCALLBACK getParameter(AEffect* e, VstInt32 index) { return realGetParameter(e, index); }
 
 // What the plug-in itself holds, as it goes: the 36 values and the 18
 // display texts ("held INDEX VALUE TEXT").
@@ -51,12 +47,10 @@ void logHeld(AEffect* e)
 {
     const char* path = std::getenv("TYX_WRAPPER_LOG");
     FILE* file = path ? std::fopen(path, "a") : nullptr;
-    if (!file)
-        return;
+    if (!file) return;
     for (VstInt32 i = 0; i < 36; ++i) {
         char text[256] = {};
-        if (i < 18)
-            realDispatcher(e, effGetParamDisplay, i, 0, text, 0.0f);
+        if (i < 18) realDispatcher(e, effGetParamDisplay, i, 0, text, 0.0f);
         std::fprintf(file, "held %d %.9g %s\n", i, realGetParameter(e, i), text);
     }
     std::fclose(file);
@@ -66,8 +60,7 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, Vs
 {
     if (opcode == effMainsChanged || opcode == effOpen || opcode == effClose)
         logLine("dispatch %d %.0f\n", opcode, (double)value);
-    if (opcode == effClose)
-        logHeld(e);
+    if (opcode == effClose) logHeld(e);
     return realDispatcher(e, opcode, index, value, ptr, opt);
 }
 
@@ -77,13 +70,12 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 {
     const char* path = std::getenv("TYX_WRAPPED");
     void* library = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    auto entry = library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain")) : nullptr;
-    if (!entry)
-        return nullptr;
+    auto entry =
+        library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain")) : nullptr;
+    if (!entry) return nullptr;
     host = master;
     AEffect* effect = entry(hostCall);
-    if (!effect)
-        return nullptr;
+    if (!effect) return nullptr;
     logLine("instance %d %.0f\n", 0, 0.0);
     realDispatcher = effect->dispatcher;
     realSetParameter = effect->setParameter;

@@ -14,13 +14,12 @@ constexpr float kUnitsForRangeShiftLater = 5000.0f;   // Shift pressed during th
 
 AcceleratedDrag::AcceleratedDrag(CControl& control, CDrawContext& context, const CPoint& click)
     : control(control), context(context), click(click)
-{
-}
+{}
 
 float AcceleratedDrag::acceleration(const CPoint& previous, const CPoint& current)
 {
-    const double weighted = 2.0 * (static_cast<double>(previous.v) - current.v) +
-                            (static_cast<double>(current.h) - previous.h);
+    const double weighted =
+        2.0 * (static_cast<double>(previous.v) - current.v) + (static_cast<double>(current.h) - previous.h);
     const float s = static_cast<float>(weighted);
     const float magnitude = std::pow(std::fabs(s), kExponent);
     return s < 0.0f ? -magnitude : (s > 0.0f ? magnitude : 0.0f);

@@ -61,7 +61,7 @@ private:
     CPoint current;       // Pc
     float entryValue = 0; // E, moved when the coefficient changes
     float range = 0;
-    float coefficient = 0; // value per unit of drag distance
-    int32_t lastState = 0; // L
+    float coefficient = 0;   // value per unit of drag distance
+    int32_t lastState = 0;   // L
     int32_t accumulator = 0; // A
 };

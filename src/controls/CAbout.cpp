@@ -4,11 +4,10 @@
 #include "CFrame.h"
 #include "CSplashScreenMyView.h"
 
-CAbout::CAbout(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
-               const CRect& toDisplay, const CPoint& offset)
+CAbout::CAbout(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background, const CRect& toDisplay,
+               const CPoint& offset)
     : CSplashScreen(size, listener, tag, background, toDisplay, offset)
-{
-}
+{}
 
 CAbout::~CAbout() = default;
 

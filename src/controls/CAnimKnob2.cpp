@@ -7,8 +7,7 @@
 CAnimKnob2::CAnimKnob2(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                        int32_t heightOfOneImage, CBitmap* background, const CPoint& offset)
     : CAnimKnob(size, listener, tag, subPixmaps, heightOfOneImage, background, offset)
-{
-}
+{}
 
 CAnimKnob2::~CAnimKnob2() = default;
 

@@ -12,8 +12,8 @@
 
 class CAnimKnob2 : public CAnimKnob {
 public:
-    CAnimKnob2(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
-               int32_t heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint());
+    CAnimKnob2(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps, int32_t heightOfOneImage,
+               CBitmap* background, const CPoint& offset = CPoint());
     ~CAnimKnob2() override;
 
     void draw(CDrawContext* context) override;

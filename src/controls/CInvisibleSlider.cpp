@@ -9,8 +9,7 @@ constexpr float kShiftWheelScale = 0.1f;
 
 CInvisibleSlider::CInvisibleSlider(const CRect& size, CControlListener* listener, int32_t tag)
     : CControl(size, listener, tag, nullptr)
-{
-}
+{}
 
 CInvisibleSlider::~CInvisibleSlider() = default;
 

@@ -6,8 +6,7 @@
 CPSKickButton::CPSKickButton(const CRect& size, CControlListener* listener, int32_t tag, int32_t heightOfOneImage,
                              CBitmap* background, const CPoint& offset)
     : CKickButton(size, listener, tag, heightOfOneImage, background, offset)
-{
-}
+{}
 
 CPSKickButton::~CPSKickButton() = default;
 

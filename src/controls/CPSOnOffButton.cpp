@@ -5,8 +5,7 @@
 
 CPSOnOffButton::CPSOnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
     : COnOffButton(size, listener, tag, background)
-{
-}
+{}
 
 CPSOnOffButton::~CPSOnOffButton() = default;
 

@@ -6,8 +6,7 @@
 CPSRockerSwitch::CPSRockerSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t heightOfOneImage,
                                  CBitmap* background, const CPoint& offset, int32_t style)
     : CRockerSwitch(size, listener, tag, heightOfOneImage, background, offset, style)
-{
-}
+{}
 
 CPSRockerSwitch::~CPSRockerSwitch() = default;
 

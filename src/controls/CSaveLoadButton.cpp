@@ -8,10 +8,10 @@
 CSaveLoadButton::CSaveLoadButton(const CRect& size, CPresetSystemListener* listener, int32_t tag,
                                  int32_t heightOfOneImage, CBitmap* background, const CPoint& offset,
                                  int32_t fileAction)
-    : CKickButton(size, listener, tag, heightOfOneImage, background, offset), fileAction(fileAction),
+    : CKickButton(size, listener, tag, heightOfOneImage, background, offset),
+      fileAction(fileAction),
       presetListener(listener)
-{
-}
+{}
 
 CSaveLoadButton::~CSaveLoadButton() = default;
 

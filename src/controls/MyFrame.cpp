@@ -2,7 +2,9 @@
 
 #include "CDrawContext.h"
 
-MyFrame::MyFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor) : CFrame(size, systemWindow, editor) {}
+MyFrame::MyFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor)
+    : CFrame(size, systemWindow, editor)
+{}
 
 MyFrame::~MyFrame() = default;
 

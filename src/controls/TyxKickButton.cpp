@@ -5,8 +5,7 @@
 TyxKickButton::TyxKickButton(const CRect& size, CControlListener* listener, int32_t tag, int32_t heightOfOneImage,
                              CBitmap* background, const CPoint& offset)
     : CKickButton(size, listener, tag, heightOfOneImage, background, offset)
-{
-}
+{}
 
 TyxKickButton::~TyxKickButton() = default;
 

@@ -6,8 +6,7 @@
 
 TyxOnOffButton::TyxOnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
     : COnOffButton(size, listener, tag, background)
-{
-}
+{}
 
 TyxOnOffButton::~TyxOnOffButton() = default;
 

@@ -5,8 +5,7 @@
 TyxSwitch::TyxSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
                      int32_t heightOfOneImage, int32_t iMaxPositions, CBitmap* background, const CPoint& offset)
     : CHorizontalSwitch(size, listener, tag, subPixmaps, heightOfOneImage, iMaxPositions, background, offset)
-{
-}
+{}
 
 TyxSwitch::~TyxSwitch() = default;
 

@@ -9,9 +9,8 @@
 
 class TyxSwitch : public CHorizontalSwitch {
 public:
-    TyxSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
-              int32_t heightOfOneImage, int32_t iMaxPositions, CBitmap* background,
-              const CPoint& offset = CPoint());
+    TyxSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps, int32_t heightOfOneImage,
+              int32_t iMaxPositions, CBitmap* background, const CPoint& offset = CPoint());
     ~TyxSwitch() override;
 
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons = kReadButtons) override;

@@ -21,15 +21,16 @@ struct DialogSpec {
     const char* extension;
 };
 
-constexpr DialogSpec kBankOpen{os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks", "*.tyb", "tyb"};
+constexpr DialogSpec kBankOpen{os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks", "*.tyb",
+                               "tyb"};
 constexpr DialogSpec kBankSave{os::FileDialogRequest::Mode::Save, "Save bank as...", "Tyx Banks", "*.tyb", "tyb"};
 constexpr DialogSpec kDefaultBank{os::FileDialogRequest::Mode::Open, "Select default bank...", "Tyx Banks", "*.tyb",
                                   "tyb"};
-constexpr DialogSpec kPresetOpen{os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets",
-                                 "*.tyx", "tyx"};
+constexpr DialogSpec kPresetOpen{os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets", "*.tyx",
+                                 "tyx"};
 constexpr DialogSpec kPresetSave{os::FileDialogRequest::Mode::Save, "Save preset as...", "Tyx Presets", "*.tyx", "tyx"};
-constexpr DialogSpec kMidiOpen{os::FileDialogRequest::Mode::Open, "Select midi settings to load...", "Tyx Midi", "*.tym",
-                               "tym"};
+constexpr DialogSpec kMidiOpen{os::FileDialogRequest::Mode::Open, "Select midi settings to load...", "Tyx Midi",
+                               "*.tym", "tym"};
 constexpr DialogSpec kMidiSave{os::FileDialogRequest::Mode::Save, "Save midi settings as...", "Tyx Midi", "*.tym",
                                "tym"};
 
@@ -38,10 +39,7 @@ void copyField(char* field, const std::string& text)
     std::snprintf(field, CPresetSystemEditor::kPathSize, "%s", text.c_str());
 }
 
-void showError(const char* text)
-{
-    os::platform().messageBox->showError(kErrorCaption, text);
-}
+void showError(const char* text) { os::platform().messageBox->showError(kErrorCaption, text); }
 
 ProgramRecord recordOf(const CProgram& program)
 {
@@ -64,15 +62,11 @@ void storeRecord(const ProgramRecord& record, CProgram& program)
 CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), presetSystem(dynamic_cast<CPresetSystemEffect*>(effect))
 {
-    if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory))
-        lastDirectory[0] = 0;
+    if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory)) lastDirectory[0] = 0;
     loadDefaultBank();
 }
 
-CPresetSystemEffect* CPresetSystemEditor::presetEffect() const
-{
-    return presetSystem;
-}
+CPresetSystemEffect* CPresetSystemEditor::presetEffect() const { return presetSystem; }
 
 bool CPresetSystemEditor::hasStore() const
 {
@@ -82,7 +76,7 @@ bool CPresetSystemEditor::hasStore() const
 
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
 {
-    static constexpr const DialogSpec* kSpecs[] = {&kBankOpen, &kBankSave, &kDefaultBank, &kPresetOpen,
+    static constexpr const DialogSpec* kSpecs[] = {&kBankOpen,   &kBankSave, &kDefaultBank, &kPresetOpen,
                                                    &kPresetSave, &kMidiOpen, &kMidiSave};
     const DialogSpec& dialog = *kSpecs[(int)operation];
     os::FileDialogRequest request;
@@ -125,15 +119,13 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
     if (!chosen || chosen->size() >= (size_t)kPathSize)
         return std::nullopt; // cancelled, or a path longer than the fields hold
     const size_t cut = chosen->rfind(os::kPathSeparator);
-    if (cut == std::string::npos || cut + 1 >= chosen->size())
-        return std::nullopt; // no directory or no file name
+    if (cut == std::string::npos || cut + 1 >= chosen->size()) return std::nullopt; // no directory or no file name
     const std::string directory = chosen->substr(0, cut + 1);
     const std::string name = chosen->substr(cut + 1);
     // The default bank's field keeps the whole path; the others the name.
     copyField(fileNameField, operation == Operation::SelectDefaultBank ? *chosen : name);
     copyField(lastDirectory, directory);
-    if (!services.currentDirectory->change(lastDirectory))
-        return std::nullopt;
+    if (!services.currentDirectory->change(lastDirectory)) return std::nullopt;
     return name;
 }
 
@@ -142,8 +134,7 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
 bool CPresetSystemEditor::readChosen(const std::string& name, uint8_t* data, size_t capacity, size_t& size)
 {
     FILE* file = std::fopen(name.c_str(), "rb+");
-    if (!file)
-        return false;
+    if (!file) return false;
     size = std::fread(data, 1, capacity, file);
     std::fclose(file);
     return true;
@@ -162,20 +153,17 @@ void CPresetSystemEditor::applyBank(const BankRecords& bank, bool toProgramList)
     CPresetSystemEffect* fx = presetEffect();
     for (int i = 0; i < kNumPrograms; ++i) {
         storeRecord(bank.programs[i], *fx->getProgramRecord(i));
-        if (toProgramList)
-            programListEntryChanged(i, bank.programs[i].name);
+        if (toProgramList) programListEntryChanged(i, bank.programs[i].name);
     }
 }
 
 void CPresetSystemEditor::loadBank(void* parent)
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::LoadBank, parent, bankFileName);
     uint8_t data[kBankFileSize];
     size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size))
-        return;
+    if (!name || !readChosen(*name, data, sizeof data, size)) return;
     BankRecords bank;
     if (const char* error = decodeBank(data, size, bank)) {
         showError(error);
@@ -187,11 +175,9 @@ void CPresetSystemEditor::loadBank(void* parent)
 
 void CPresetSystemEditor::saveBank(void* parent)
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SaveBank, parent, bankFileName);
-    if (!name)
-        return;
+    if (!name) return;
     BankRecords bank;
     for (int i = 0; i < kNumPrograms; ++i)
         bank.programs[i] = recordOf(*presetEffect()->getProgramRecord(i));
@@ -202,14 +188,12 @@ void CPresetSystemEditor::saveBank(void* parent)
 
 void CPresetSystemEditor::loadPreset(void* parent)
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     const int target = presetEffect()->getCurrentProgramIndex();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
     uint8_t data[kPresetFileSize];
     size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size))
-        return;
+    if (!name || !readChosen(*name, data, sizeof data, size)) return;
     ProgramRecord record;
     if (const char* error = decodePreset(data, size, record)) {
         showError(error);
@@ -222,11 +206,9 @@ void CPresetSystemEditor::loadPreset(void* parent)
 
 void CPresetSystemEditor::savePreset(void* parent)
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
-    if (!name)
-        return;
+    if (!name) return;
     CPresetSystemEffect* fx = presetEffect();
     uint8_t data[kPresetFileSize];
     encodePreset(recordOf(*fx->getProgramRecord(fx->getCurrentProgramIndex())), data);
@@ -236,13 +218,11 @@ void CPresetSystemEditor::savePreset(void* parent)
 void CPresetSystemEditor::loadMidiSettingsFile(void* parent)
 {
     CPresetSystemEffect* fx = presetEffect();
-    if (!fx)
-        return;
+    if (!fx) return;
     const std::optional<std::string> name = chooseFile(Operation::LoadMidi, parent, midiFileName);
     uint8_t data[kMidiFileSize];
     size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size))
-        return;
+    if (!name || !readChosen(*name, data, sizeof data, size)) return;
     MidiRecords midi;
     if (const char* error = decodeMidiSettings(data, size, midi)) {
         showError(error);
@@ -255,11 +235,9 @@ void CPresetSystemEditor::loadMidiSettingsFile(void* parent)
 void CPresetSystemEditor::saveMidiSettingsFile(void* parent)
 {
     CPresetSystemEffect* fx = presetEffect();
-    if (!fx)
-        return;
+    if (!fx) return;
     const std::optional<std::string> name = chooseFile(Operation::SaveMidi, parent, midiFileName);
-    if (!name)
-        return;
+    if (!name) return;
     MidiRecords midi;
     for (int p = 0; p < kNumSoundParameters; ++p)
         midi.controllers[p] = fx->getParameterController(p);
@@ -301,30 +279,24 @@ bool CPresetSystemEditor::readDefaultBankLocation(char* fileName, size_t size)
 {
     fileName[0] = 0;
     std::unique_ptr<os::SettingsKey> key = os::platform().settings->openForRead(kProductKey);
-    if (!key)
-        return false;
+    if (!key) return false;
     char directory[kPathSize];
     if (key->readString(kDefaultBankDirValue, directory, sizeof directory))
         std::memcpy(lastDirectory, directory, sizeof lastDirectory);
-    if (!key->readString(kDefaultBankFileValue, fileName, size))
-        fileName[0] = 0;
+    if (!key->readString(kDefaultBankFileValue, fileName, size)) fileName[0] = 0;
     return true;
 }
 
 void CPresetSystemEditor::loadDefaultBank()
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     char fileName[256];
     readDefaultBankLocation(fileName, sizeof fileName);
-    if (!lastDirectory[0] || !fileName[0])
-        return;
-    if (!os::platform().currentDirectory->change(lastDirectory))
-        return;
+    if (!lastDirectory[0] || !fileName[0]) return;
+    if (!os::platform().currentDirectory->change(lastDirectory)) return;
     uint8_t data[kBankFileSize];
     size_t size = 0;
-    if (!readChosen(fileName, data, sizeof data, size))
-        return;
+    if (!readChosen(fileName, data, sizeof data, size)) return;
     BankRecords bank;
     if (const char* error = decodeBank(data, size, bank)) {
         showError(error);
@@ -335,14 +307,11 @@ void CPresetSystemEditor::loadDefaultBank()
 
 void CPresetSystemEditor::selectDefaultBank(void* parent)
 {
-    if (!hasStore())
-        return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SelectDefaultBank, parent, bankFileName);
-    if (!name)
-        return;
+    if (!name) return;
     FILE* file = std::fopen(name->c_str(), "rb+"); // it must open; its contents are checked on loading
-    if (!file)
-        return;
+    if (!file) return;
     std::fclose(file);
     writeDefaultBankLocation(name->c_str(), lastDirectory);
     loadDefaultBank();

@@ -132,7 +132,15 @@ protected:
     void setSnapshotOpen(bool snapshot) { snapshotOpen = snapshot; }
 
 private:
-    enum class Operation { LoadBank, SaveBank, SelectDefaultBank, LoadPreset, SavePreset, LoadMidi, SaveMidi };
+    enum class Operation {
+        LoadBank,
+        SaveBank,
+        SelectDefaultBank,
+        LoadPreset,
+        SavePreset,
+        LoadMidi,
+        SaveMidi
+    };
 
     // The file dialog that is open beside the host (a child process): one
     // at a time; presses on file buttons are ignored meanwhile. idle polls
@@ -157,8 +165,7 @@ private:
     CControl* createStripControl(size_t row, CBitmap* panel);
     void clearStrip();
     // The strip's control with this tag, as the class its kind builds.
-    template <int32_t tag>
-    auto* stripControl() const;
+    template <int32_t tag> auto* stripControl() const;
     void stepProgram(float direction);
     void programChosen();
     void nameEdited();
@@ -168,7 +175,7 @@ private:
     void showLearnEnds();
 
     CPresetSystemEffect* presetSystem; // the effect as a preset system (null if it is none), found once
-    int aboutShown = 0; // used as bool: the about screen is up
+    int aboutShown = 0;                // used as bool: the about screen is up
     char lastDirectory[kPathSize] = {};
     char bankFileName[kPathSize] = {};
     char presetFileName[kPathSize] = {};

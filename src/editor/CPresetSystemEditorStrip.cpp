@@ -55,7 +55,7 @@ struct StripControl {
 };
 
 using Tags = CPresetSystemEditor;
-constexpr int32_t kUpper = kBottom - 15, kLower = kBottom - 1;    // the buttons' top and bottom
+constexpr int32_t kUpper = kBottom - 15, kLower = kBottom - 1;        // the buttons' top and bottom
 constexpr int32_t kTextTop = kBottom - 13, kTextBottom = kBottom - 3; // the name field, list and display
 
 // In the order open builds them: the program group, the bank group, the
@@ -96,15 +96,28 @@ static_assert(std::size(kStripLayout) == 14, "the strip's 14 controls");
 static_assert(stripTagsComplete(), "one control for each strip tag");
 
 // The class each kind of row builds.
-template <StripKind kind>
-struct StripClass;
-template <> struct StripClass<StripKind::NameField> { using Type = CTextEdit; };
-template <> struct StripClass<StripKind::ProgramMenu> { using Type = COptionMenu; };
-template <> struct StripClass<StripKind::Stepper> { using Type = CPSRockerSwitch; };
-template <> struct StripClass<StripKind::FileButton> { using Type = CSaveLoadButton; };
-template <> struct StripClass<StripKind::Display> { using Type = CParamDisplay; };
-template <> struct StripClass<StripKind::OnOff> { using Type = CPSOnOffButton; };
-template <> struct StripClass<StripKind::Kick> { using Type = CPSKickButton; };
+template <StripKind kind> struct StripClass;
+template <> struct StripClass<StripKind::NameField> {
+    using Type = CTextEdit;
+};
+template <> struct StripClass<StripKind::ProgramMenu> {
+    using Type = COptionMenu;
+};
+template <> struct StripClass<StripKind::Stepper> {
+    using Type = CPSRockerSwitch;
+};
+template <> struct StripClass<StripKind::FileButton> {
+    using Type = CSaveLoadButton;
+};
+template <> struct StripClass<StripKind::Display> {
+    using Type = CParamDisplay;
+};
+template <> struct StripClass<StripKind::OnOff> {
+    using Type = CPSOnOffButton;
+};
+template <> struct StripClass<StripKind::Kick> {
+    using Type = CPSKickButton;
+};
 
 // The display's value x names entry stepIndex(x, 130) of the controller table.
 void controllerString(float value, char* string)
@@ -216,8 +229,8 @@ CControl* CPresetSystemEditor::createStripControl(size_t index, CBitmap* panel)
             CPSRockerSwitch(row.area, this, row.tag, kStepperFrame, bitmap, CPoint(0, 0), kHorizontal);
         break;
     case StripKind::FileButton:
-        control = new (std::nothrow)
-            CSaveLoadButton(row.area, this, row.tag, kButtonFrame, bitmap, CPoint(0, 0), row.action);
+        control =
+            new (std::nothrow) CSaveLoadButton(row.area, this, row.tag, kButtonFrame, bitmap, CPoint(0, 0), row.action);
         break;
     case StripKind::Display: control = controllerDisplay(row, panel); break;
     case StripKind::OnOff: control = new (std::nothrow) CPSOnOffButton(row.area, this, row.tag, bitmap); break;
@@ -238,11 +251,11 @@ void CPresetSystemEditor::close()
 
 void CPresetSystemEditor::clearStrip()
 {
-    for (CControl*& control : stripControls) control = nullptr;
+    for (CControl*& control : stripControls)
+        control = nullptr;
 }
 
-template <int32_t tag>
-auto* CPresetSystemEditor::stripControl() const
+template <int32_t tag> auto* CPresetSystemEditor::stripControl() const
 {
     constexpr size_t row = stripRow(tag);
     static_assert(row < kStripControlCount, "a tag of the strip");

@@ -69,15 +69,28 @@ int32_t frameHeight(const CBitmap* bitmap, int32_t frames) { return bitmap ? bit
 float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
 
 // The class each kind of row builds.
-template <PanelKind kind>
-struct PanelClass;
-template <> struct PanelClass<PanelKind::Movie> { using Type = CMovieBitmap; };
-template <> struct PanelClass<PanelKind::Knob> { using Type = CAnimKnob2; };
-template <> struct PanelClass<PanelKind::OnOff> { using Type = TyxOnOffButton; };
-template <> struct PanelClass<PanelKind::Switch> { using Type = TyxSwitch; };
-template <> struct PanelClass<PanelKind::Kick> { using Type = TyxKickButton; };
-template <> struct PanelClass<PanelKind::Slider> { using Type = CInvisibleSlider; };
-template <> struct PanelClass<PanelKind::About> { using Type = CAbout; };
+template <PanelKind kind> struct PanelClass;
+template <> struct PanelClass<PanelKind::Movie> {
+    using Type = CMovieBitmap;
+};
+template <> struct PanelClass<PanelKind::Knob> {
+    using Type = CAnimKnob2;
+};
+template <> struct PanelClass<PanelKind::OnOff> {
+    using Type = TyxOnOffButton;
+};
+template <> struct PanelClass<PanelKind::Switch> {
+    using Type = TyxSwitch;
+};
+template <> struct PanelClass<PanelKind::Kick> {
+    using Type = TyxKickButton;
+};
+template <> struct PanelClass<PanelKind::Slider> {
+    using Type = CInvisibleSlider;
+};
+template <> struct PanelClass<PanelKind::About> {
+    using Type = CAbout;
+};
 
 std::unique_ptr<gui::WindowBackend> platformBackend()
 {
@@ -171,7 +184,8 @@ CControl* Editor::createControl(const PanelControl& row)
     case PanelKind::Kick: control = new (std::nothrow) TyxKickButton(placedArea, this, row.tag, height, bitmap); break;
     case PanelKind::Slider: control = new (std::nothrow) CInvisibleSlider(row.area, this, row.tag); break;
     case PanelKind::About:
-        control = new (std::nothrow) CAbout(row.area, this, row.tag, bitmap, CRect(0, 0, kWidth, kHeight), CPoint(0, 0));
+        control =
+            new (std::nothrow) CAbout(row.area, this, row.tag, bitmap, CRect(0, 0, kWidth, kHeight), CPoint(0, 0));
         break;
     }
     if (bitmap) bitmap->forget(); // the control holds its own reference
@@ -219,11 +233,11 @@ void Editor::close()
 
 void Editor::clearControlReferences()
 {
-    for (CControl*& control : panelControls) control = nullptr;
+    for (CControl*& control : panelControls)
+        control = nullptr;
 }
 
-template <int32_t tag>
-auto* Editor::panelControl() const
+template <int32_t tag> auto* Editor::panelControl() const
 {
     constexpr size_t row = panelRow(tag);
     static_assert(row < kPanelControlCount, "a tag of the panel");
@@ -279,7 +293,8 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
     const bool drawn = frame && frame->getSurface().width() == width && frame->getSurface().height() == height;
     if (drawn)
         for (int32_t y = 0; y < height; ++y)
-            std::memcpy(rgba + 4 * static_cast<size_t>(y) * width, frame->getSurface().pixel(0, y), 4 * static_cast<size_t>(width));
+            std::memcpy(rgba + 4 * static_cast<size_t>(y) * width, frame->getSurface().pixel(0, y),
+                        4 * static_cast<size_t>(width));
     if (offScreen) {
         close();
         setWindowBackend(platformBackend());
@@ -322,8 +337,7 @@ bool Editor::onKeyUp(VstKeyCode& key)
 void Editor::setParameter(VstInt32 index, float value)
 {
     (void)value;
-    if (index >= 0 && index < kShownParameters)
-        changedParameters.fetch_or(1u << index, std::memory_order_release);
+    if (index >= 0 && index < kShownParameters) changedParameters.fetch_or(1u << index, std::memory_order_release);
 }
 
 void Editor::showChangedParameters()
@@ -512,7 +526,8 @@ void Editor::blankDisplay()
 {
     const auto d = displayDigits();
     if (d[0] && d[1] && d[2] && d[3])
-        for (CMovieBitmap* shown : d) shown->setValue(digit(kBlank));
+        for (CMovieBitmap* shown : d)
+            shown->setValue(digit(kBlank));
 }
 
 // ------------------------------------------------------------ idle
@@ -566,8 +581,7 @@ void Editor::showClockNote(uint32_t now, int num, int den, float tempo)
         d[2]->setValue(digit(den < 10 ? kBlank : den / 10));
         d[3]->setValue(digit(den % 10));
     }
-    const float noteMs =
-        tempo > 0.0f ? wholeNoteMs(static_cast<float>(num), static_cast<float>(den), tempo) : 0.0f;
+    const float noteMs = tempo > 0.0f ? wholeNoteMs(static_cast<float>(num), static_cast<float>(den), tempo) : 0.0f;
     if (static_cast<int>(noteMs) > static_cast<int>(kLongestDelayMs)) {
         if (now - blinkToggledAt >= kBlinkTime) {
             blinkToggledAt = now;
@@ -604,14 +618,12 @@ void Editor::showBypassLed()
 // setParameterAndNotify, with a bracket of their own.
 void Editor::beginEdit(VstInt32 index)
 {
-    if (index >= 0 && index < kNumSoundParameters)
-        CPresetSystemEditor::beginEdit(index);
+    if (index >= 0 && index < kNumSoundParameters) CPresetSystemEditor::beginEdit(index);
 }
 
 void Editor::endEdit(VstInt32 index)
 {
-    if (index >= 0 && index < kNumSoundParameters)
-        CPresetSystemEditor::endEdit(index);
+    if (index >= 0 && index < kNumSoundParameters) CPresetSystemEditor::endEdit(index);
 }
 
 } // namespace tyx

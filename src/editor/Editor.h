@@ -101,8 +101,7 @@ private:
     void clearControlReferences();
     CControl* add(CControl* control);
     // The control of the row with this tag, as the class its kind builds.
-    template <int32_t tag>
-    auto* panelControl() const;
+    template <int32_t tag> auto* panelControl() const;
     std::array<CMovieBitmap*, 4> displayDigits() const;
 
     bool switchOn(int index) const;

@@ -54,8 +54,8 @@ struct PanelControl {
     // the top left corner only; their size is the bitmap's width and the
     // height of one of its frames.
     CRect area;
-    int32_t bitmap = 0; // resource id; 0: none
-    int32_t frames = 0; // pictures stacked top to bottom in the bitmap
+    int32_t bitmap = 0;        // resource id; 0: none
+    int32_t frames = 0;        // pictures stacked top to bottom in the bitmap
     float defaultValue = 0.0f; // knobs: the value a Control-click resets to
 };
 

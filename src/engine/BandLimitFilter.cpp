@@ -26,8 +26,7 @@ BandLimitFilter::Coefficients BandLimitFilter::Coefficients::forCorner(float cor
 
 float BandLimitFilter::cornerFor(bool doubled, float fs, float thresholdHz)
 {
-    if (fs > thresholdHz)
-        return doubled ? 6000.0f : 14000.0f;
+    if (fs > thresholdHz) return doubled ? 6000.0f : 14000.0f;
     return doubled ? fs * 6.0f / 44.1f : fs * 14.0f / 44.1f;
 }
 

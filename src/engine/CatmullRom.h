@@ -14,10 +14,12 @@ class CatmullRom {
 public:
     CatmullRom() = default;
     CatmullRom(Stereo p0, Stereo p1, Stereo p2, Stereo p3)
-        : startPoint(p1), twiceStart(k2() * p1), c1(p2 - p0), c2(k2() * p0 - k5() * p1 + k4() * p2 - p3),
+        : startPoint(p1),
+          twiceStart(k2() * p1),
+          c1(p2 - p0),
+          c2(k2() * p0 - k5() * p1 + k4() * p2 - p3),
           c3(p3 - k3() * p2 + k3() * p1 - p0)
-    {
-    }
+    {}
 
     Stereo at(float t) const
     {

@@ -52,7 +52,7 @@ constexpr float kMinClockSpeed = 1.0f / 64.0f;
 // grows, so the block lit the flag if it crossed a boundary, began inside
 // the first window, or ended inside the last one.
 struct PeriodCount {
-    int holdStartsAt = -1;  // sample at whose end the hold starts, or -1
+    int holdStartsAt = -1; // sample at whose end the hold starts, or -1
     int finalPosition = 0;
     bool anyNear = false;
 
@@ -68,8 +68,7 @@ struct PeriodCount {
         const long long last = (long long)position + frames; // the last position without a boundary
         if (wrapAt < frames) {
             c.anyNear = true; // a boundary position (P + 1) is always near
-            if (holdWaiting)
-                c.holdStartsAt = (int)wrapAt;
+            if (holdWaiting) c.holdStartsAt = (int)wrapAt;
             c.finalPosition = (int)(((long long)frames - 1 - wrapAt) % ((long long)period + 1));
         } else {
             c.finalPosition = (int)last;
@@ -84,8 +83,7 @@ struct PeriodCount {
 inline int trailingPosition(int write, float cells, int bufferLength)
 {
     int n = (int)cells; // at most 3.2 s of cells: the delay is 0..3200 ms
-    if (n > bufferLength - 1)
-        n = bufferLength - 1;
+    if (n > bufferLength - 1) n = bufferLength - 1;
     int read = write - n;
     return read < 0 ? read + bufferLength : read;
 }
@@ -93,10 +91,7 @@ inline int trailingPosition(int write, float cells, int bufferLength)
 constexpr int kChunk = 128; // frames of oscillator values computed ahead
 
 // The oscillator before its weight: the square has the sign of -sin.
-float rawOscillator(bool square, float phase)
-{
-    return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -maths::sin(phase);
-}
+float rawOscillator(bool square, float phase) { return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -maths::sin(phase); }
 
 inline bool modulationInaudible(float smoothedDepth, float level03)
 {
@@ -119,8 +114,7 @@ bool overlapsShifted(const float* inL, const float* inR, const float* outL, cons
 {
     for (const float* in : {inL, inR})
         for (const float* out : {outL, outR})
-            if (out != nullptr && overlapShifted(in, out, n))
-                return true;
+            if (out != nullptr && overlapShifted(in, out, n)) return true;
     return false;
 }
 
@@ -142,8 +136,7 @@ struct Smoothed {
         outputGain = a * outputGain + step.outputGain + d;
         mix = a * mix + step.mix + d;
         feedback = a * feedback + step.feedback;
-        if (fabsf(feedback) < kFeedbackFloor)
-            feedback = 0.0f;
+        if (fabsf(feedback) < kFeedbackFloor) feedback = 0.0f;
         depth = a * depth + step.depth + d;
     }
 
@@ -165,8 +158,13 @@ struct SampleGains {
     {
         float w = now.mix * now.outputGain;
         w = (w + kWetRounding) - kWetRounding;
-        return SampleGains{d,           inputGainBefore, now.outputGain - w, w * dlyInvSign, now.feedback,
-                           now.depth, 0x1p-27f / fabsf(now.depth) - 1.0f};
+        return SampleGains{d,
+                           inputGainBefore,
+                           now.outputGain - w,
+                           w * dlyInvSign,
+                           now.feedback,
+                           now.depth,
+                           0x1p-27f / fabsf(now.depth) - 1.0f};
     }
 };
 
@@ -181,8 +179,12 @@ struct StereoGains {
 
     static StereoGains of(const SampleGains& g, float fbInvSign)
     {
-        return StereoGains{Stereo::both(g.inputGain), Stereo::both(g.d),          Stereo::both(g.dryGain),
-                           Stereo::both(g.wetGain),   Stereo::both(g.feedback * fbInvSign), g.quietLevel,
+        return StereoGains{Stereo::both(g.inputGain),
+                           Stereo::both(g.d),
+                           Stereo::both(g.dryGain),
+                           Stereo::both(g.wetGain),
+                           Stereo::both(g.feedback * fbInvSign),
+                           g.quietLevel,
                            g.depth};
     }
 };
@@ -292,10 +294,8 @@ void DelayEngine::resume(float hostSampleRate)
     clockSongPosition = 0.0f;
     deriveWorkingValues(BlockFacts(), false); // the doubler's state for the band limit
     int rate = 44100;
-    if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
-        rate = (int)hostSampleRate;
-    if (rate != rateCoefficients.rate)
-        adoptRate(rate);
+    if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f) rate = (int)hostSampleRate;
+    if (rate != rateCoefficients.rate) adoptRate(rate);
     clearEngine();
 }
 
@@ -308,7 +308,8 @@ void DelayEngine::adoptRate(int rate)
     delayChangeRequest.store(false, std::memory_order_relaxed);
     recomputeOscillator();
     loopState.ringPosition = 0;
-    setBandLimit(BandLimitFilter::cornerFor(derived.doubled.load(std::memory_order_relaxed), rateCoefficients.fs, kResumeThreshold));
+    setBandLimit(BandLimitFilter::cornerFor(derived.doubled.load(std::memory_order_relaxed), rateCoefficients.fs,
+                                            kResumeThreshold));
 }
 
 DisplayState DelayEngine::getDisplayState()
@@ -390,9 +391,8 @@ DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 bool DelayEngine::unitClockHolds(const Block& b) const
 {
     const LoopState& s = loopState;
-    return b.p.depth == 0.0f && b.p.manualRatio * b.p.doublerFactor == 1.0f && s.tickPhase == 0.0f
-           && s.clockStep == 1.0f && s.holdGain == 1.0f && !(s.delayLength < 3.0f && !s.holdActive)
-           && !b.delayChanged;
+    return b.p.depth == 0.0f && b.p.manualRatio * b.p.doublerFactor == 1.0f && s.tickPhase == 0.0f &&
+           s.clockStep == 1.0f && s.holdGain == 1.0f && !(s.delayLength < 3.0f && !s.holdActive) && !b.delayChanged;
 }
 
 // Samples start..frames-1 of the block. kSettled: the smoothers have settled
@@ -490,12 +490,11 @@ int DelayEngine::runSamples(Block& b, int start)
         first.advance(a, smoothStep, -denormalOffset);
         Smoothed second = first;
         second.advance(a, smoothStep, denormalOffset);
-        settled[0] = StereoGains::of(SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign),
-                                     p.fbInvSign);
-        settled[1] = StereoGains::of(SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign),
-                                     p.fbInvSign);
-        if (kSettled && !second.sameBits(smooth))
-            return -1;
+        settled[0] =
+            StereoGains::of(SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign), p.fbInvSign);
+        settled[1] =
+            StereoGains::of(SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign), p.fbInvSign);
+        if (kSettled && !second.sameBits(smooth)) return -1;
         afterOdd = first;
     }
 
@@ -515,8 +514,7 @@ int DelayEngine::runSamples(Block& b, int start)
     const uintptr_t settledFlip = reinterpret_cast<uintptr_t>(&settled[0]) ^ reinterpret_cast<uintptr_t>(&settled[1]);
     // S of an inaudible modulation, with its floor, and its step.
     float quietSpeed = p.manualRatio * p.doublerFactor;
-    if (!(quietSpeed >= kMinClockSpeed))
-        quietSpeed = kMinClockSpeed;
+    if (!(quietSpeed >= kMinClockSpeed)) quietSpeed = kMinClockSpeed;
     const float quietStep = 1.0f / quietSpeed;
     int i = start;
     bool leftUnitClock = false;
@@ -548,8 +546,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 filterOne(chunk, j, even.inputGain, even.offset);
                 filterOne(chunk, j + 1, odd.inputGain, odd.offset);
             }
-            if (j < count)
-                filterOne(chunk, j, even.inputGain, even.offset);
+            if (j < count) filterOne(chunk, j, even.inputGain, even.offset);
         } else {
             float inputGain = smooth.inputGain, offset = denormalOffset; // the smoother's, as the loop has them
             for (; j < count; ++j) {
@@ -580,8 +577,7 @@ int DelayEngine::runSamples(Block& b, int start)
             const Stereo rest = Stereo::both(1.0f - holdGain);
             written = holdActive ? rest * v + hg * c : rest * c + hg * v;
             holdGain = holdGain * holdRamp;
-            if (holdGain > 1.0f)
-                holdGain = 1.0f;
+            if (holdGain > 1.0f) holdGain = 1.0f;
         }
         written.store(writeCell);
         r0 = r1;
@@ -589,11 +585,9 @@ int DelayEngine::runSamples(Block& b, int start)
         r2 = r3;
         r3 = Stereo::load(readCell); // after the write: the cells may coincide
         readAt += 2;
-        if (readAt >= lineEnd)
-            readAt = 0;
+        if (readAt >= lineEnd) readAt = 0;
         writeAt += 2;
-        if (writeAt >= lineEnd)
-            writeAt = 0;
+        if (writeAt >= lineEnd) writeAt = 0;
     };
     // An output array that overlaps an input at an offset could feed back
     // outputs as later inputs: then each frame's input is read just before
@@ -607,11 +601,9 @@ int DelayEngine::runSamples(Block& b, int start)
         for (int j = 0; j < chunkFrames; ++j) {
             phases[j] = oscPhase;
             oscPhase = oscPhase + p.oscIncrement;
-            if (oscPhase >= kPi)
-                oscPhase = oscPhase - kTwoPi;
+            if (oscPhase >= kPi) oscPhase = oscPhase - kTwoPi;
         }
-        if (oscillatorHeard)
-            oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
+        if (oscillatorHeard) oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
             // Steady: the hold neither starts nor ramps in this block.
@@ -623,8 +615,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 changing.inputGain = smooth.inputGain;
             }
             StereoGains now;
-            if constexpr (!kSettled)
-                now = StereoGains::of(changing, p.fbInvSign);
+            if constexpr (!kSettled) now = StereoGains::of(changing, p.fbInvSign);
             const StereoGains& gains = kSettled ? *settledNow : now;
             const Stereo x = Stereo::load(&gained[2 * j]);
             const Stereo lineIn = Stereo::load(&filtered[2 * j]) + feedback;
@@ -638,13 +629,11 @@ int DelayEngine::runSamples(Block& b, int start)
             const Stereo avg = levelSum * perCell;
             // The reciprocal only where a lane is above 2 (loud input, rare).
             Stereo g = one - quarter * avg;
-            if (__builtin_expect(anyAbove(avg, two), 0))
-                g = selectAbove(avg, two, one / avg, g);
+            if (__builtin_expect(anyAbove(avg, two), 0)) g = selectAbove(avg, two, one / avg, g);
             const Stereo limited = lineIn * g;
 
             const float level = m.sum();
-            if (level > peakLevel)
-                peakLevel = level;
+            if (level > peakLevel) peakLevel = level;
             const float envelopeIn = 0.5f * (g * m).sum();
             const float u = e * envelope + oneMinusE * envelopeIn;
             // The power's base is never negative (so never NaN). From
@@ -683,12 +672,10 @@ int DelayEngine::runSamples(Block& b, int start)
                 if (kQuiet ? p.oscWeight != 0.0f : oscillatorHeard)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
                 float envelopeTerm = 0.0f;
-                if (envelopeHeard)
-                    envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
+                if (envelopeHeard) envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
                 const float modulation = oscValue + envelopeTerm;
                 speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
-                if (!(speed >= kMinClockSpeed))
-                    speed = kMinClockSpeed;
+                if (!(speed >= kMinClockSpeed)) speed = kMinClockSpeed;
                 step = 1.0f / speed;
             }
 
@@ -700,7 +687,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 // after which phi = 0 < 1 and the phase stays 0. The output is
                 // the new read spline at phi = 0.
                 clockSpeed = speed;
-                tick(CatmullRom(h0, h1, h2, h3).atOne(), held); // holdGain is 1
+                tick(CatmullRom(h0, h1, h2, h3).atOne(), held);                   // holdGain is 1
                 out = bothNonZero(r1) ? r1 : CatmullRom(r0, r1, r2, r3).at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
@@ -725,8 +712,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
                 tickPhase = phi;
                 clockStep = step;
-                if (ticked)
-                    output = CatmullRom(r0, r1, r2, r3);
+                if (ticked) output = CatmullRom(r0, r1, r2, r3);
 
                 if (delayLength < 3.0f && !held)
                     out = limited;
@@ -775,7 +761,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
             }
             if constexpr (kSettled)
-                settledNow = reinterpret_cast<const StereoGains*>(reinterpret_cast<uintptr_t>(settledNow) ^ settledFlip);
+                settledNow =
+                    reinterpret_cast<const StereoGains*>(reinterpret_cast<uintptr_t>(settledNow) ^ settledFlip);
             if (kUnit && leftUnitClock) {
                 // The oscillator and the filter ran ahead to the chunk's end:
                 // take them back to their states after this sample.
@@ -788,8 +775,7 @@ int DelayEngine::runSamples(Block& b, int start)
         }
     }
     const int reached = leftUnitClock ? i + 1 : frames;
-    if (kUnit && !leftUnitClock)
-        output = CatmullRom(r0, r1, r2, r3); // the read spline of the last tick
+    if (kUnit && !leftUnitClock) output = CatmullRom(r0, r1, r2, r3); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
         smooth = afterOdd; // the state after an odd number of samples
         denormalOffset = -denormalOffset;
@@ -839,8 +825,7 @@ template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void DelayEngine::r
     if constexpr (kQuiet) {
         if (unitClockHolds(b)) {
             start = runSamples<kPower, kMono, kHiCut, kQuiet, true, true, true>(b, 0);
-            if (start == b.frames)
-                return;
+            if (start == b.frames) return;
         }
     }
     // Steady: the write gain at its limit of 1, no hold starting and no
@@ -860,8 +845,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
 {
     const float* inRight = (facts.rightInputConnected && inR != nullptr) ? inR : inL;
     const bool mono = !facts.rightOutputConnected || outR == nullptr;
-    if (frames < 0)
-        frames = 0;
+    if (frames < 0) frames = 0;
 
     deriveWorkingValues(facts);
     // Re-sum the level windows, removing the running sums' rounding drift.
@@ -886,9 +870,19 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const PeriodCount clock =
         PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
     const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
-    Block b{inL,   inRight, outL, outR, frames, p, delayChanged, peakReset, clock,
-            !shifted && allWithin(inL, frames, kInputLimit) && (inRight == inL || allWithin(inRight, frames, kInputLimit)),
-            shifted, mono};
+    Block b{inL,
+            inRight,
+            outL,
+            outR,
+            frames,
+            p,
+            delayChanged,
+            peakReset,
+            clock,
+            !shifted && allWithin(inL, frames, kInputLimit) &&
+                (inRight == inL || allWithin(inRight, frames, kInputLimit)),
+            shifted,
+            mono};
     // The switches that stay for the whole block select a loop without their
     // branches; Depth 0 selects one laid out for the unmodulated clock.
     withConstants([&](auto power, auto mono, auto hiCut, auto quiet) { run<power(), mono(), hiCut(), quiet()>(b); },
@@ -896,10 +890,8 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     s.periodPosition = clock.finalPosition;
     s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
 
-    if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20)
-        s.tickFlag = true;
-    if (frames > 0)
-        derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+    if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20) s.tickFlag = true;
+    if (frames > 0) derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
     shownPhase.store(s.oscPhase, std::memory_order_relaxed);
     shownPeak.store(s.peakLevel, std::memory_order_relaxed);
     shownTick.store(s.tickFlag, std::memory_order_relaxed);

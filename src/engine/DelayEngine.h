@@ -53,7 +53,7 @@ struct BlockFacts {
 
 class DelayEngine {
 public:
-    DelayEngine();  // initial state for 44100 Hz, buffers allocated and cleared
+    DelayEngine(); // initial state for 44100 Hz, buffers allocated and cleared
     ~DelayEngine();
     DelayEngine(const DelayEngine&) = delete;
     DelayEngine& operator=(const DelayEngine&) = delete;
@@ -83,8 +83,7 @@ public:
 
     // Audio thread. inR may equal inL; outR may be null (mono output).
     // Inputs and outputs may be the same arrays (in-place processing).
-    void process(const float* inL, const float* inR, float* outL, float* outR, int frames,
-                 const BlockFacts& facts);
+    void process(const float* inL, const float* inR, float* outL, float* outR, int frames, const BlockFacts& facts);
 
     // The working values derived from the parameters, for inspection (tests).
     struct WorkingValues {
@@ -145,8 +144,8 @@ private:
     // changed (release); the audio thread takes the marks (acquire), then
     // reads the values. ---
     std::atomic<float> inputValues[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
-    std::atomic<uint32_t> changedInputs{0};                  // bit i: parameter i set since the last block
-    std::atomic<float> inputTempo{120.0f};                  // setTempo, and the audio thread (host tempo)
+    std::atomic<uint32_t> changedInputs{0};              // bit i: parameter i set since the last block
+    std::atomic<float> inputTempo{120.0f};               // setTempo, and the audio thread (host tempo)
 
     // --- Derived working values: written only by the audio thread (or while
     // processing is stopped); atomics so that other threads may inspect
@@ -169,7 +168,7 @@ private:
 
     // --- Hand-over flags: raised by one thread (release), consumed by the
     // audio thread (acquire). ---
-    std::atomic<bool> delayChangeRequest{false};       // raised by the derivation of the delay
+    std::atomic<bool> delayChangeRequest{false}; // raised by the derivation of the delay
     std::atomic<bool> peakResetRequest{false};   // raised by getDisplayState
     std::atomic<bool> tickAckRequest{false};     // raised by getDisplayState
 
@@ -185,12 +184,12 @@ private:
     // members, which would force a store of every member on every sample).
     struct LoopState {
         int writePosition = 0, readPosition = 0;
-        float delayLength = 0.0f;           // cells
-        float tickPhase = 0.0f;             // fraction of a tick since the last tick
-        float clockStep = 1.0f;             // the previous sample's 1/S
-        Stereo inputHistory[4];             // x[t-3] .. x[t], limited line input
-        Stereo readHistory[4];              // r0 (oldest) .. r3
-        CatmullRom output;                  // the spline through the read history
+        float delayLength = 0.0f; // cells
+        float tickPhase = 0.0f;   // fraction of a tick since the last tick
+        float clockStep = 1.0f;   // the previous sample's 1/S
+        Stereo inputHistory[4];   // x[t-3] .. x[t], limited line input
+        Stereo readHistory[4];    // r0 (oldest) .. r3
+        CatmullRom output;        // the spline through the read history
         Stereo levelSum;
         int ringPosition = 0;
         Stereo feedback;
@@ -199,13 +198,13 @@ private:
         float holdGain = 1.0f;
         BandLimitFilter::Section bandFirst, bandSecond;
         Stereo hiCutState;
-        float envelope = 0.0f;              // flushed
-        float oscPhase = 0.0f;              // radians, -pi..pi
+        float envelope = 0.0f; // flushed
+        float oscPhase = 0.0f; // radians, -pi..pi
         float smoothedInputGain = 1.0f, smoothedOutputGain = 1.0f, smoothedMix = 0.5f;
         float smoothedFeedback = 0.0f, smoothedDepth = 0.0f;
-        float denormalOffset = 1e-10f;      // sign flips every sample
-        float clockSpeed = 1.0f;            // the last sample's S
-        int periodPosition = 0;             // samples
+        float denormalOffset = 1e-10f; // sign flips every sample
+        float clockSpeed = 1.0f;       // the last sample's S
+        int periodPosition = 0;        // samples
         bool tickFlag = false;
     };
 
@@ -215,13 +214,13 @@ private:
     int runSamples(Block& block, int start);
     bool unitClockHolds(const Block& block) const;
 
-    RateCoefficients rateCoefficients;                 // also read by setParameter (fs for Rate, Dlyx2)
-    std::vector<float> delayLine;               // the delay line: bufferLength cells of (left, right)
+    RateCoefficients rateCoefficients;         // also read by setParameter (fs for Rate, Dlyx2)
+    std::vector<float> delayLine;              // the delay line: bufferLength cells of (left, right)
     float levelRing[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
     LoopState loopState;
     BandLimitFilter::Coefficients bandCoefficients; // the set in use
-    float clockSongPosition = 0.0f;             // quarter notes
-    int blockPeriodLength = 0;                  // samples, this block
+    float clockSongPosition = 0.0f;                 // quarter notes
+    int blockPeriodLength = 0;                      // samples, this block
 };
 
 } // namespace tyx

@@ -43,24 +43,19 @@ void DelayEngine::storeClockDelay()
 
 float DelayEngine::setParameter(int index, float value)
 {
-    if (index < 0 || index >= kNumSoundParameters)
-        return value;
-    if (!std::isfinite(value))
-        return getParameter(index);
+    if (index < 0 || index >= kNumSoundParameters) return value;
+    if (!std::isfinite(value)) return getParameter(index);
     const float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     const bool clockOn = isSwitchOn(input(kDlyClk));
-    if (index == kDlyTime && clockOn)
-        return v; // the tempo gives the delay in clock mode
+    if (index == kDlyTime && clockOn) return v; // the tempo gives the delay in clock mode
     storeInput(index, v);
-    if ((index == kDlyClk && isSwitchOn(v)) || ((index == kNum || index == kDen) && clockOn))
-        storeClockDelay();
+    if ((index == kDlyClk && isSwitchOn(v)) || ((index == kNum || index == kDen) && clockOn)) storeClockDelay();
     return v;
 }
 
 float DelayEngine::getParameter(int index) const
 {
-    if (index < 0 || index >= kNumSoundParameters)
-        return 0.0f;
+    if (index < 0 || index >= kNumSoundParameters) return 0.0f;
     return input(index);
 }
 
@@ -71,11 +66,9 @@ void DelayEngine::beginProgramSelection()
 
 void DelayEngine::setTempo(float x)
 {
-    if (!std::isfinite(x))
-        return;
+    if (!std::isfinite(x)) return;
     const float t = tempoForControl(x);
-    if (t != inputTempo.exchange(t, relaxed))
-        storeClockDelay();
+    if (t != inputTempo.exchange(t, relaxed)) storeClockDelay();
 }
 
 float DelayEngine::getTempo() const { return inputTempo.load(relaxed); }
@@ -141,11 +134,9 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
             movedDelayTime = true;
         }
     }
-    if (changed == 0 && !tempoMoved)
-        return;
+    if (changed == 0 && !tempoMoved) return;
     for (int index = 0; index < kNumSoundParameters; ++index)
-        if (changed & bit(index))
-            deriveParameter(index);
+        if (changed & bit(index)) deriveParameter(index);
     deriveDelay(changed, tempoMoved);
     if (changed & bit(kRptInf)) {
         // Every RptInf value restarts the write gain at -60 dB; in clock mode
@@ -165,15 +156,12 @@ void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
 {
     const bool repeatOn = isSwitchOn(input(kRptInf));
     const bool wasHeld = derived.repeatInfinite.load(relaxed);
-    if (wasHeld && repeatOn)
-        return;
+    if (wasHeld && repeatOn) return;
     const bool clockOn = isSwitchOn(input(kDlyClk));
     uint32_t delayInputs = bit(kDlyTime) | bit(kDlyClk);
-    if (clockOn)
-        delayInputs |= bit(kNum) | bit(kDen);
+    if (clockOn) delayInputs |= bit(kNum) | bit(kDen);
     const bool released = wasHeld && !repeatOn;
-    if (!(changed & delayInputs) && !released && !(tempoMoved && clockOn))
-        return;
+    if (!(changed & delayInputs) && !released && !(tempoMoved && clockOn)) return;
     derived.clockMode.store(clockOn, relaxed);
     derived.delayMs.store(delayMsFor(input(kDlyTime)), relaxed);
     delayChangeRequest.store(true, std::memory_order_release);
@@ -183,12 +171,8 @@ void DelayEngine::deriveParameter(int index)
 {
     const float v = input(index);
     switch (index) {
-    case kInput:
-        derived.inputGain.store(gainFor(v), relaxed);
-        break;
-    case kOutput:
-        derived.outputGain.store(gainFor(v), relaxed);
-        break;
+    case kInput: derived.inputGain.store(gainFor(v), relaxed); break;
+    case kOutput: derived.outputGain.store(gainFor(v), relaxed); break;
     case kDlyx2: {
         const bool on = isSwitchOn(v);
         derived.doubled.store(on, relaxed);
@@ -201,9 +185,7 @@ void DelayEngine::deriveParameter(int index)
         derived.dlyInv.store(isSwitchOn(v), relaxed);
         derived.dlyInvSign.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
         break;
-    case kHiCut:
-        derived.hiCut.store(isSwitchOn(v), relaxed);
-        break;
+    case kHiCut: derived.hiCut.store(isSwitchOn(v), relaxed); break;
     case kFbInv:
         derived.fbInv.store(isSwitchOn(v), relaxed);
         derived.fbInvSign.store(isSwitchOn(v) ? -1.0f : 1.0f, relaxed);
@@ -226,9 +208,7 @@ void DelayEngine::deriveParameter(int index)
         derived.rateHz.store(rateHzFor(v), relaxed);
         recomputeOscillator();
         break;
-    case kPower:
-        derived.power.store(isSwitchOn(v), relaxed);
-        break;
+    case kPower: derived.power.store(isSwitchOn(v), relaxed); break;
     default: // Mix, Fbck: read as they are; the delay and the repeat: deriveDelay
         break;
     }

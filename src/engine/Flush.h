@@ -35,8 +35,7 @@ constexpr float kFlushIdentity = 0x1p-34f;
 
 inline float flush(float x)
 {
-    if (x >= kFlushIdentity || x <= -kFlushIdentity)
-        return x;
+    if (x >= kFlushIdentity || x <= -kFlushIdentity) return x;
     float lifted = (float)((double)x + kFlushOffset);
     keepRounded(lifted);
     return (float)((double)lifted - kFlushOffset);

@@ -49,7 +49,10 @@ struct Stereo {
     static Stereo constant(const LaneConstant& c) { return Stereo(_mm_load_ps(c.lanes)); }
     static Stereo pair(float left, float right) { return Stereo(_mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right))); }
     // Two adjacent floats, left first (the interleaved delay line and level rings).
-    static Stereo load(const float* p) { return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
+    static Stereo load(const float* p)
+    {
+        return Stereo(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    }
     void store(float* p) const { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v)); }
 
     float left() const { return _mm_cvtss_f32(v); }
@@ -88,10 +91,7 @@ inline Stereo finiteOrZero(Stereo a)
 }
 
 // Both lanes differ from zero (a NaN counts as non-zero).
-inline bool bothNonZero(Stereo a)
-{
-    return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3;
-}
+inline bool bothNonZero(Stereo a) { return (_mm_movemask_ps(_mm_cmpneq_ps(a.v, _mm_setzero_ps())) & 3) == 3; }
 
 // Whether a lane of a is above the same lane of b.
 inline bool anyAbove(Stereo a, Stereo b) { return (_mm_movemask_ps(_mm_cmpgt_ps(a.v, b.v)) & 3) != 0; }
@@ -143,7 +143,11 @@ struct Stereo {
     static Stereo both(float x) { return Stereo(x, x); }
     static Stereo pair(float left, float right) { return Stereo(left, right); }
     static Stereo load(const float* p) { return Stereo(p[0], p[1]); }
-    void store(float* p) const { p[0] = l; p[1] = r; }
+    void store(float* p) const
+    {
+        p[0] = l;
+        p[1] = r;
+    }
 
     float left() const { return l; }
     float right() const { return r; }
@@ -165,8 +169,7 @@ inline Stereo selectAbove(Stereo a, Stereo b, Stereo ifAbove, Stereo otherwise)
 
 inline float finiteLimitedLane(float x, float limit)
 {
-    if (!(std::fabs(x) < __builtin_inff()))
-        return 0.0f;
+    if (!(std::fabs(x) < __builtin_inff())) return 0.0f;
     return x > limit ? limit : (x < -limit ? -limit : x);
 }
 

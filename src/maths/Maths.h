@@ -77,18 +77,16 @@ inline float sin(float x)
 inline float pow03(float u)
 {
     const uint32_t b = std::bit_cast<uint32_t>(u);
-    int biased;         // the exponent of u with the bias of a float
-    uint64_t fraction;  // m - 1 as the 52 fraction bits of a double
+    int biased;                                               // the exponent of u with the bias of a float
+    uint64_t fraction;                                        // m - 1 as the 52 fraction bits of a double
     if (__builtin_expect(b - 0x00800000u < 0x7f000000u, 1)) { // positive, normal, finite
         biased = (int)(b >> 23);
         fraction = (uint64_t)(b & 0x007fffffu) << 29;
     } else {
-        if (!(u > 0.0f))
-            return 0.0f;
-        if (!(u <= 0x1.fffffep127f))
-            return u; // infinity
+        if (!(u > 0.0f)) return 0.0f;
+        if (!(u <= 0x1.fffffep127f)) return u;                    // infinity
         const uint64_t bits = std::bit_cast<uint64_t>((double)u); // exact
-        biased = (int)(bits >> 52) - 1023 + 127;                 // down to -22
+        biased = (int)(bits >> 52) - 1023 + 127;                  // down to -22
         fraction = bits & 0x000fffffffffffffull;
     }
     const int i = (int)(fraction >> 46);

@@ -30,8 +30,8 @@ struct ParameterInfo {
     const char* label;
     int steps; // 0: continuous
     DisplayKind display;
-    float initValue;        // in a program record made on its own (the factory bank overwrites them all)
-    int defaultController;  // the MIDI controller assigned until one is learnt
+    float initValue;       // in a program record made on its own (the factory bank overwrites them all)
+    int defaultController; // the MIDI controller assigned until one is learnt
 };
 
 constexpr int kNumParameters = 2 * kNumSoundParameters;
@@ -75,14 +75,14 @@ namespace detail {
 constexpr int length(const char* s)
 {
     int n = 0;
-    while (s[n] != '\0') ++n;
+    while (s[n] != '\0')
+        ++n;
     return n;
 }
 constexpr bool textsFit()
 {
     for (const ParameterInfo& p : kParameters)
-        if (length("CC# ") + length(p.name) > kMaxNameLength || length(p.label) > kMaxLabelLength)
-            return false;
+        if (length("CC# ") + length(p.name) > kMaxNameLength || length(p.label) > kMaxLabelLength) return false;
     return true;
 }
 } // namespace detail

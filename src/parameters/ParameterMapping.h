@@ -16,28 +16,16 @@ constexpr float kSlowestRateHz = 0.1f;     // Rate 0
 constexpr float kFastestRateHz = 10.0f;    // Rate 1
 
 // Input and Output: 4 v^2, so 0.5 is unity gain and 1 is +12 dB.
-inline float gainFor(float v)
-{
-    return 4.0f * v * v;
-}
+inline float gainFor(float v) { return 4.0f * v * v; }
 
 // DlyTime: 0..3200 ms, linear.
-inline float delayMsFor(float v)
-{
-    return v * kLongestDelayMs;
-}
+inline float delayMsFor(float v) { return v * kLongestDelayMs; }
 
-inline float delayValueFor(float ms)
-{
-    return ms / kLongestDelayMs;
-}
+inline float delayValueFor(float ms) { return ms / kLongestDelayMs; }
 
 // Rate: 0.1 * 100^v Hz, 0.1 to 10 Hz, 1 Hz at 0.5; the engine's own power
 // function, so every platform gets the same frequency.
-inline float rateHzFor(float v)
-{
-    return kSlowestRateHz * maths::pow(maths::kHundred, v);
-}
+inline float rateHzFor(float v) { return kSlowestRateHz * maths::pow(maths::kHundred, v); }
 
 // The inverse for 0.1..10 Hz, limited to 0..1; 1 Hz gives exactly 0.5.
 inline float rateValueFor(float hz)

@@ -12,23 +12,15 @@ constexpr int kSwitchSteps = 2; // off, on
 inline int stepIndex(float value, int count)
 {
     float scaled = __builtin_floorf((float)count * value);
-    if (!(scaled >= 0.0f))
-        return 0;
-    if (scaled >= (float)count)
-        return count - 1;
+    if (!(scaled >= 0.0f)) return 0;
+    if (scaled >= (float)count) return count - 1;
     return (int)(scaled + 0.5f);
 }
 
 // The centre of step i: (i + 0.5) / n.
-inline float stepValue(int index, int count)
-{
-    return ((float)index + 0.5f) / (float)count;
-}
+inline float stepValue(int index, int count) { return ((float)index + 0.5f) / (float)count; }
 
 // A switch is on in its upper half.
-inline bool isSwitchOn(float value)
-{
-    return stepIndex(value, kSwitchSteps) == 1;
-}
+inline bool isSwitchOn(float value) { return stepIndex(value, kSwitchSteps) == 1; }
 
 } // namespace tyx

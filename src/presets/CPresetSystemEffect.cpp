@@ -15,25 +15,16 @@ namespace tyx {
 
 namespace {
 
-constexpr bool isParameter(int p)
-{
-    return p >= 0 && p < kNumSoundParameters;
-}
+constexpr bool isParameter(int p) { return p >= 0 && p < kNumSoundParameters; }
 
-constexpr bool isController(int c)
-{
-    return c >= 0 && c < kNumControllers;
-}
+constexpr bool isController(int c) { return c >= 0 && c < kNumControllers; }
 
 // "param000" .. "param017"; name holds kValueNameSize bytes.
 constexpr size_t kValueNameSize = 32;
-void midiValueName(int parameter, char* name)
-{
-    std::snprintf(name, kValueNameSize, "param%03d", parameter);
-}
+void midiValueName(int parameter, char* name) { std::snprintf(name, kValueNameSize, "param%03d", parameter); }
 
-template <typename T> std::unique_ptr<std::atomic<int32_t>[]> makeTable(T count)
-{
+template <typename T>
+std::unique_ptr<std::atomic<int32_t>[]> makeTable(T count) {
     return std::unique_ptr<std::atomic<int32_t>[]>(new (std::nothrow) std::atomic<int32_t>[count]);
 }
 
@@ -57,25 +48,17 @@ CPresetSystemEffect::~CPresetSystemEffect() = default;
 
 CProgram* CPresetSystemEffect::getProgramRecord(int index)
 {
-    if (!programs || index < 0 || index >= kNumPrograms)
-        return nullptr;
+    if (!programs || index < 0 || index >= kNumPrograms) return nullptr;
     return &programs[index];
 }
 
-CProgram* CPresetSystemEffect::currentRecord()
-{
-    return getProgramRecord(getCurrentProgramIndex());
-}
+CProgram* CPresetSystemEffect::currentRecord() { return getProgramRecord(getCurrentProgramIndex()); }
 
-PresetSystemObserver* CPresetSystemEffect::observer() const
-{
-    return dynamic_cast<PresetSystemObserver*>(getEditor());
-}
+PresetSystemObserver* CPresetSystemEffect::observer() const { return dynamic_cast<PresetSystemObserver*>(getEditor()); }
 
 void CPresetSystemEffect::loadFactoryPrograms()
 {
-    if (!programs)
-        return;
+    if (!programs) return;
     for (int i = 0; i < kNumPrograms; ++i) {
         programs[i].setName(kFactoryPrograms[i].name);
         for (int j = 0; j < kNumSoundParameters; ++j)
@@ -83,18 +66,14 @@ void CPresetSystemEffect::loadFactoryPrograms()
     }
 }
 
-void CPresetSystemEffect::resume()
-{
-    wantEvents(1);
-}
+void CPresetSystemEffect::resume() { wantEvents(1); }
 
 // ---- parameters --------------------------------------------------------
 
 void CPresetSystemEffect::setParameter(VstInt32 index, float value)
 {
     if (isParameter(index)) {
-        if (CProgram* program = currentRecord())
-            program->setValue(index, value);
+        if (CProgram* program = currentRecord()) program->setValue(index, value);
         afterSoundParameterChange(index);
     } else if (index >= kNumSoundParameters && index < kNumParameters && hasMidiTables()) {
         const int controller = stepIndex(value, kControllerSteps); // 128: not assigned
@@ -104,10 +83,8 @@ void CPresetSystemEffect::setParameter(VstInt32 index, float value)
 
 void CPresetSystemEffect::afterSoundParameterChange(int parameter)
 {
-    if (!hasMidiTables())
-        return;
-    if (learnArmed.load(std::memory_order_relaxed))
-        learnTarget.store(parameter, std::memory_order_relaxed);
+    if (!hasMidiTables()) return;
+    if (learnArmed.load(std::memory_order_relaxed)) learnTarget.store(parameter, std::memory_order_relaxed);
     if (unlearnArmed.load(std::memory_order_relaxed)) {
         unbindParameter(parameter);
         endUnlearn();
@@ -117,8 +94,7 @@ void CPresetSystemEffect::afterSoundParameterChange(int parameter)
 float CPresetSystemEffect::getParameter(VstInt32 index)
 {
     if (index >= kNumSoundParameters && index < kNumParameters) {
-        if (!hasMidiTables())
-            return -1.0f;
+        if (!hasMidiTables()) return -1.0f;
         const int controller = getParameterController(index - kNumSoundParameters);
         return isController(controller) ? stepValue(controller, kControllerSteps) : 1.0f;
     }
@@ -129,8 +105,7 @@ float CPresetSystemEffect::getParameter(VstInt32 index)
 
 void CPresetSystemEffect::selectProgram(int index)
 {
-    if (!programs || index < 0 || index >= kNumPrograms)
-        return;
+    if (!programs || index < 0 || index >= kNumPrograms) return;
     currentProgram.store(index, std::memory_order_relaxed);
     // The program's values go to the effect without the store hook: they are
     // not written back into the store and do not touch MIDI learn. The clock
@@ -149,16 +124,14 @@ void CPresetSystemEffect::selectProgram(int index)
 void CPresetSystemEffect::renameCurrentProgram(const char* name)
 {
     if (name) {
-        if (CProgram* program = currentRecord())
-            program->setName(name);
+        if (CProgram* program = currentRecord()) program->setName(name);
     }
     updateDisplay();
 }
 
 void CPresetSystemEffect::setParameterAndNotify(int index, float value)
 {
-    if (!std::isfinite(value))
-        return; // ignored by setParameter; nothing non-finite goes to the host
+    if (!std::isfinite(value)) return;               // ignored by setParameter; nothing non-finite goes to the host
     CPresetSystemEffect::setParameter(index, value); // the store hook
     applyParameter(index, value, true);
     announceEdit(index, value);
@@ -166,8 +139,7 @@ void CPresetSystemEffect::setParameterAndNotify(int index, float value)
 
 void CPresetSystemEffect::announceEdit(int index, float given)
 {
-    if (!audioMaster)
-        return;
+    if (!audioMaster) return;
     beginEdit(index);
     callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, getParameter(index)));
     callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, given));
@@ -183,8 +155,7 @@ float CPresetSystemEffect::hostValue(int index, float value)
 void CPresetSystemEffect::setProgramName(char* name)
 {
     CProgram* program = currentRecord();
-    if (!program)
-        return;
+    if (!program) return;
     program->setName(name);
     if (PresetSystemObserver* editor = observer()) {
         char stored[CProgram::kNameSize];
@@ -205,8 +176,7 @@ bool CPresetSystemEffect::getProgramNameIndexed(VstInt32 category, VstInt32 inde
 {
     (void)category;
     CProgram* program = getProgramRecord(index);
-    if (!program)
-        return false;
+    if (!program) return false;
     program->getName(text);
     return true;
 }
@@ -215,8 +185,7 @@ bool CPresetSystemEffect::getProgramNameIndexed(VstInt32 category, VstInt32 inde
 
 void CPresetSystemEffect::bind(int parameter, int controller)
 {
-    if (!hasMidiTables() || !isParameter(parameter))
-        return;
+    if (!hasMidiTables() || !isParameter(parameter)) return;
     const int old = parameterController[parameter].load(std::memory_order_relaxed);
     if (isController(old) && controllerParameter[old].load(std::memory_order_relaxed) == parameter)
         controllerParameter[old].store(kNotAssigned, std::memory_order_relaxed);
@@ -228,45 +197,35 @@ void CPresetSystemEffect::bind(int parameter, int controller)
     }
 }
 
-void CPresetSystemEffect::bindController(int parameter, int controller)
-{
-    bind(parameter, controller);
-}
+void CPresetSystemEffect::bindController(int parameter, int controller) { bind(parameter, controller); }
 
 void CPresetSystemEffect::unbindParameter(int parameter)
 {
-    if (!hasMidiTables() || !isParameter(parameter))
-        return;
+    if (!hasMidiTables() || !isParameter(parameter)) return;
     const int controller = parameterController[parameter].load(std::memory_order_relaxed);
-    if (isController(controller))
-        controllerParameter[controller].store(kNotAssigned, std::memory_order_relaxed);
+    if (isController(controller)) controllerParameter[controller].store(kNotAssigned, std::memory_order_relaxed);
     parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
 }
 
 void CPresetSystemEffect::unbindController(int controller)
 {
-    if (!hasMidiTables() || !isController(controller))
-        return;
+    if (!hasMidiTables() || !isController(controller)) return;
     const int parameter = controllerParameter[controller].load(std::memory_order_relaxed);
-    if (isParameter(parameter))
-        parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
+    if (isParameter(parameter)) parameterController[parameter].store(kNotAssigned, std::memory_order_relaxed);
     controllerParameter[controller].store(kNotAssigned, std::memory_order_relaxed);
 }
 
 int CPresetSystemEffect::getParameterController(int parameter) const
 {
-    if (!hasMidiTables() || !isParameter(parameter))
-        return kNotAssigned;
+    if (!hasMidiTables() || !isParameter(parameter)) return kNotAssigned;
     return parameterController[parameter].load(std::memory_order_relaxed);
 }
 
 int CPresetSystemEffect::getControllerParameter(int controller) const
 {
-    if (!hasMidiTables() || !isController(controller))
-        return kNotAssigned;
+    if (!hasMidiTables() || !isController(controller)) return kNotAssigned;
     const int parameter = controllerParameter[controller].load(std::memory_order_relaxed);
-    if (isParameter(parameter) && isController(getParameterController(parameter)))
-        return parameter;
+    if (isParameter(parameter) && isController(getParameterController(parameter))) return parameter;
     return kNotAssigned;
 }
 
@@ -280,41 +239,30 @@ void CPresetSystemEffect::endLearn()
 {
     learnArmed.store(false, std::memory_order_relaxed);
     learnTarget.store(-1, std::memory_order_relaxed);
-    if (PresetSystemObserver* editor = observer())
-        editor->learnEnded();
+    if (PresetSystemObserver* editor = observer()) editor->learnEnded();
 }
 
-void CPresetSystemEffect::setLearnTarget(int parameter)
-{
-    learnTarget.store(parameter, std::memory_order_relaxed);
-}
+void CPresetSystemEffect::setLearnTarget(int parameter) { learnTarget.store(parameter, std::memory_order_relaxed); }
 
-void CPresetSystemEffect::armUnlearn()
-{
-    unlearnArmed.store(true, std::memory_order_relaxed);
-}
+void CPresetSystemEffect::armUnlearn() { unlearnArmed.store(true, std::memory_order_relaxed); }
 
 void CPresetSystemEffect::endUnlearn()
 {
     unlearnArmed.store(false, std::memory_order_relaxed);
-    if (PresetSystemObserver* editor = observer())
-        editor->unlearnEnded();
+    if (PresetSystemObserver* editor = observer()) editor->unlearnEnded();
 }
 
 // ---- MIDI input --------------------------------------------------------
 
 VstInt32 CPresetSystemEffect::processEvents(VstEvents* events)
 {
-    if (!hasMidiTables())
-        return 0;
-    if (!events)
-        return 1;
+    if (!hasMidiTables()) return 0;
+    if (!events) return 1;
     // The host's list is longer than the two entries its type declares.
     VstEvent* const* entries = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = entries[i];
-        if (!event || event->type != kVstMidiType)
-            continue;
+        if (!event || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         const unsigned status = (unsigned char)midi->midiData[0];
         const unsigned controller = (unsigned char)midi->midiData[1];
@@ -351,8 +299,7 @@ void CPresetSystemEffect::learn(int controller)
 // before they are asked, and a host that sends no MIDI simply sends none.
 VstInt32 CPresetSystemEffect::canDo(char* text)
 {
-    if (text && (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0))
-        return 1;
+    if (text && (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)) return 1;
     return 0;
 }
 
@@ -360,8 +307,7 @@ VstInt32 CPresetSystemEffect::canDo(char* text)
 
 void CPresetSystemEffect::resetMidiSettings()
 {
-    if (!hasMidiTables())
-        return;
+    if (!hasMidiTables()) return;
     for (int c = 0; c < kNumControllers; ++c)
         controllerParameter[c].store(kNotAssigned, std::memory_order_relaxed);
     for (int p = 0; p < kNumSoundParameters; ++p) {
@@ -374,8 +320,7 @@ void CPresetSystemEffect::resetMidiSettings()
 
 void CPresetSystemEffect::loadMidiSettingsFromRegistry()
 {
-    if (!hasMidiTables())
-        return;
+    if (!hasMidiTables()) return;
     std::unique_ptr<os::SettingsKey> key = os::platform().settings->openForRead(kMidiKey);
     if (!key) {
         storeMidiSettingsInRegistry(); // first start: record the bindings held now
@@ -394,12 +339,10 @@ void CPresetSystemEffect::loadMidiSettingsFromRegistry()
 
 void CPresetSystemEffect::storeMidiSettingsInRegistry()
 {
-    if (!hasMidiTables())
-        return;
+    if (!hasMidiTables()) return;
     os::Services& services = os::platform();
     std::unique_ptr<os::SettingsKey> key = services.settings->openForWrite(kMidiKey);
-    if (!key)
-        key = services.settings->createForWrite(kMidiKey);
+    if (!key) key = services.settings->createForWrite(kMidiKey);
     if (!key) {
         services.messageBox->showError(kErrorCaption, "Could not create registry key for storing MIDI settings!");
         return;

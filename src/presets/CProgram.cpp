@@ -16,20 +16,17 @@ CProgram::CProgram()
 void CProgram::setName(const char* newName)
 {
     std::memset(name, 0, sizeof name);
-    if (newName)
-        std::strncpy(name, newName, kProgramNameLength);
+    if (newName) std::strncpy(name, newName, kProgramNameLength);
 }
 
 void CProgram::getName(char* out) const
 {
-    if (out)
-        std::memcpy(out, name, kNameSize);
+    if (out) std::memcpy(out, name, kNameSize);
 }
 
 void CProgram::setValue(int index, float value)
 {
-    if (index < 0 || index >= kNumSoundParameters || value != value)
-        return;
+    if (index < 0 || index >= kNumSoundParameters || value != value) return;
     if (value < 0.0f)
         value = 0.0f;
     else if (value > 1.0f)
@@ -39,8 +36,7 @@ void CProgram::setValue(int index, float value)
 
 float CProgram::getValue(int index) const
 {
-    if (index < 0 || index >= kNumSoundParameters)
-        return -1.0f;
+    if (index < 0 || index >= kNumSoundParameters) return -1.0f;
     return values[index].load(std::memory_order_relaxed);
 }
 

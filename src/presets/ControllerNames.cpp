@@ -5,6 +5,8 @@ namespace tyx {
 namespace {
 
 // Controllers without a name of their own read "control N".
+// Six names a line, in columns.
+// clang-format off
 constexpr const char* kNames[kNumControllerNames] = {
     "bank sel MSB", "modulation",   "breath",       "control 3",    "foot",         "portamento",
     "data ent MSB", "main volume",  "balance",      "control 9",    "pan",          "expression",
@@ -29,12 +31,10 @@ constexpr const char* kNames[kNumControllerNames] = {
     "all snd off",  "reset ctrl",   "local ctrl",   "all note off", "omni off",     "omni on",
     "mono mode on", "poly mode on", "not assigned", "",
 };
+// clang-format on
 
 } // namespace
 
-const char* controllerName(int entry)
-{
-    return entry >= 0 && entry < kNumControllerNames ? kNames[entry] : "";
-}
+const char* controllerName(int entry) { return entry >= 0 && entry < kNumControllerNames ? kNames[entry] : ""; }
 
 } // namespace tyx

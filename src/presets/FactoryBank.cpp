@@ -5,6 +5,8 @@ namespace tyx {
 // Columns: Input, Output, Mix, DlyTime, Dlyx2, DlyInv, Fbck, HiCut, FbInv,
 // ManVCO, Depth, Waveform, Rate, RptInf, Power, Dly<>Clk, Num, Den.
 // Switch values of 0.25 and 0.423077 are off, 0.75 is on.
+// One program a line.
+// clang-format off
 const FactoryProgram kFactoryPrograms[kNumPrograms] = {
     {"*init", {0.5f, 0.5f, 0.5f, 0.624961f, 0.25f, 0.25f, 0.0f, 0.25f, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f, 0.25f, 0.75f, 0.25f, 0.1f, 0.038462f}},
     {"wiper", {0.6f, 0.3885f, 0.5f, 0.000344f, 0.25f, 0.75f, 0.9975f, 0.75f, 0.25f, 0.5f, 0.5965f, 0.0f, 0.0f, 0.25f, 0.75f, 0.25f, 0.1f, 0.038462f}},
@@ -24,5 +26,6 @@ const FactoryProgram kFactoryPrograms[kNumPrograms] = {
     {"driven crazy", {0.891268f, 0.343935f, 0.973056f, 0.000344f, 0.423077f, 0.423077f, 0.0f, 0.423077f, 0.423077f, 0.5f, 0.0f, 0.5f, 0.0f, 0.423077f, 0.75f, 0.423077f, 0.1f, 0.038462f}},
     {"16th slapback", {0.604228f, 0.5f, 0.407912f, 0.019531f, 0.75f, 0.423077f, 0.0f, 0.75f, 0.423077f, 0.761633f, 0.0f, 0.761633f, 0.0f, 0.423077f, 0.75f, 0.75f, 0.1f, 0.730769f}},
 };
+// clang-format on
 
 } // namespace tyx

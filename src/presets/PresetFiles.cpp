@@ -43,14 +43,11 @@ void writeFloat(uint8_t* p, float v)
 const char* checkHeader(const uint8_t* data, size_t size, FileKind kind, const char* wrongKind)
 {
     const bool eitherOrder = kind != FileKind::MidiSettings;
-    if (size < 4)
-        return "Invalid file format!";
+    if (size < 4) return "Invalid file format!";
     const bool asWritten = std::memcmp(data, kIdentifier, 4) == 0;
     const bool swapped = eitherOrder && std::memcmp(data, kIdentifierSwapped, 4) == 0;
-    if (!asWritten && !swapped)
-        return "Invalid file format!";
-    if (size < kHeaderSize || data[4] != (uint8_t)kind)
-        return wrongKind;
+    if (!asWritten && !swapped) return "Invalid file format!";
+    if (size < kHeaderSize || data[4] != (uint8_t)kind) return wrongKind;
     return nullptr;
 }
 
@@ -64,8 +61,7 @@ bool decodeRecord(const uint8_t* p, ProgramRecord& out)
     out.name[kProgramNameLength] = 0;
     for (int j = 0; j < kNumSoundParameters; ++j) {
         out.values[j] = readFloat(p + 24 + 4 * j);
-        if (!std::isfinite(out.values[j]))
-            return false;
+        if (!std::isfinite(out.values[j])) return false;
     }
     return true;
 }
@@ -89,10 +85,8 @@ void writeHeader(uint8_t* p, FileKind kind)
 
 const char* decodeBank(const uint8_t* data, size_t size, BankRecords& out)
 {
-    if (const char* error = checkHeader(data, size, FileKind::Bank, "Not a bank file!"))
-        return error;
-    if (size < kBankFileSize)
-        return "Damaged bank file: it is too short and was not loaded!";
+    if (const char* error = checkHeader(data, size, FileKind::Bank, "Not a bank file!")) return error;
+    if (size < kBankFileSize) return "Damaged bank file: it is too short and was not loaded!";
     BankRecords bank;
     for (int i = 0; i < kNumPrograms; ++i)
         if (!decodeRecord(data + kHeaderSize + i * kRecordSize, bank.programs[i]))
@@ -103,10 +97,8 @@ const char* decodeBank(const uint8_t* data, size_t size, BankRecords& out)
 
 const char* decodePreset(const uint8_t* data, size_t size, ProgramRecord& out)
 {
-    if (const char* error = checkHeader(data, size, FileKind::Preset, "Not a preset file!"))
-        return error;
-    if (size < kPresetFileSize)
-        return "Damaged preset file: it is too short and was not loaded!";
+    if (const char* error = checkHeader(data, size, FileKind::Preset, "Not a preset file!")) return error;
+    if (size < kPresetFileSize) return "Damaged preset file: it is too short and was not loaded!";
     ProgramRecord program;
     if (!decodeRecord(data + kHeaderSize, program))
         return "Damaged preset file: it holds a value that is not finite and was not loaded!";
@@ -116,10 +108,8 @@ const char* decodePreset(const uint8_t* data, size_t size, ProgramRecord& out)
 
 const char* decodeMidiSettings(const uint8_t* data, size_t size, MidiRecords& out)
 {
-    if (const char* error = checkHeader(data, size, FileKind::MidiSettings, "Not a midi settings file!"))
-        return error;
-    if (size < kMidiFileSize)
-        return "Damaged midi settings file: it is too short and was not loaded!";
+    if (const char* error = checkHeader(data, size, FileKind::MidiSettings, "Not a midi settings file!")) return error;
+    if (size < kMidiFileSize) return "Damaged midi settings file: it is too short and was not loaded!";
     for (int p = 0; p < kNumSoundParameters; ++p)
         out.controllers[p] = (int32_t)readU32(data + kHeaderSize + 4 * p);
     return nullptr;

@@ -18,7 +18,11 @@
 
 namespace tyx {
 
-enum class FileKind : uint8_t { Bank = 0x37, Preset = 0x21, MidiSettings = 0x0B };
+enum class FileKind : uint8_t {
+    Bank = 0x37,
+    Preset = 0x21,
+    MidiSettings = 0x0B
+};
 
 constexpr size_t kHeaderSize = 5;
 constexpr size_t kRecordSize = 24 + 4 * kNumSoundParameters;

@@ -4,10 +4,7 @@
 
 namespace tyx {
 
-AEffEditor* EditorFactory::create(AudioEffect* effect)
-{
-    return new Editor(effect);
-}
+AEffEditor* EditorFactory::create(AudioEffect* effect) { return new Editor(effect); }
 
 bool EditorFactory::drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot)
 {

@@ -16,10 +16,7 @@ namespace {
 
 constexpr int kHelperLength = 12; // what the formatting helpers may write
 
-void writeText(char* text, const char* source)
-{
-    vstStrncpy(text, source, kMaxDisplayLength);
-}
+void writeText(char* text, const char* source) { vstStrncpy(text, source, kMaxDisplayLength); }
 
 // Formats into a scratch buffer first, so that no value can write past the
 // host's text, however the format expands.
@@ -60,40 +57,19 @@ void waveBlend(float w, char* text)
 
 void parameterDisplay(int index, const DelayEngine& engine, char* text)
 {
-    if (index < 0 || index >= kNumSoundParameters)
-        return;
+    if (index < 0 || index >= kNumSoundParameters) return;
     const float v = engine.getParameter(index); // stored values are finite and within 0..1
     switch (kParameters[index].display) {
-    case DisplayKind::Gain:
-        AudioEffect::dB2string(gainFor(v), text, kHelperLength);
-        break;
-    case DisplayKind::MixShares:
-        mixShares(v, text);
-        break;
-    case DisplayKind::DelayMs:
-        AudioEffect::int2string((int)(engine.delayMs() + 0.5f), text, kHelperLength);
-        break;
-    case DisplayKind::OnOff:
-        writeText(text, isSwitchOn(v) ? "on" : "off");
-        break;
-    case DisplayKind::FeedbackDb:
-        AudioEffect::dB2string(v, text, kHelperLength);
-        break;
-    case DisplayKind::ClockFactor:
-        AudioEffect::float2string(v + 0.5f, text, kHelperLength);
-        break;
-    case DisplayKind::Percent:
-        AudioEffect::int2string((int)(v * 100.0f), text, kHelperLength);
-        break;
-    case DisplayKind::WaveBlend:
-        waveBlend(v, text);
-        break;
-    case DisplayKind::RateHz:
-        AudioEffect::float2string(rateHzFor(v), text, kHelperLength);
-        break;
-    case DisplayKind::ClockMode:
-        writeText(text, isSwitchOn(v) ? "clk" : "dly");
-        break;
+    case DisplayKind::Gain: AudioEffect::dB2string(gainFor(v), text, kHelperLength); break;
+    case DisplayKind::MixShares: mixShares(v, text); break;
+    case DisplayKind::DelayMs: AudioEffect::int2string((int)(engine.delayMs() + 0.5f), text, kHelperLength); break;
+    case DisplayKind::OnOff: writeText(text, isSwitchOn(v) ? "on" : "off"); break;
+    case DisplayKind::FeedbackDb: AudioEffect::dB2string(v, text, kHelperLength); break;
+    case DisplayKind::ClockFactor: AudioEffect::float2string(v + 0.5f, text, kHelperLength); break;
+    case DisplayKind::Percent: AudioEffect::int2string((int)(v * 100.0f), text, kHelperLength); break;
+    case DisplayKind::WaveBlend: waveBlend(v, text); break;
+    case DisplayKind::RateHz: AudioEffect::float2string(rateHzFor(v), text, kHelperLength); break;
+    case DisplayKind::ClockMode: writeText(text, isSwitchOn(v) ? "clk" : "dly"); break;
     case DisplayKind::Numerator:
         writeFormatted(text, "%1.0f", (double)kNumerators[stepIndex(v, kNumNumerators)]);
         break;

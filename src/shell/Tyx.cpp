@@ -45,10 +45,7 @@ VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
     return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);
 }
 
-void Tyx::suspend()
-{
-    engine.suspend();
-}
+void Tyx::suspend() { engine.suspend(); }
 
 void Tyx::resume()
 {
@@ -79,8 +76,7 @@ void Tyx::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrame
     BlockFacts facts = gatherBlockFacts();
     const float* inL = inputs[0];
     float* outL = outputs[0];
-    if (!inL || !outL)
-        return;
+    if (!inL || !outL) return;
     const float* inR = facts.rightInputConnected && inputs[1] ? inputs[1] : inL;
     float* outR = facts.rightOutputConnected ? outputs[1] : nullptr;
     facts.rightOutputConnected = outR != nullptr;
@@ -92,16 +88,14 @@ void Tyx::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrame
 
 void Tyx::setParameter(VstInt32 index, float value)
 {
-    if (!std::isfinite(value))
-        return; // a broken host value never reaches the store or the engine
+    if (!std::isfinite(value)) return; // a broken host value never reaches the store or the engine
     CPresetSystemEffect::setParameter(index, value);
     applyParameter(index, value, false);
 }
 
 void Tyx::setParameterAutomated(VstInt32 index, float value)
 {
-    if (!std::isfinite(value))
-        return;
+    if (!std::isfinite(value)) return;
     CPresetSystemEffect::setParameter(index, value);
     applyParameter(index, value, true);
     callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, value));
@@ -111,10 +105,8 @@ void Tyx::applyParameter(int index, float value, bool gesture)
 {
     const float delayBefore = index == kDlyTime ? hostValue(index, value) : engine.getParameter(kDlyTime);
     float shown = value;
-    if (index >= 0 && index < kNumSoundParameters)
-        shown = engine.setParameter(index, value);
-    if (editor)
-        editor->setParameter(index, shown);
+    if (index >= 0 && index < kNumSoundParameters) shown = engine.setParameter(index, value);
+    if (editor) editor->setParameter(index, shown);
     if (reportDelayTime(delayBefore, gesture) && !gesture && editor && index != kDlyTime)
         editor->setParameter(kDlyTime, engine.getParameter(kDlyTime)); // the editor did not cause it either
 }
@@ -122,13 +114,10 @@ void Tyx::applyParameter(int index, float value, bool gesture)
 bool Tyx::reportDelayTime(float before, bool gesture)
 {
     const float now = engine.getParameter(kDlyTime);
-    if (now == before)
-        return false;
-    if (gesture)
-        beginEdit(kDlyTime);
+    if (now == before) return false;
+    if (gesture) beginEdit(kDlyTime);
     callMaster(audioMasterAutomate, kDlyTime, 0, nullptr, now);
-    if (gesture)
-        endEdit(kDlyTime);
+    if (gesture) endEdit(kDlyTime);
     return true;
 }
 
@@ -145,32 +134,21 @@ void Tyx::setTempo(float x)
 // bytes.
 float Tyx::getParameter(VstInt32 index)
 {
-    if (index >= 0 && index < kNumSoundParameters)
-        return hostValue(index, engine.getParameter(index));
+    if (index >= 0 && index < kNumSoundParameters) return hostValue(index, engine.getParameter(index));
     return CPresetSystemEffect::getParameter(index);
 }
 
 float Tyx::hostValue(int index, float value)
 {
-    if (isSwitchParameter(index))
-        return isSwitchOn(value) ? 1.0f : 0.0f;
+    if (isSwitchParameter(index)) return isSwitchOn(value) ? 1.0f : 0.0f;
     return CPresetSystemEffect::hostValue(index, value);
 }
 
-void Tyx::getParameterLabel(VstInt32 index, char* label)
-{
-    parameterLabel(index, label);
-}
+void Tyx::getParameterLabel(VstInt32 index, char* label) { parameterLabel(index, label); }
 
-void Tyx::getParameterDisplay(VstInt32 index, char* text)
-{
-    parameterDisplay(index, engine, text);
-}
+void Tyx::getParameterDisplay(VstInt32 index, char* text) { parameterDisplay(index, engine, text); }
 
-void Tyx::getParameterName(VstInt32 index, char* text)
-{
-    parameterName(index, text);
-}
+void Tyx::getParameterName(VstInt32 index, char* text) { parameterName(index, text); }
 
 // A record that is answered is cleared first: hosts pass uncleared ones,
 // and every field but those set here means nothing (no label, category or
@@ -178,8 +156,7 @@ void Tyx::getParameterName(VstInt32 index, char* text)
 bool Tyx::getParameterProperties(VstInt32 index, VstParameterProperties* p)
 {
     const bool answered = index == kDlyTime || isSwitchParameter(index) || index == kNum || index == kDen;
-    if (!answered)
-        return false;
+    if (!answered) return false;
     std::memset(p, 0, sizeof *p);
     if (index == kDlyTime) {
         // The float-step flag declares all three steps: about half a

@@ -24,13 +24,11 @@ public:
     Plugin()
     {
         library = dlopen(TYX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (library)
-            entry = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
+        if (library) entry = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
     }
     ~Plugin()
     {
-        if (library)
-            dlclose(library);
+        if (library) dlclose(library);
     }
     void* library = nullptr;
     EntryPoint entry = nullptr;
@@ -51,8 +49,7 @@ struct Instance {
     }
     ~Instance()
     {
-        if (effect)
-            dispatch(effClose);
+        if (effect) dispatch(effClose);
     }
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
     {
@@ -97,8 +94,7 @@ struct Block {
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < frames; ++i)
-                if (!std::isfinite(outputs[c][i]))
-                    return false;
+                if (!std::isfinite(outputs[c][i])) return false;
         return true;
     }
     int frames;
@@ -108,7 +104,10 @@ struct Block {
 };
 
 struct AbiTest : ::testing::Test {
-    void SetUp() override { ASSERT_NE(nullptr, plugin().entry) << "cannot load " << TYX_PLUGIN_PATH << ": " << dlerror(); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, plugin().entry) << "cannot load " << TYX_PLUGIN_PATH << ": " << dlerror();
+    }
     RecordingHost host;
 };
 
@@ -172,12 +171,13 @@ TEST_F(AbiTest, HostQueries)
         const char* text;
         VstIntPtr answer;
     } canDos[] = {{"receiveVstMidiEvent", 1}, {"receiveVstEvents", 1}, {"receiveVstTimeInfo", 0},
-                  {"sendVstMidiEvent", 0},    {"bypass", 0},          {"", 0}};
+                  {"sendVstMidiEvent", 0},    {"bypass", 0},           {"", 0}};
     for (VstIntPtr sendsMidi : {0, 1}) {
         host.sendsMidi = sendsMidi;
         for (const CanDo& c : canDos) {
             std::string text = c.text;
-            EXPECT_EQ(c.answer, fx.dispatch(effCanDo, 0, 0, text.data())) << c.text << ", host sends MIDI " << sendsMidi;
+            EXPECT_EQ(c.answer, fx.dispatch(effCanDo, 0, 0, text.data()))
+                << c.text << ", host sends MIDI " << sendsMidi;
         }
     }
 }
@@ -222,9 +222,11 @@ TEST_F(AbiTest, NoEditorAsTheHostSeesIt)
 
 TEST_F(AbiTest, ParameterNamesAndLabels)
 {
-    const char* names[18] = {"Input", "Output", "Mix",    "DlyTime", "Dlyx2",  "DlyInv",   "Fbck", "HiCut", "FbInv",
-                             "ManVCO", "Depth", "Waveform", "Rate", "RptInf", "Power", "Dly<>Clk", "Num",  "Den"};
-    const char* labels[18] = {"dB", "dB", "%", "ms", " ", " ", "dB", " ", " ", "X", "%", "", "Hz", " ", " ", " ", " ", " "};
+    const char* names[18] = {"Input", "Output", "Mix",   "DlyTime",  "Dlyx2", "DlyInv",
+                             "Fbck",  "HiCut",  "FbInv", "ManVCO",   "Depth", "Waveform",
+                             "Rate",  "RptInf", "Power", "Dly<>Clk", "Num",   "Den"};
+    const char* labels[18] = {"dB", "dB", "%", "ms", " ", " ", "dB", " ", " ",
+                              "X",  "%",  "",  "Hz", " ", " ", " ",  " ", " "};
     Instance fx(host);
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(names[i], fx.text(effGetParamName, i));
@@ -247,15 +249,40 @@ TEST_F(AbiTest, DisplayTexts)
         float value;
         const char* text;
     } cases[] = {
-        {0, 0.5f, "0.00"},     {0, 1.0f, "12.04"},  {0, 0.0f, "-oo"},    {1, 0.25f, "-12.04"},
-        {2, 0.0f, "dry"},      {2, 1.0f, "wet"},    {2, 0.25f, "dry:75 - 25:wet"},
-        {3, 0.25f, "800"},     {3, 1.5f, "3200"},   {4, 0.75f, "on"},     {4, 0.25f, "off"},
-        {6, 1.0f, "0.00"},     {6, 0.0f, "-oo"},    {6, 0.5f, "-6.02"},   {9, 1.0f, "1.50"},
-        {9, 0.0f, "0.50"},     {10, 0.5f, "50"},    {10, 1.0f, "100"},    {11, 0.0f, "sin"},
-        {11, 0.25f, "sin:50 - 50:env"},             {11, 0.5f, "env"},    {11, 0.75f, "env:50 <> 50:sqr"},
-        {11, 1.0f, "sqr"},     {12, 0.0f, "0.10"},  {12, 0.5f, "1.00"},   {12, 1.0f, "10.00"},
-        {13, 1.0f, "on"},      {14, 0.0f, "off"},   {15, 0.75f, "clk"},   {15, 0.0f, "dly"},
-        {16, 1.0f, "9"},       {16, 0.0f, "1"},     {17, 0.0f, "1"},      {17, 1.0f, "96"},
+        {0, 0.5f, "0.00"},
+        {0, 1.0f, "12.04"},
+        {0, 0.0f, "-oo"},
+        {1, 0.25f, "-12.04"},
+        {2, 0.0f, "dry"},
+        {2, 1.0f, "wet"},
+        {2, 0.25f, "dry:75 - 25:wet"},
+        {3, 0.25f, "800"},
+        {3, 1.5f, "3200"},
+        {4, 0.75f, "on"},
+        {4, 0.25f, "off"},
+        {6, 1.0f, "0.00"},
+        {6, 0.0f, "-oo"},
+        {6, 0.5f, "-6.02"},
+        {9, 1.0f, "1.50"},
+        {9, 0.0f, "0.50"},
+        {10, 0.5f, "50"},
+        {10, 1.0f, "100"},
+        {11, 0.0f, "sin"},
+        {11, 0.25f, "sin:50 - 50:env"},
+        {11, 0.5f, "env"},
+        {11, 0.75f, "env:50 <> 50:sqr"},
+        {11, 1.0f, "sqr"},
+        {12, 0.0f, "0.10"},
+        {12, 0.5f, "1.00"},
+        {12, 1.0f, "10.00"},
+        {13, 1.0f, "on"},
+        {14, 0.0f, "off"},
+        {15, 0.75f, "clk"},
+        {15, 0.0f, "dly"},
+        {16, 1.0f, "9"},
+        {16, 0.0f, "1"},
+        {17, 0.0f, "1"},
+        {17, 1.0f, "96"},
     };
     Instance fx(host);
     for (const Case& c : cases) {
@@ -414,12 +441,14 @@ TEST_F(AbiTest, HostOrdersAndBlockSizesNeverBreakTheOutput)
              fx.dispatch(effOpen);
              fx.dispatch(effMainsChanged, 0, 1);
          }},
-        {"open then rate", [](Instance& fx) {
+        {"open then rate",
+         [](Instance& fx) {
              fx.dispatch(effOpen);
              fx.start(96000.0f, 64);
          }},
         {"no resume at all", [](Instance& fx) { fx.dispatch(effOpen); }},
-        {"resume at every playback start", [](Instance& fx) {
+        {"resume at every playback start",
+         [](Instance& fx) {
              fx.dispatch(effOpen);
              for (int i = 0; i < 5; ++i) {
                  fx.start(44100.0f, 128);
@@ -429,7 +458,8 @@ TEST_F(AbiTest, HostOrdersAndBlockSizesNeverBreakTheOutput)
              }
              fx.dispatch(effMainsChanged, 0, 1);
          }},
-        {"odd rates", [](Instance& fx) {
+        {"odd rates",
+         [](Instance& fx) {
              fx.start(4000.0f, 32);
              fx.start(250000.0f, 32);
              fx.start(0.0f, 0);

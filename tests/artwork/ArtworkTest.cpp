@@ -39,16 +39,16 @@ struct Expected {
 };
 
 const std::vector<Expected> kExpected{
-    {128, 870, 101, 1, 0, 0},   {129, 870, 101, 1, 0, 0},   {130, 21, 20, 2, 74, 45},   {131, 35, 35, 101, 109, 25},
-    {132, 35, 35, 101, 154, 25}, {133, 35, 35, 101, 200, 25}, {134, 21, 26, 2, 276, 44},  {135, 21, 26, 2, 306, 44},
-    {136, 35, 35, 101, 352, 25}, {137, 22, 26, 2, 399, 44},  {138, 26, 26, 2, 431, 33},  {139, 26, 26, 2, 470, 33},
+    {128, 870, 101, 1, 0, 0},    {129, 870, 101, 1, 0, 0},    {130, 21, 20, 2, 74, 45},    {131, 35, 35, 101, 109, 25},
+    {132, 35, 35, 101, 154, 25}, {133, 35, 35, 101, 200, 25}, {134, 21, 26, 2, 276, 44},   {135, 21, 26, 2, 306, 44},
+    {136, 35, 35, 101, 352, 25}, {137, 22, 26, 2, 399, 44},   {138, 26, 26, 2, 431, 33},   {139, 26, 26, 2, 470, 33},
     {140, 14, 20, 12, 511, 32},  {141, 14, 20, 12, 528, 32},  {142, 15, 20, 12, 545, 32},  {143, 14, 20, 12, 563, 32},
     {144, 16, 32, 8, 577, 26},   {145, 11, 11, 2, 341, 59},   {146, 7, 43, 21, 41, 21},    {147, 23, 26, 2, 247, 44},
     {148, 36, 36, 101, 661, 25}, {149, 35, 35, 101, 616, 25}, {150, 36, 36, 101, 752, 25}, {151, 36, 36, 101, 706, 25},
-    {152, 22, 20, 2, 818, 45},   {153, 10, 10, 101, 786, 61}, {154, 12, 25, 1, 458, 34},  {155, 15, 10, 2, 457, 23},   {989, 25, 14, 3, 386, 86},
-    {990, 14, 14, 3, 834, 86},   {991, 25, 14, 3, 644, 86},   {992, 25, 14, 3, 670, 86},   {993, 25, 14, 3, 334, 86},
-    {994, 25, 14, 3, 360, 86},   {995, 25, 14, 3, 696, 86},   {996, 14, 14, 3, 817, 86},   {997, 24, 11, 5, 255, 88},
-    {998, 25, 14, 3, 69, 86},    {999, 25, 14, 3, 95, 86},
+    {152, 22, 20, 2, 818, 45},   {153, 10, 10, 101, 786, 61}, {154, 12, 25, 1, 458, 34},   {155, 15, 10, 2, 457, 23},
+    {989, 25, 14, 3, 386, 86},   {990, 14, 14, 3, 834, 86},   {991, 25, 14, 3, 644, 86},   {992, 25, 14, 3, 670, 86},
+    {993, 25, 14, 3, 334, 86},   {994, 25, 14, 3, 360, 86},   {995, 25, 14, 3, 696, 86},   {996, 14, 14, 3, 817, 86},
+    {997, 24, 11, 5, 255, 88},   {998, 25, 14, 3, 69, 86},    {999, 25, 14, 3, 95, 86},
 };
 
 struct Image {
@@ -87,10 +87,7 @@ Image load(const fs::path& path)
     return image;
 }
 
-Image loadBitmap(int id)
-{
-    return load(kPngDir / (std::to_string(id) + ".png"));
-}
+Image loadBitmap(int id) { return load(kPngDir / (std::to_string(id) + ".png")); }
 
 const Expected& expected(int id)
 {
@@ -147,8 +144,7 @@ TEST(Artwork, ControlFramesCarryThePanelBehindTheirControl)
     const Image panel = loadBitmap(128);
     ASSERT_FALSE(panel.rgba.empty());
     for (const Expected& e : kExpected) {
-        if (e.id == 128 || e.id == 129)
-            continue;
+        if (e.id == 128 || e.id == 129) continue;
         SCOPED_TRACE("bitmap " + std::to_string(e.id));
         const Image image = loadBitmap(e.id);
         ASSERT_EQ(image.height, e.frameHeight * e.frames);
@@ -156,8 +152,7 @@ TEST(Artwork, ControlFramesCarryThePanelBehindTheirControl)
         int border = 0;
         for (int y = 0; y < e.frameHeight; ++y) {
             for (int x = 0; x < e.width; ++x) {
-                if (x != 0 && y != 0 && x != e.width - 1 && y != e.frameHeight - 1)
-                    continue;
+                if (x != 0 && y != 0 && x != e.width - 1 && y != e.frameHeight - 1) continue;
                 ++border;
                 same += std::equal(image.at(x, y), image.at(x, y) + 3, panel.at(e.left + x, e.top + y));
             }
@@ -300,8 +295,8 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
     const fs::path docs = fs::path(folder.path()) / "docs";
     fs::create_directories(out);
     fs::create_directories(docs);
-    const std::string command = std::string("'") + TYX_DRAW_ARTWORK + "' --out '" + out.string() + "' --docs '" +
-                                docs.string() + "'";
+    const std::string command =
+        std::string("'") + TYX_DRAW_ARTWORK + "' --out '" + out.string() + "' --docs '" + docs.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::set<std::string> drawn;

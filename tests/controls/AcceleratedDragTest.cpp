@@ -37,7 +37,8 @@ protected:
     static std::vector<long> accumulatorTravel(const std::vector<float>& trace, float entry, float units)
     {
         std::vector<long> out;
-        for (size_t k = 2; k < trace.size(); ++k) out.push_back(std::lround((trace[k] - entry) * 2.0f * units));
+        for (size_t k = 2; k < trace.size(); ++k)
+            out.push_back(std::lround((trace[k] - entry) * 2.0f * units));
         return out;
     }
 
@@ -128,7 +129,7 @@ TEST_F(DragTest, ModifierChangesDuringTheDragChangeTheScaleWithoutAJump)
     struct Case {
         const char* what;
         int32_t atClick, second, third; // state for scripted rounds 0-4, 5-9, 10-14
-        float first, middle, last;       // value step per poll in the three stretches
+        float first, middle, last;      // value step per poll in the three stretches
     } cases[] = {
         {"Shift pressed, then released", kLButton, kLButton | kShift, kLButton, k1000, k5000, k1000},
         {"Shift at the click, released, pressed again", kLButton | kShift, kLButton, kLButton | kShift, k4000, k1000,
@@ -139,7 +140,8 @@ TEST_F(DragTest, ModifierChangesDuringTheDragChangeTheScaleWithoutAJump)
     for (const Case& c : cases) {
         std::vector<PointerState> steps;
         int32_t v = 50;
-        for (int i = 0; i < 15; ++i) steps.push_back({CPoint(100, --v), i < 5 ? c.atClick : i < 10 ? c.second : c.third});
+        for (int i = 0; i < 15; ++i)
+            steps.push_back({CPoint(100, --v), i < 5 ? c.atClick : i < 10 ? c.second : c.third});
         steps.push_back({CPoint(100, v), 0});
         const auto trace = drag(0.5f, 100, 50, c.atClick, steps);
         ASSERT_EQ(trace.size(), 17u) << c.what;
@@ -155,11 +157,11 @@ TEST_F(DragTest, PastEitherEndTheValueHoldsUntilTheOvershootIsUndone)
     struct Case {
         const char* what;
         float entry;
-        int32_t firstDv;     // per poll, then the opposite way
+        int32_t firstDv; // per poll, then the opposite way
         int outPolls, backPolls;
-        float end;           // where it is held
-        int firstHeldPoll;   // the first poll at the end
-        int lastHeldPoll;    // the last poll at the end after turning back
+        float end;         // where it is held
+        int firstHeldPoll; // the first poll at the end
+        int lastHeldPoll;  // the last poll at the end after turning back
         float firstValueBack;
     } cases[] = {
         // Up: +2 units per poll, held from 22 units (1.0005); back down

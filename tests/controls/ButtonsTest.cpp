@@ -32,8 +32,9 @@ TEST_F(OnOffTest, AClickTellsTheOldValueThenTheCentreOfTheOtherStep)
         int32_t buttons;
         float next;
     } cases[] = {
-        {0.0f, kLButton, 0.75f},          {0.4999f, kLButton, 0.75f}, {0.5f, kLButton, 0.25f},
-        {1.0f, kLButton, 0.25f},          {0.25f, kLButton, 0.75f},   {0.75f, kLButton, 0.25f},
+        {0.0f, kLButton, 0.75f},          {0.4999f, kLButton, 0.75f},
+        {0.5f, kLButton, 0.25f},          {1.0f, kLButton, 0.25f},
+        {0.25f, kLButton, 0.75f},         {0.75f, kLButton, 0.25f},
         {0.0f, kLButton | kShift, 0.75f}, {0.5f, kLButton | kControl, 0.25f},
         {0.0f, kLButton | kAlt, 0.75f},   {1.0f, kLButton | kControl | kShift, 0.25f},
     };
@@ -46,7 +47,8 @@ TEST_F(OnOffTest, AClickTellsTheOldValueThenTheCentreOfTheOtherStep)
         ASSERT_EQ(listener.notifications.size(), 2u) << c.value << " " << c.buttons;
         EXPECT_EQ(listener.notifications[0].value, c.value) << "first the value as it was";
         EXPECT_EQ(listener.notifications[1].value, c.next);
-        for (const Notification& n : listener.notifications) EXPECT_EQ(n.editCallsBefore, 1u) << "inside the bracket";
+        for (const Notification& n : listener.notifications)
+            EXPECT_EQ(n.editCallsBefore, 1u) << "inside the bracket";
         EXPECT_EQ(edits(), bracket(kTag));
         EXPECT_TRUE(listener.modifierClicks.empty()) << "modifier clicks are not asked about";
     }
@@ -136,7 +138,8 @@ TEST_F(KickTest, EveryPressChoosesTheStepFactorControlWinningOverShift)
         EXPECT_EQ(button->getValue(), 0.0f);
         if (c.buttons & kLButton) {
             ASSERT_GE(steps.told.size(), 2u) << c.buttons;
-            for (const auto& t : steps.told) EXPECT_EQ(t.stepFactor, c.factor) << c.buttons;
+            for (const auto& t : steps.told)
+                EXPECT_EQ(t.stepFactor, c.factor) << c.buttons;
             EXPECT_EQ(steps.told.front().value, 1.0f);
             EXPECT_EQ(steps.told.back().value, 0.0f);
             EXPECT_EQ(edits(), bracket(kTag));
@@ -166,7 +169,8 @@ TEST_F(KickTest, DraggingOffReleasesTheButtonEdgesIncluded)
         const int32_t held = kLButton;
         click(30, 30, held, {{CPoint(30, 30), held}, {c.to, held}, {c.to, held}, {c.to, held}, {c.to, 0}});
         std::vector<float> told;
-        for (const auto& t : steps.told) told.push_back(t.value);
+        for (const auto& t : steps.told)
+            told.push_back(t.value);
         const std::vector<float> expected = c.leaves ? std::vector<float>{1, 0, 0} : std::vector<float>{1, 0};
         EXPECT_EQ(told, expected) << c.to.h << "," << c.to.v;
         EXPECT_EQ(edits(), bracket(kTag));
@@ -180,10 +184,16 @@ TEST_F(KickTest, ThePressIsTheNotificationsAndTheFinalZeroComesAfterEndEdit)
     RecordingListener recorder(host);
     button->setListener(&recorder);
     click(30, 30, kLButton,
-          {{CPoint(30, 30), kLButton}, {CPoint(30, 30), kLButton}, {CPoint(60, 30), kLButton}, {CPoint(60, 30), kLButton},
-           {CPoint(30, 30), kLButton}, {CPoint(30, 30), kLButton}, {CPoint(30, 30), 0}});
+          {{CPoint(30, 30), kLButton},
+           {CPoint(30, 30), kLButton},
+           {CPoint(60, 30), kLButton},
+           {CPoint(60, 30), kLButton},
+           {CPoint(30, 30), kLButton},
+           {CPoint(30, 30), kLButton},
+           {CPoint(30, 30), 0}});
     std::vector<std::pair<float, size_t>> seen;
-    for (const Notification& n : recorder.notifications) seen.emplace_back(n.value, n.editCallsBefore);
+    for (const Notification& n : recorder.notifications)
+        seen.emplace_back(n.value, n.editCallsBefore);
     // 1 on the press, 0 off it, 1 back on, all inside the bracket; 0 after it.
     EXPECT_EQ(seen, (std::vector<std::pair<float, size_t>>{{1.0f, 1}, {0.0f, 1}, {1.0f, 1}, {0.0f, 2}}));
     button->setListener(&steps);
@@ -233,8 +243,11 @@ TEST_F(SwitchTest, DraggingAcrossTheMiddleSwitchesLive)
     redrawEveryPoll();
     // The switch reads the cursor before each pause, so a position shows one round late.
     click(52, 28, kLButton,
-          {{CPoint(62, 28), kLButton}, {CPoint(62, 28), kLButton}, {CPoint(53, 28), kLButton},
-           {CPoint(53, 28), kLButton}, {CPoint(53, 28), 0}});
+          {{CPoint(62, 28), kLButton},
+           {CPoint(62, 28), kLButton},
+           {CPoint(53, 28), kLButton},
+           {CPoint(53, 28), kLButton},
+           {CPoint(53, 28), 0}});
     EXPECT_EQ(listener.values(), (std::vector<float>{1.0f, 0.0f}));
     EXPECT_EQ(edits(), bracket(kTag));
 }

@@ -95,15 +95,9 @@ TEST_F(AboutTest, ModifiersAreOfferedToTheListenerFirst)
         bool opens;
         bool asked;
     } cases[] = {
-        {kLButton, 0, true, false},
-        {kLButton | kShift, 0, true, true},
-        {kLButton | kControl, 0, true, true},
-        {kLButton | kAlt, 0, true, true},
-        {kLButton | kApple, 0, true, true},
-        {kLButton | kShift, 1, false, true},
-        {kRButton, 0, false, false},
-        {kMButton, 0, false, false},
-        {kRButton | kShift, 0, false, true},
+        {kLButton, 0, true, false},       {kLButton | kShift, 0, true, true}, {kLButton | kControl, 0, true, true},
+        {kLButton | kAlt, 0, true, true}, {kLButton | kApple, 0, true, true}, {kLButton | kShift, 1, false, true},
+        {kRButton, 0, false, false},      {kMButton, 0, false, false},        {kRButton | kShift, 0, false, true},
     };
     for (const Case& c : cases) {
         listener.answer = c.answer;

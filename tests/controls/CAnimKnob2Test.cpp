@@ -43,11 +43,9 @@ TEST_F(KnobTest, ControlClickAloneSetsTheDefaultValueWithoutAnEditBracket)
         float value, defaultValue;
         bool setsDefault;
     } cases[] = {
-        {kLButton | kControl, 0.3f, 0.5f, true},
-        {kLButton | kControl, 0.7f, 0.0f, true},
+        {kLButton | kControl, 0.3f, 0.5f, true},           {kLButton | kControl, 0.7f, 0.0f, true},
         {kLButton | kControl, 0.5f, 0.5f, true}, // already there: nobody is told
-        {kLButton | kControl | kShift, 0.3f, 0.5f, false},
-        {kLButton | kControl | kMButton, 0.3f, 0.5f, false},
+        {kLButton | kControl | kShift, 0.3f, 0.5f, false}, {kLButton | kControl | kMButton, 0.3f, 0.5f, false},
     };
     for (const Case& c : cases) {
         start(c.value, c.defaultValue);
@@ -76,9 +74,8 @@ TEST_F(KnobTest, AltSelectsTheModeThatTheKnobModeDoesNot)
         bool alt;
         bool circular;
     } cases[] = {
-        {kLinearMode, false, false},        {kLinearMode, true, true},
-        {kCircularMode, false, true},       {kCircularMode, true, false},
-        {kRelativCircularMode, false, true}, {kRelativCircularMode, true, false},
+        {kLinearMode, false, false},  {kLinearMode, true, true},           {kCircularMode, false, true},
+        {kCircularMode, true, false}, {kRelativCircularMode, false, true}, {kRelativCircularMode, true, false},
     };
     for (const Case& c : cases) {
         editor.setKnobMode(c.knobMode);
@@ -100,10 +97,10 @@ TEST_F(KnobTest, CircularModeFollowsTheAngleAroundTheKnobsCentre)
     click(28, 10, alt, {{at(36, 18), alt}, {at(18, 0), alt}, {at(0, 18), alt}, {at(0, 18), 0}});
     const auto& trace = headless->trace;
     ASSERT_EQ(trace.size(), 5u);
-    EXPECT_FLOAT_EQ(trace[1], 0.5f);         // 90 degrees: half of the 270 from lower left
+    EXPECT_FLOAT_EQ(trace[1], 0.5f);               // 90 degrees: half of the 270 from lower left
     EXPECT_NEAR(trace[2], 225.0f / 270.0f, 1e-6f); // 0 degrees
     EXPECT_FLOAT_EQ(trace[3], 0.5f);
-    EXPECT_NEAR(trace[4], 45.0f / 270.0f, 1e-6f);  // 180 degrees
+    EXPECT_NEAR(trace[4], 45.0f / 270.0f, 1e-6f); // 180 degrees
     EXPECT_EQ(edits(), bracket(kTag));
     ASSERT_FALSE(listener.notifications.empty());
     EXPECT_EQ(listener.notifications[0].value, 0.0f) << "first told the value at the click";
@@ -121,26 +118,34 @@ TEST_F(KnobTest, CircularModeSticksAtTheEndItCameFromAcrossTheGap)
         std::vector<CPoint> path;
         std::vector<float> values; // after the click's poll and each point
     } cases[] = {
-        {"from the maximum to the minimum side", at(31, 26), {at(18, 34), at(5, 26), at(0, 18), at(31, 26)},
+        {"from the maximum to the minimum side",
+         at(31, 26),
+         {at(18, 34), at(5, 26), at(0, 18), at(31, 26)},
          {0.950f, 1.0f, 1.0f, 1.0f, 0.950f}},
-        {"from the minimum to the maximum side", at(5, 26), {at(17, 34), at(31, 26), at(36, 18), at(5, 26)},
+        {"from the minimum to the maximum side",
+         at(5, 26),
+         {at(17, 34), at(31, 26), at(36, 18), at(5, 26)},
          {0.050f, 0.0f, 0.0f, 0.0f, 0.050f}},
         // Straight across: the value sticks, but the angle it came from stays
         // the reference, so (15, 3) at 0.458, less than half the range below
         // 0.950, is taken again.
-        {"straight across, then back to the middle", at(31, 26), {at(5, 26), at(15, 3), at(15, 3)},
+        {"straight across, then back to the middle",
+         at(31, 26),
+         {at(5, 26), at(15, 3), at(15, 3)},
          {0.950f, 1.0f, 0.458f, 0.458f}},
     };
     const int32_t alt = kLButton | kAlt;
     for (const Case& c : cases) {
         start(0.5f);
         std::vector<PointerState> steps;
-        for (const CPoint& p : c.path) steps.push_back({p, alt});
+        for (const CPoint& p : c.path)
+            steps.push_back({p, alt});
         steps.push_back({c.path.back(), 0});
         click(c.from.h, c.from.v, alt, steps);
         const auto& trace = headless->trace;
         ASSERT_EQ(trace.size(), c.values.size() + 1) << c.what;
-        for (size_t k = 0; k < c.values.size(); ++k) EXPECT_NEAR(trace[k + 1], c.values[k], 0.001f) << c.what << " " << k;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_NEAR(trace[k + 1], c.values[k], 0.001f) << c.what << " " << k;
         EXPECT_NEAR(knob->getValue(), c.values.back(), 0.001f);
     }
 }

@@ -97,7 +97,8 @@ protected:
     {
         CControl* watched = headless->watched;
         headless->watched = nullptr;
-        while (headless->scriptLeft() > 0) headless->pause(0);
+        while (headless->scriptLeft() > 0)
+            headless->pause(0);
         headless->watched = watched;
     }
 
@@ -113,7 +114,8 @@ protected:
     std::vector<std::pair<VstInt32, VstInt32>> edits() const
     {
         std::vector<std::pair<VstInt32, VstInt32>> out;
-        for (const HostCall& call : host.editCalls()) out.emplace_back(call.opcode, call.index);
+        for (const HostCall& call : host.editCalls())
+            out.emplace_back(call.opcode, call.index);
         return out;
     }
     std::vector<std::pair<VstInt32, VstInt32>> bracket(VstInt32 tag) const
@@ -137,7 +139,8 @@ protected:
 inline std::vector<PointerState> moves(int32_t h, int32_t v, int32_t dh, int32_t dv, int count, int32_t buttons)
 {
     std::vector<PointerState> out;
-    for (int i = 1; i <= count; ++i) out.push_back({CPoint(h + i * dh, v + i * dv), buttons});
+    for (int i = 1; i <= count; ++i)
+        out.push_back({CPoint(h + i * dh, v + i * dv), buttons});
     return out;
 }
 

@@ -40,18 +40,24 @@ protected:
             bitmap->forget();
             return control;
         };
-        add(with(131, [&](CBitmap* b) { return new CAnimKnob2(CRect(109, 25, 144, 60), &listener, 0, 101, 35, b); }))
-            ->setValue(0.62f);
-        add(with(148, [&](CBitmap* b) { return new CAnimKnob2(CRect(661, 25, 697, 61), &listener, 10, 101, 36, b); }))
-            ->setValue(0.2f);
-        add(with(147, [&](CBitmap* b) { return new TyxOnOffButton(CRect(247, 44, 270, 70), &listener, 7, b); }))
-            ->setValue(0.75f);
-        add(with(152, [&](CBitmap* b) { return new TyxOnOffButton(CRect(818, 45, 840, 65), &listener, 14, b); }))
-            ->setValue(0.25f);
-        add(with(155, [&](CBitmap* b) { return new TyxSwitch(CRect(457, 23, 472, 33), &listener, 15, 2, 10, 2, b); }))
-            ->setValue(1.0f);
-        add(with(138, [&](CBitmap* b) { return new TyxKickButton(CRect(431, 33, 457, 59), &listener, 19, 26, b); }))
-            ->setValue(1.0f);
+        add(with(131, [&](CBitmap* b) {
+            return new CAnimKnob2(CRect(109, 25, 144, 60), &listener, 0, 101, 35, b);
+        }))->setValue(0.62f);
+        add(with(148, [&](CBitmap* b) {
+            return new CAnimKnob2(CRect(661, 25, 697, 61), &listener, 10, 101, 36, b);
+        }))->setValue(0.2f);
+        add(with(147, [&](CBitmap* b) {
+            return new TyxOnOffButton(CRect(247, 44, 270, 70), &listener, 7, b);
+        }))->setValue(0.75f);
+        add(with(152, [&](CBitmap* b) {
+            return new TyxOnOffButton(CRect(818, 45, 840, 65), &listener, 14, b);
+        }))->setValue(0.25f);
+        add(with(155, [&](CBitmap* b) {
+            return new TyxSwitch(CRect(457, 23, 472, 33), &listener, 15, 2, 10, 2, b);
+        }))->setValue(1.0f);
+        add(with(138, [&](CBitmap* b) {
+            return new TyxKickButton(CRect(431, 33, 457, 59), &listener, 19, 26, b);
+        }))->setValue(1.0f);
         add(with(139, [&](CBitmap* b) { return new TyxKickButton(CRect(470, 33, 496, 59), &listener, 20, 26, b); }));
         add(new CInvisibleSlider(CRect(458, 34, 470, 59), &listener, 30));
         add(with(129, [&](CBitmap* b) {

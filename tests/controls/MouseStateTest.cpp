@@ -43,7 +43,8 @@ protected:
 TEST_F(MouseStateTest, RightAndMiddleClicksDoNothing)
 {
     for (const Kind& kind : kKinds) {
-        for (int32_t buttons : {int32_t{kRButton}, int32_t{kMButton}, kRButton | kControl, kRButton | kShift, kRButton | kAlt}) {
+        for (int32_t buttons :
+             {int32_t{kRButton}, int32_t{kMButton}, kRButton | kControl, kRButton | kShift, kRButton | kAlt}) {
             CControl* control = place(kind);
             click(50, 30, buttons, {{CPoint(40, 25), buttons}, {CPoint(40, 25), 0}});
             EXPECT_EQ(control->getValue(), 0.25f) << kind.name << " " << buttons;

@@ -16,7 +16,8 @@ protected:
         knob = add(new CAnimKnob2(CRect(10, 10, 46, 46), &listener, 0, 101, 36, nullptr));
         under = add(new CInvisibleSlider(CRect(100, 20, 160, 60), &listener, 30));
         over = add(new CInvisibleSlider(CRect(130, 20, 190, 60), &listener, 31)); // added later
-        for (CControl* c : {static_cast<CControl*>(knob), static_cast<CControl*>(under), static_cast<CControl*>(over)}) {
+        for (CControl* c :
+             {static_cast<CControl*>(knob), static_cast<CControl*>(under), static_cast<CControl*>(over)}) {
             c->setWheelInc(0.125f);
             c->setValue(0.5f);
         }
@@ -33,15 +34,16 @@ TEST_F(FrameWheelTest, GoesToTheViewUnderTheCursorWhateverPositionIsHandedIn)
         CPoint handedIn; // e.g. screen coordinates of the wheel message
         int expected;    // 0 knob, 1 the slider beneath, 2 the one on top, -1 none
     } cases[] = {
-        {CPoint(28, 28), CPoint(140, 40), 0},   {CPoint(28, 28), CPoint(1028, 528), 0},
-        {CPoint(110, 40), CPoint(28, 28), 1},   {CPoint(140, 40), CPoint(110, 40), 2},
-        {CPoint(189, 59), CPoint(28, 28), 2},   {CPoint(5, 90), CPoint(28, 28), -1},
+        {CPoint(28, 28), CPoint(140, 40), 0},  {CPoint(28, 28), CPoint(1028, 528), 0},
+        {CPoint(110, 40), CPoint(28, 28), 1},  {CPoint(140, 40), CPoint(110, 40), 2},
+        {CPoint(189, 59), CPoint(28, 28), 2},  {CPoint(5, 90), CPoint(28, 28), -1},
         {CPoint(-40, 30), CPoint(28, 28), -1},
     };
     for (bool withContext : {true, false}) {
         for (const Case& c : cases) {
             CControl* controls[] = {knob, under, over};
-            for (CControl* control : controls) control->setValue(0.5f);
+            for (CControl* control : controls)
+                control->setValue(0.5f);
             headless->setPointer(c.cursor.h, c.cursor.v, 0);
             CDrawContext* context = withContext ? frame->createDrawContext() : nullptr;
             const bool used = frame->onWheel(context, c.handedIn, kMouseWheelAxisY, 1.0f);

@@ -296,13 +296,20 @@ TEST_F(FilesTest, DialogRequests)
         os::FileDialogRequest::Mode mode;
         const char *title, *filterName, *pattern, *extension;
     } cases[] = {
-        {&CPresetSystemEditor::loadBank, os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks", "*.tyb", "tyb"},
-        {&CPresetSystemEditor::saveBank, os::FileDialogRequest::Mode::Save, "Save bank as...", "Tyx Banks", "*.tyb", "tyb"},
-        {&CPresetSystemEditor::selectDefaultBank, os::FileDialogRequest::Mode::Open, "Select default bank...", "Tyx Banks", "*.tyb", "tyb"},
-        {&CPresetSystemEditor::loadPreset, os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets", "*.tyx", "tyx"},
-        {&CPresetSystemEditor::savePreset, os::FileDialogRequest::Mode::Save, "Save preset as...", "Tyx Presets", "*.tyx", "tyx"},
-        {&CPresetSystemEditor::loadMidiSettingsFile, os::FileDialogRequest::Mode::Open, "Select midi settings to load...", "Tyx Midi", "*.tym", "tym"},
-        {&CPresetSystemEditor::saveMidiSettingsFile, os::FileDialogRequest::Mode::Save, "Save midi settings as...", "Tyx Midi", "*.tym", "tym"},
+        {&CPresetSystemEditor::loadBank, os::FileDialogRequest::Mode::Open, "Select bank to load...", "Tyx Banks",
+         "*.tyb", "tyb"},
+        {&CPresetSystemEditor::saveBank, os::FileDialogRequest::Mode::Save, "Save bank as...", "Tyx Banks", "*.tyb",
+         "tyb"},
+        {&CPresetSystemEditor::selectDefaultBank, os::FileDialogRequest::Mode::Open, "Select default bank...",
+         "Tyx Banks", "*.tyb", "tyb"},
+        {&CPresetSystemEditor::loadPreset, os::FileDialogRequest::Mode::Open, "Select preset to load...", "Tyx Presets",
+         "*.tyx", "tyx"},
+        {&CPresetSystemEditor::savePreset, os::FileDialogRequest::Mode::Save, "Save preset as...", "Tyx Presets",
+         "*.tyx", "tyx"},
+        {&CPresetSystemEditor::loadMidiSettingsFile, os::FileDialogRequest::Mode::Open,
+         "Select midi settings to load...", "Tyx Midi", "*.tym", "tym"},
+        {&CPresetSystemEditor::saveMidiSettingsFile, os::FileDialogRequest::Mode::Save, "Save midi settings as...",
+         "Tyx Midi", "*.tym", "tym"},
     };
     int owner = 0;
     for (const Case& c : cases) {
@@ -343,8 +350,7 @@ TEST_F(FilesTest, ReadOnlyFilesAreNotLoaded)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
-            _exit(3);
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
         _exit(attempt() ? 0 : 1);
     }
     int status = 0;
@@ -429,10 +435,8 @@ TEST_F(FilesTest, AWritableBankInAFolderThatMayNotBeWrittenIsSaved)
         editor().saveBank(nullptr);
         BankRecords bank;
         const Bytes bytes = test::readBytes(shared / "team.tyb");
-        if (!messages.shown.empty() || decodeBank(bytes.data(), bytes.size(), bank) != nullptr)
-            return 1;
-        if (std::string(bank.programs[0].name) != "saved by me")
-            return 2;
+        if (!messages.shown.empty() || decodeBank(bytes.data(), bytes.size(), bank) != nullptr) return 1;
+        if (std::string(bank.programs[0].name) != "saved by me") return 2;
         dialog.answer((shared / "new.tyb").string()); // no file to write in place: refused, and said so
         editor().saveBank(nullptr);
         return messageTexts() == "Error...|Could not save the bank file!;" ? 0 : 3;
@@ -440,8 +444,7 @@ TEST_F(FilesTest, AWritableBankInAFolderThatMayNotBeWrittenIsSaved)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(4);
+        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(4);
         _exit(attempt());
     }
     int status = 0;
@@ -464,9 +467,14 @@ TEST_F(FilesTest, TheUserIsAskedAboutTheNameThatWillBeWritten)
     const std::string answer = (folder / "answer").string();
     std::ofstream(script) << "#!/bin/sh\n"
                              "if [ \"$1\" = --help-all ]; then echo '  --confirm-overwrite  x'; exit 0; fi\n"
-                             "for a in \"$@\"; do echo \"$a\"; done >> '" << log << "'\n"
-                             "if [ \"$1\" = --question ]; then read status < '" << answer << "'; exit $status; fi\n"
-                             "echo '" << path("mine") << "'\n";
+                             "for a in \"$@\"; do echo \"$a\"; done >> '"
+                          << log
+                          << "'\n"
+                             "if [ \"$1\" = --question ]; then read status < '"
+                          << answer
+                          << "'; exit $status; fi\n"
+                             "echo '"
+                          << path("mine") << "'\n";
     chmod(script.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     const test::ScopedEnvironment fakesFirst{"PATH", bin.string() + ":" + oldPath};

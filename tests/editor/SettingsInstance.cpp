@@ -41,8 +41,7 @@ constexpr int32_t kDefaultMap[kNumSoundParameters] = {102, 103, 104, 105, 107, 1
 bool inputClosed(bool wait)
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, wait ? -1 : 0) <= 0)
-        return false;
+    if (::poll(&input, 1, wait ? -1 : 0) <= 0) return false;
     char byte;
     return ::read(STDIN_FILENO, &byte, 1) <= 0;
 }

@@ -56,8 +56,7 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& config, i
     argv.push_back(nullptr);
     std::vector<std::string> variables{"XDG_CONFIG_HOME=" + config.string()};
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
-            variables.push_back(*entry);
+        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) variables.push_back(*entry);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
@@ -69,8 +68,7 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& config, i
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     pid_t child = -1;
     const int error = ::posix_spawn(&child, words[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -81,8 +79,7 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& config, i
 int finish(pid_t child)
 {
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -91,8 +88,7 @@ struct Pipe {
     int ends[2] = {-1, -1};
     Pipe()
     {
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
+        if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     }
     ~Pipe() { closeWrite(), closeRead(); }
     void closeWrite() { ends[1] >= 0 && ::close(ends[1]), ends[1] = -1; }

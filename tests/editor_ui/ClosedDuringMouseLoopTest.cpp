@@ -58,7 +58,8 @@ TEST_F(ClosedDuringMouseLoopTest, EveryKindOfControlEndsItsLoopWhenTheHostCloses
             pausesAtClose = headless->pauseCount();
         };
         std::vector<PointerState> states;
-        for (int i = 1; i <= 200; ++i) states.push_back({CPoint(start.h + i % 7, start.v - i % 5), c.buttons});
+        for (int i = 1; i <= 200; ++i)
+            states.push_back({CPoint(start.h + i % 7, start.v - i % 5), c.buttons});
         clock().advance(AEffGUIEditor::kIdleInterval); // the first round runs the host's idle
         click(start.h, start.v, c.buttons, states);
         host.onCall = nullptr;
@@ -69,7 +70,8 @@ TEST_F(ClosedDuringMouseLoopTest, EveryKindOfControlEndsItsLoopWhenTheHostCloses
         EXPECT_EQ(headless->pauseCount(), pausesAtClose); // not one more round after the close
         EXPECT_EQ(host.calls.size(), callsAtClose);       // nothing told to the host afterwards
         EXPECT_GT(headless->scriptLeft(), 150u);
-        while (headless->scriptLeft() > 0) headless->pause(0);
+        while (headless->scriptLeft() > 0)
+            headless->pause(0);
         editor->idle(); // a closed editor's idle does nothing
     }
 }

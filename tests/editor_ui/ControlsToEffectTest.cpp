@@ -68,7 +68,7 @@ struct StepCase {
     bool clock;
     bool right;
     int32_t modifiers;
-    int index;     // the parameter stepped
+    int index; // the parameter stepped
     float before;
     float after;
 };
@@ -122,8 +122,7 @@ TEST_F(ControlsToEffectTest, StepButtonsMoveByTheirFactorsWrapAndStopAtTheEnds)
             // When the clock moved the delay, the host is told, inside an edit.
             const std::vector<HostCall> delay = editCallsFor(3);
             ASSERT_EQ(delay.size(), parameter(3) != delayBefore ? 3u : 0u);
-            if (delay.empty())
-                continue;
+            if (delay.empty()) continue;
             EXPECT_EQ(delay[0].opcode, audioMasterBeginEdit);
             EXPECT_EQ(delay[1].opcode, audioMasterAutomate);
             EXPECT_FLOAT_EQ(delay[1].opt, parameter(3));
@@ -174,7 +173,7 @@ TEST_F(ControlsToEffectTest, InClockModeTheSlidersSetTheTempoAndTheDisplayShowsI
     effect->setParameter(17, denValue(3)); // 1/4
     host.calls.clear();
     dragDown(kDisplaySlider);
-    EXPECT_FLOAT_EQ(effect->getTempo(), 40.0f); // 400 p^2, at least 40
+    EXPECT_FLOAT_EQ(effect->getTempo(), 40.0f);          // 400 p^2, at least 40
     EXPECT_NEAR(parameter(3), 1500.0f / 3200.0f, 1e-6f); // a quarter at 40 BPM
     // The tempo is no parameter, but the delay it moves is: the host is told.
     ASSERT_FALSE(automatesOf(3).empty());

@@ -94,7 +94,8 @@ protected:
     // after the last one.
     void click(int32_t h, int32_t v, int32_t buttons, const std::vector<PointerState>& then = {})
     {
-        while (headless->scriptLeft() > 0) headless->pause(0); // left over from an earlier click
+        while (headless->scriptLeft() > 0)
+            headless->pause(0); // left over from an earlier click
         headless->script(then);
         headless->queueMouseDown(h, v, buttons);
         editor->idle();
@@ -108,7 +109,8 @@ protected:
     void drag(int32_t h, int32_t v, int32_t dh, int32_t dv, int count, int32_t buttons = kLButton)
     {
         std::vector<PointerState> states;
-        for (int i = 1; i <= count; ++i) states.push_back({CPoint(h + i * dh, v + i * dv), buttons});
+        for (int i = 1; i <= count; ++i)
+            states.push_back({CPoint(h + i * dh, v + i * dv), buttons});
         click(h, v, buttons, states);
     }
 
@@ -142,7 +144,8 @@ protected:
     std::array<int32_t, 4> digits() const
     {
         std::array<int32_t, 4> out{};
-        for (int i = 0; i < 4; ++i) out[i] = editor->getDisplayDigit(i)->frameIndex();
+        for (int i = 0; i < 4; ++i)
+            out[i] = editor->getDisplayDigit(i)->frameIndex();
         return out;
     }
 

@@ -27,10 +27,9 @@ protected:
 TEST_F(EffectToDisplayTest, DisplayNumbersBlankLeadingZerosAndTruncate)
 {
     const std::pair<float, Digits> cases[] = {
-        {0.0f, {B, B, B, 0}},      {7.0f, {B, B, B, 7}},      {42.0f, {B, B, 4, 2}},
-        {100.0f, {B, 1, 0, 0}},    {999.9f, {B, 9, 9, 9}},    {1005.0f, {1, 0, 0, 5}},
-        {3200.0f, {3, 2, 0, 0}},   {10500.0f, {B, 5, 0, 0}},  {10999.0f, {B, 9, 9, 9}},
-        {11000.0f, {P, 0, 0, 0}},  {-3.0f, {B, B, B, 0}},     {NAN, {B, B, B, 0}},
+        {0.0f, {B, B, B, 0}},     {7.0f, {B, B, B, 7}},     {42.0f, {B, B, 4, 2}},   {100.0f, {B, 1, 0, 0}},
+        {999.9f, {B, 9, 9, 9}},   {1005.0f, {1, 0, 0, 5}},  {3200.0f, {3, 2, 0, 0}}, {10500.0f, {B, 5, 0, 0}},
+        {10999.0f, {B, 9, 9, 9}}, {11000.0f, {P, 0, 0, 0}}, {-3.0f, {B, B, B, 0}},   {NAN, {B, B, B, 0}},
     };
     for (const auto& [number, expected] : cases) {
         editor->setDisplayNumber(number);
@@ -68,10 +67,10 @@ TEST_F(EffectToDisplayTest, ClockModeShowsTheNoteValueAndBlinksWhenItIsLongerTha
         bool blinks;
     };
     const NoteCase cases[] = {
-        {0, 3, {1, B, B, 4}, false},   // 1/4: 500 ms
-        {4, 12, {9, B, 9, 6}, false},  // 9/96
-        {2, 1, {5, B, B, 2}, true},    // 5/2: 5000 ms
-        {1, 1, {3, B, B, 2}, false},   // 3/2: 3000 ms
+        {0, 3, {1, B, B, 4}, false},  // 1/4: 500 ms
+        {4, 12, {9, B, 9, 6}, false}, // 9/96
+        {2, 1, {5, B, B, 2}, true},   // 5/2: 5000 ms
+        {1, 1, {3, B, B, 2}, false},  // 3/2: 3000 ms
         {1, 9, {3, B, 3, 2}, false},
     };
     for (const NoteCase& c : cases) {
@@ -85,7 +84,8 @@ TEST_F(EffectToDisplayTest, ClockModeShowsTheNoteValueAndBlinksWhenItIsLongerTha
             blanked.push_back(digits() == Digits{B, B, B, B});
         }
         if (c.blinks) { // 500 ms each way: two idles shown, two blank
-            for (size_t i = 2; i < blanked.size(); ++i) EXPECT_NE(blanked[i], blanked[i - 2]) << i;
+            for (size_t i = 2; i < blanked.size(); ++i)
+                EXPECT_NE(blanked[i], blanked[i - 2]) << i;
             EXPECT_EQ(blanked[0], blanked[1]);
         } else {
             EXPECT_EQ(std::count(blanked.begin(), blanked.end(), true), 0);
@@ -100,12 +100,9 @@ TEST_F(EffectToDisplayTest, TheMeterJumpsToThePeakAndFallsByTimeNotByIdleCount)
         float target;
     };
     const Peak peaks[] = {
-        {0.0630957f, 0.0f}, // -24 dB: the floor
-        {0.0f, 0.0f},
-        {NAN, 0.0f},
-        {0.5f, 20.0f * std::log10(0.5f) / 24.0f + 1.0f}, // -6.02 dB
-        {1.0f, 1.0f},
-        {4.0f, 1.0f}, // above 0 dB reads as 0 dB
+        {0.0630957f, 0.0f},                                                                // -24 dB: the floor
+        {0.0f, 0.0f},       {NAN, 0.0f},  {0.5f, 20.0f * std::log10(0.5f) / 24.0f + 1.0f}, // -6.02 dB
+        {1.0f, 1.0f},       {4.0f, 1.0f},                                                  // above 0 dB reads as 0 dB
     };
     CMovieBitmap* meter = editor->getHeadroomMeter();
     for (const Peak& p : peaks) {
@@ -124,7 +121,8 @@ TEST_F(EffectToDisplayTest, TheMeterJumpsToThePeakAndFallsByTimeNotByIdleCount)
         effect->shown.level = 1.0f;
         idleAfter(10);
         effect->shown.level = 0.0f;
-        for (int i = 0; i < idles; ++i) idleAfter(250 / idles);
+        for (int i = 0; i < idles; ++i)
+            idleAfter(250 / idles);
         EXPECT_NEAR(meter->getValue(), 0.5f, 1e-5f) << idles;
     }
     effect->shown.level = 0.5f; // a peak above the falling value lifts it at once
@@ -181,7 +179,8 @@ TEST_F(EffectToDisplayTest, TheAboutScreenFreezesTheDisplayAndLeavesTheSnapshotA
     effect->shown.currentDelayMs = 456;
     effect->shown.level = 0.0f;
     effect->shown.tick = true;
-    for (int i = 0; i < 5; ++i) idleAfter(200);
+    for (int i = 0; i < 5; ++i)
+        idleAfter(200);
     EXPECT_EQ(effect->snapshots, snapshots); // peak and tick are left for later
     EXPECT_EQ(digits(), (Digits{B, 1, 2, 3}));
     EXPECT_EQ(editor->getHeadroomMeter()->getValue(), meter);
@@ -283,7 +282,8 @@ TEST_F(EffectToDisplayTest, ParametersMovedOnAnotherThreadWhileTheEditorIdlesEnd
         std::atomic<bool> go{false}, done{false};
         std::thread audio([&, trialSeed = seed] {
             uint32_t s = trialSeed;
-            while (!go.load()) std::this_thread::yield();
+            while (!go.load())
+                std::this_thread::yield();
             for (int round = 0; round < kRounds; ++round)
                 for (int index = 0; index < kShown; ++index) {
                     s = s * 1664525u + 1013904223u;
@@ -298,7 +298,8 @@ TEST_F(EffectToDisplayTest, ParametersMovedOnAnotherThreadWhileTheEditorIdlesEnd
             ++idlesDuringMoves;
         }
         audio.join();
-        for (int i = 0; i < 3; ++i) editor->idle();
+        for (int i = 0; i < 3; ++i)
+            editor->idle();
 
         bool caught = false, picture = false;
         const std::vector<uint8_t> shown = pixels();
@@ -324,8 +325,8 @@ TEST_F(EffectToDisplayTest, ParametersMovedOnAnotherThreadWhileTheEditorIdlesEnd
     std::ostringstream report;
     for (int index = 0; index < kShown; ++index)
         if (staleValues[index] || stalePictures[index])
-            report << " parameter " << index << ": value " << staleValues[index] << ", picture "
-                   << stalePictures[index] << ";";
+            report << " parameter " << index << ": value " << staleValues[index] << ", picture " << stalePictures[index]
+                   << ";";
     EXPECT_EQ(trialsCaught, 0) << "trials of " << kTrials << " ending stale (" << trialsWithStalePictures
                                << " with a stale picture):" << report.str() << " elsewhere " << otherPictures;
     EXPECT_GT(idlesDuringMoves, kTrials) << "the editor idled while the parameters moved";

@@ -9,7 +9,15 @@
 namespace tyx::test {
 namespace {
 
-enum class Kind { Movie, Knob, OnOff, Switch, Kick, Slider, About };
+enum class Kind {
+    Movie,
+    Knob,
+    OnOff,
+    Switch,
+    Kick,
+    Slider,
+    About
+};
 
 struct Row {
     Kind kind;
@@ -98,8 +106,10 @@ TEST_F(EditorLayoutTest, OverlapsSendClicksToTheControlAddedLater)
 
 TEST_F(EditorLayoutTest, ControlsStartAtTheEffectsValuesWithTheirDefaultsAndWheelSteps)
 {
-    const float values[] = {0.11f, 0.22f, 0.33f, 0.36f, kOn, kOn, 0.44f, kOn, kOff, 0.55f, 0.66f, 0.77f, 0.88f, kOff, kOn, kOff};
-    for (int i = 0; i < 16; ++i) effect->setParameter(i, values[i]);
+    const float values[] = {0.11f, 0.22f, 0.33f, 0.36f, kOn,   kOn,  0.44f, kOn,
+                            kOff,  0.55f, 0.66f, 0.77f, 0.88f, kOff, kOn,   kOff};
+    for (int i = 0; i < 16; ++i)
+        effect->setParameter(i, values[i]);
     openEditor();
     for (int i = 0; i < 16; ++i) {
         if (i == 3) continue;
@@ -113,7 +123,7 @@ TEST_F(EditorLayoutTest, ControlsStartAtTheEffectsValuesWithTheirDefaultsAndWhee
     EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getWheelInc(), 1.0f / 797.5f);
 
     // The knobs' reset values: half for Input, Output, Mix, ManVCO and Waveform.
-    const std::pair<int, float> defaults[] = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {9, 0.5f},
+    const std::pair<int, float> defaults[] = {{0, 0.5f},  {1, 0.5f}, {2, 0.5f},  {9, 0.5f},
                                               {11, 0.5f}, {6, 0.0f}, {10, 0.0f}, {12, 0.0f}};
     for (auto [index, value] : defaults) {
         CControl* knob = editor->controlForParameter(index);
@@ -137,7 +147,8 @@ TEST_F(EditorLayoutTest, EveryShownParameterHasOneControlThatTheHostMovesAtTheNe
         ASSERT_NE(control, nullptr) << "view " << i;
         byTag[control->getTag()].push_back(control);
     }
-    for (const auto& [tag, controls] : byTag) EXPECT_EQ(controls.size(), 1u) << "tag " << tag;
+    for (const auto& [tag, controls] : byTag)
+        EXPECT_EQ(controls.size(), 1u) << "tag " << tag;
 
     AEffect* plug = effect->getAeffect();
     for (int index = 0; index < 16; ++index) {
@@ -184,7 +195,7 @@ TEST_F(EditorLayoutTest, ReopeningBuildsFreshControlsWithTheCurrentValues)
 
     effect->setParameter(6, 0.625f); // while closed: nothing to move
     effect->setParameter(3, 0.25f);
-    editor->idle();                  // hosts do idle closed editors
+    editor->idle(); // hosts do idle closed editors
     openEditor();
     EXPECT_FLOAT_EQ(editor->controlForParameter(6)->getValue(), 0.625f);
     EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), 0.5f);

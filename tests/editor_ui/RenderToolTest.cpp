@@ -23,7 +23,6 @@ using tyx::test::run;
 
 class RenderToolScreenshotTest : public ::testing::Test {
 protected:
-
     // The tool's exit status; the picture it wrote is loaded into `picture`.
     int screenshot(const std::string& options, const std::string& name)
     {

@@ -76,7 +76,8 @@ protected:
     }
     void type(const std::string& text)
     {
-        for (char c : text) headless->queueKey(c);
+        for (char c : text)
+            headless->queueKey(c);
     }
 
     os::FakeSettingsStore settings;
@@ -97,13 +98,13 @@ TEST_F(StripTest, OpenBuildsTheFourteenControlsOnTopWithProgramFiveShown)
         const char* className;
     };
     const Row rows[] = {
-        {33, {127, 88, 238, 98}, "CTextEdit"},      {45, {239, 88, 250, 98}, "COptionMenu"},
-        {34, {255, 88, 279, 99}, "CRockerSwitch"},  {35, {334, 86, 359, 100}, "CKickButton"},
-        {36, {360, 86, 384, 100}, "CKickButton"},   {46, {386, 86, 411, 100}, "CKickButton"},
-        {37, {69, 86, 94, 100}, "CKickButton"},     {38, {95, 86, 120, 100}, "CKickButton"},
-        {39, {722, 88, 808, 98}, "CParamDisplay"},  {40, {817, 86, 831, 100}, "COnOffButton"},
-        {41, {644, 86, 669, 100}, "CKickButton"},   {42, {670, 86, 695, 100}, "CKickButton"},
-        {43, {696, 86, 721, 100}, "CKickButton"},   {44, {834, 86, 848, 100}, "COnOffButton"},
+        {33, {127, 88, 238, 98}, "CTextEdit"},     {45, {239, 88, 250, 98}, "COptionMenu"},
+        {34, {255, 88, 279, 99}, "CRockerSwitch"}, {35, {334, 86, 359, 100}, "CKickButton"},
+        {36, {360, 86, 384, 100}, "CKickButton"},  {46, {386, 86, 411, 100}, "CKickButton"},
+        {37, {69, 86, 94, 100}, "CKickButton"},    {38, {95, 86, 120, 100}, "CKickButton"},
+        {39, {722, 88, 808, 98}, "CParamDisplay"}, {40, {817, 86, 831, 100}, "COnOffButton"},
+        {41, {644, 86, 669, 100}, "CKickButton"},  {42, {670, 86, 695, 100}, "CKickButton"},
+        {43, {696, 86, 721, 100}, "CKickButton"},  {44, {834, 86, 848, 100}, "COnOffButton"},
     };
     for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE("strip view " + std::to_string(i));
@@ -156,8 +157,8 @@ TEST_F(StripTest, TheStepperStepsWithoutWrapAndItsMiddleColumnIsTheLeftHalf)
         int expected;
     };
     const Case cases[] = {
-        {16, kStepperRight, 16}, {0, kStepperLeft, 0}, {5, kStepperRight, 6}, {5, kStepperLeft, 4},
-        {5, CPoint(255 + 12, 93), 4}, // left edge + half: the left half
+        {16, kStepperRight, 16}, {0, kStepperLeft, 0},         {5, kStepperRight, 6},
+        {5, kStepperLeft, 4},    {5, CPoint(255 + 12, 93), 4}, // left edge + half: the left half
     };
     openEditor();
     for (const Case& c : cases) {
@@ -193,7 +194,8 @@ TEST_F(StripTest, RenamingInTheFieldRenamesTheCurrentProgramInTheEffectTheListAn
     ASSERT_TRUE(editor->getProgramNameEdit()->isEditing());
     EXPECT_TRUE(headless->hasKeyboardFocus());
     const size_t before = host.callsOf(audioMasterUpdateDisplay).size();
-    for (int i = 0; i < 30; ++i) headless->queueKey(0, kVKeyBack);
+    for (int i = 0; i < 30; ++i)
+        headless->queueKey(0, kVKeyBack);
     editor->idle();
     type("A name longer than twenty-four characters");
     headless->queueKey(0, kVKeyReturn);
@@ -237,7 +239,8 @@ TEST_F(StripTest, ChoosingFromTheListSelectsTheProgramAndTheHostSeesItsParameter
     EXPECT_EQ(effect->getCurrentProgramIndex(), 9);
     EXPECT_EQ(editor->getProgramMenu()->getCurrent(), 9);
     EXPECT_EQ(editor->getProgramNameEdit()->getText(), programName(9));
-    for (int p = 0; p < kNumSoundParameters; ++p) EXPECT_FALSE(automatesOf(p).empty()) << p;
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        EXPECT_FALSE(automatesOf(p).empty()) << p;
 }
 
 TEST_F(StripTest, TheDisplayNamesTheControllerOfTheControlUnderTheMouse)
@@ -250,8 +253,11 @@ TEST_F(StripTest, TheDisplayNamesTheControllerOfTheControlUnderTheMouse)
         const char* shown;
     };
     const Case bound[] = {
-        {kFbckKnob, controllerName(7)}, {kDisplay, controllerName(1)}, {kLeftStep, ""},
-        {kBypassLed, ""},               {kEmptyPanel, ""},
+        {kFbckKnob, controllerName(7)},
+        {kDisplay, controllerName(1)},
+        {kLeftStep, ""},
+        {kBypassLed, ""},
+        {kEmptyPanel, ""},
     };
     for (const Case& c : bound) {
         hoverAt(c.where);
@@ -371,8 +377,9 @@ struct FileOperations : CPresetSystemListener {
 TEST_F(StripTest, FileActionsRunTheirOperationWhilePressedAndActionSevenNothing)
 {
     openEditor();
-    const char* expected[] = {"loadBank", "saveBank", "loadPreset", "savePreset", "loadMidiSettingsFile",
-                              "saveMidiSettingsFile", "selectDefaultBank", nullptr};
+    const char* expected[] = {
+        "loadBank",          "saveBank", "loadPreset", "savePreset", "loadMidiSettingsFile", "saveMidiSettingsFile",
+        "selectDefaultBank", nullptr};
     for (int action = 0; action <= 7; ++action) {
         SCOPED_TRACE(action);
         FileOperations operations;
@@ -504,8 +511,8 @@ TEST_F(StripTest, AKickButtonPressEndsAtOnceWhenAModifierJoinsButHasToldItsListe
 TEST_F(StripTest, AnOnOffButtonTurnsOnFromOffAndFromItsMouseOverFrame)
 {
     openEditor();
-    const float cases[][2] = {{0.0f, CPSOnOffButton::kOnValue}, {hoverValue, CPSOnOffButton::kOnValue},
-                              {CPSOnOffButton::kOnValue, 0.0f}};
+    const float cases[][2] = {
+        {0.0f, CPSOnOffButton::kOnValue}, {hoverValue, CPSOnOffButton::kOnValue}, {CPSOnOffButton::kOnValue, 0.0f}};
     for (const auto& c : cases) {
         RecordingListener listener;
         auto* button = new CPSOnOffButton(CRect(0, 0, 14, 14), &listener, 52, nullptr);

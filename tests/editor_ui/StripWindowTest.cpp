@@ -81,7 +81,8 @@ protected:
         XSelectInput(display, parent, StructureNotifyMask);
         XMapWindow(display, parent);
         XEvent event;
-        do XWindowEvent(display, parent, StructureNotifyMask, &event);
+        do
+            XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
         plugin = pluginMain(tyx::test::versionOnlyHost);
         ASSERT_NE(plugin, nullptr);
@@ -115,7 +116,8 @@ protected:
     // Idles as a host does; the longest single effEditIdle call is kept.
     void idleFor(int ms)
     {
-        for (int waited = 0; waited < ms; waited += 20) idleOnce();
+        for (int waited = 0; waited < ms; waited += 20)
+            idleOnce();
     }
     void idleOnce()
     {
@@ -147,7 +149,8 @@ protected:
             _exit(127);
         }
         int status = 0;
-        while (waitpid(xdotool, &status, WNOHANG) == 0) idleOnce();
+        while (waitpid(xdotool, &status, WNOHANG) == 0)
+            idleOnce();
         idleFor(100);
     }
     // What the editor's window shows in a rectangle, pixel by pixel.
@@ -157,23 +160,26 @@ protected:
         std::vector<unsigned long> out;
         if (XImage* image = XGetImage(display, child, left, top, width, height, AllPlanes, ZPixmap)) {
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, y));
+                for (int x = 0; x < width; ++x)
+                    out.push_back(XGetPixel(image, x, y));
             XDestroyImage(image);
         }
         return out;
     }
     void moveTo(int h, int v)
     {
-        ASSERT_EQ(std::system(("xdotool mousemove --window " + hex(child) + " " + std::to_string(h) + " " +
-                               std::to_string(v)).c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(("xdotool mousemove --window " + hex(child) + " " + std::to_string(h) + " " + std::to_string(v))
+                            .c_str()),
+            0);
         idleFor(100);
     }
     int dialogCalls() const
     {
         std::istringstream lines(tyx::test::readFile(dir + "/calls"));
         int count = 0;
-        for (std::string line; std::getline(lines, line);) ++count;
+        for (std::string line; std::getline(lines, line);)
+            ++count;
         return count;
     }
     // Answers the next dialog with `path`, after it was clicked at (h, v).
@@ -265,7 +271,8 @@ TEST_F(StripWindowTest, TypingANameRenamesTheProgramAndGivesTheKeyboardBack)
     EXPECT_EQ(focusNow, child); // the keyboard while editing
     const std::string window = hex(child);
     std::string command = "xdotool key --window " + window + " End";
-    for (int i = 0; i < 30; ++i) command += " BackSpace";
+    for (int i = 0; i < 30; ++i)
+        command += " BackSpace";
     ASSERT_EQ(std::system(command.c_str()), 0);
     idleFor(100);
     ASSERT_EQ(std::system("xdotool type --delay 20 'Night Echo'"), 0);
@@ -304,7 +311,7 @@ TEST_F(StripWindowTest, LearnBindsTheControllerThatMovesNextAndTheDisplayNamesIt
     EXPECT_EQ(static_cast<int>(bound * 129.0f), 21);
     EXPECT_NE(display(), unbound); // now it names controller 21
     moveTo(600, 5);
-    EXPECT_EQ(learnButton(), learnOff); // learning ended: the button is off again
+    EXPECT_EQ(learnButton(), learnOff);                      // learning ended: the button is off again
     tyx::test::MidiEventList controller22({{0xB0, 22, 64}}); // and a second controller binds nothing
     dispatch(effProcessEvents, 0, 0, controller22.events());
     EXPECT_EQ(plugin->getParameter(plugin, 18 + 6), bound);

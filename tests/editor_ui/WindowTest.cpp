@@ -35,8 +35,8 @@ using tyx::test::displayAvailable;
 using tyx::test::hex;
 using tyx::test::residentKilobytes;
 using tyx::test::socketCount;
-using tyx::test::threadCount;
 using tyx::test::start;
+using tyx::test::threadCount;
 
 using PluginMain = AEffect* (*)(audioMasterCallback);
 
@@ -80,7 +80,8 @@ protected:
         XSelectInput(display, parent, StructureNotifyMask);
         XMapWindow(display, parent);
         XEvent event;
-        do XWindowEvent(display, parent, StructureNotifyMask, &event);
+        do
+            XWindowEvent(display, parent, StructureNotifyMask, &event);
         while (event.type != MapNotify);
         XSync(display, False);
         host.calls.clear();
@@ -129,7 +130,8 @@ protected:
     void idleUntilDone(pid_t child)
     {
         int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) idleFor(20);
+        while (waitpid(child, &status, WNOHANG) == 0)
+            idleFor(20);
         idleFor(200);
     }
     void idleFor(int ms)
@@ -168,20 +170,21 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     host.calls.clear();
     const std::string window = hex(child[0]);
     idleUntilDone(start("xdotool mousemove --window " + window + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
-                        window + " 217 30 sleep 0.15 mousemove --window " + window +
-                        " 217 12 sleep 0.2 mouseup 1"));
+                        window + " 217 30 sleep 0.15 mousemove --window " + window + " 217 12 sleep 0.2 mouseup 1"));
     const float after = plugin->getParameter(plugin, 6);
     EXPECT_GT(after, before + 0.05f);
     std::vector<tyx::test::HostCall> knob = callsFor(host, 6);
     ASSERT_GE(knob.size(), 3u);
     EXPECT_EQ(knob.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(knob.back().opcode, audioMasterEndEdit);
-    for (size_t i = 1; i + 1 < knob.size(); ++i) EXPECT_EQ(knob[i].opcode, audioMasterAutomate);
+    for (size_t i = 1; i + 1 < knob.size(); ++i)
+        EXPECT_EQ(knob[i].opcode, audioMasterAutomate);
     EXPECT_FLOAT_EQ(knob[knob.size() - 2].opt, after);
 
     ASSERT_GE(plugin->getParameter(plugin, 14), 0.5f);
     host.calls.clear();
-    idleUntilDone(start("xdotool mousemove --window " + window + " 829 55 mousedown 1 sleep 0.1 mouseup 1")); // a press as long as a hand's
+    idleUntilDone(start("xdotool mousemove --window " + window +
+                        " 829 55 mousedown 1 sleep 0.1 mouseup 1")); // a press as long as a hand's
     EXPECT_LT(plugin->getParameter(plugin, 14), 0.5f);
     std::vector<tyx::test::HostCall> power = callsFor(host, 14);
     ASSERT_GE(power.size(), 3u);
@@ -266,8 +269,7 @@ TEST_F(EditorWindowTest, WithoutADisplayTheEditorIsDeclaredAndOpeningSaysWhy)
 {
     for (const char* value : {static_cast<const char*>(nullptr), ":97"}) { // unset; a server that is not there
         SCOPED_TRACE(value ? value : "unset");
-        const tyx::test::ScopedEnvironment display{"DISPLAY",
-                                                   value ? std::optional<std::string>(value) : std::nullopt};
+        const tyx::test::ScopedEnvironment display{"DISPLAY", value ? std::optional<std::string>(value) : std::nullopt};
         ASSERT_NE(create(), nullptr);
         EXPECT_TRUE(plugin->flags & effFlagsHasEditor);
         ERect* rect = nullptr;

@@ -32,8 +32,8 @@ TEST_P(EchoSpacing, RepeatsComeAtTheClockedDelay)
 {
     const SpacingCase& c = GetParam();
     DelayEngine engine;
-    setUp(engine, {{kDlyTime, c.dlyTime}, {kManVCO, c.manVco}, {kDlyx2, c.doubled ? kOn : kOff}, {kFbck, 0.5f},
-                   {kMix, 1.0f}});
+    setUp(engine,
+          {{kDlyTime, c.dlyTime}, {kManVCO, c.manVco}, {kDlyx2, c.doubled ? kOn : kOff}, {kFbck, 0.5f}, {kMix, 1.0f}});
     const int frames = ms(2.6f * c.expectedMs) + 4096;
     std::vector<float> out = run(engine, impulse(frames, 100));
     std::vector<int> found = peaks(out, 0.01f, ms(0.5f * c.expectedMs));
@@ -73,8 +73,8 @@ TEST(DelayLine, PowerOffPassesInputBitForBit)
     setUp(engine, {{kFbck, 0.8f}, {kDlyTime, 0.05f}, {kPower, kOff}, {kInput, 1.0f}});
     std::vector<float> in = sine(3000, 440.0f, 0.9f);
     in[10] = -0.0f;
-    in[11] = 1e-42f;  // denormal
-    in[12] = 3e38f;   // huge
+    in[11] = 1e-42f; // denormal
+    in[12] = 3e38f;  // huge
     in[13] = -7.5f;
     std::vector<float> inR = sine(3000, 97.0f, 0.3f);
     std::vector<float> outL, outR;
@@ -142,15 +142,17 @@ TEST_P(Polarity, EchoSigns)
 {
     const PolarityCase& c = GetParam();
     DelayEngine engine;
-    setUp(engine, {{kMix, 0.5f}, {kDlyTime, 0.05f}, {kFbck, 0.6f}, {kDlyInv, c.dlyInv ? kOn : kOff},
+    setUp(engine, {{kMix, 0.5f},
+                   {kDlyTime, 0.05f},
+                   {kFbck, 0.6f},
+                   {kDlyInv, c.dlyInv ? kOn : kOff},
                    {kFbInv, c.fbInv ? kOn : kOff}});
     std::vector<float> out = run(engine, impulse(ms(400.0f), 0, 1.0f));
     EXPECT_GT(out[0], 0.1f) << "the dry impulse keeps its polarity";
     auto signedPeak = [&](int centre) {
         int best = centre - ms(3.0f);
         for (int i = centre - ms(3.0f); i < centre + ms(3.0f); ++i)
-            if (std::fabs(out[i]) > std::fabs(out[best]))
-                best = i;
+            if (std::fabs(out[i]) > std::fabs(out[best])) best = i;
         return out[best];
     };
     EXPECT_GT(signedPeak(ms(160.0f)) * c.firstSign, 0.05f) << c.name;
@@ -183,9 +185,8 @@ TEST_P(Limiter, ConstantInputLevels)
 
 INSTANTIATE_TEST_SUITE_P(DelayLine, Limiter,
                          ::testing::Values(LimiterCase{0.01f, 0.009975f}, LimiterCase{0.5f, 0.4375f},
-                                           LimiterCase{1.0f, 0.75f}, LimiterCase{2.0f, 1.0f},
-                                           LimiterCase{3.0f, 1.0f}, LimiterCase{40.0f, 1.0f},
-                                           LimiterCase{-1.0f, -0.75f}));
+                                           LimiterCase{1.0f, 0.75f}, LimiterCase{2.0f, 1.0f}, LimiterCase{3.0f, 1.0f},
+                                           LimiterCase{40.0f, 1.0f}, LimiterCase{-1.0f, -0.75f}));
 
 // With full feedback a loud input cannot make the repeats grow without bound.
 TEST(DelayLine, FullFeedbackStaysBounded)

@@ -52,18 +52,26 @@ std::vector<EngineCase> worstCases()
     cases.push_back(variant("fullDepthSine", {{kDepth, 1.0f}, {kWaveform, 0.0f}, {kRate, 0.8f}, {kFbck, 0.8f}}));
     cases.push_back(variant("fullDepthBlend", {{kDepth, 1.0f}, {kWaveform, 0.25f}, {kRate, 0.6f}, {kFbck, 0.7f}}));
     cases.push_back(variant("square", {{kDepth, 1.0f}, {kWaveform, 1.0f}, {kRate, 0.6f}, {kFbck, 0.7f}}));
-    cases.push_back(variant("doubler", {{kDlyx2, on}, {kDepth, 0.5f}, {kWaveform, 0.0f}, {kRate, 0.5f}, {kFbck, 0.6f}}));
+    cases.push_back(
+        variant("doubler", {{kDlyx2, on}, {kDepth, 0.5f}, {kWaveform, 0.0f}, {kRate, 0.5f}, {kFbck, 0.6f}}));
     cases.push_back(variant("feedback1", {{kFbck, 1.0f}, {kHiCut, on}, {kInput, 0.9f}}));
     cases.push_back(variant("feedback1Inverted", {{kFbck, 1.0f}, {kFbInv, on}, {kDlyInv, on}, {kMix, 1.0f}}));
     EngineCase hold = variant("infiniteRepeat", {{kFbck, 0.5f}});
     hold.events = {{44100, kRptInf, on}};
     cases.push_back(hold);
-    EngineCase all = variant("everything", {{kDepth, 1.0f}, {kWaveform, 0.75f}, {kRate, 0.7f}, {kDlyx2, on},
-                                            {kFbck, 1.0f}, {kHiCut, on}, {kFbInv, on}, {kDlyInv, on}, {kInput, 1.0f}});
+    EngineCase all = variant("everything", {{kDepth, 1.0f},
+                                            {kWaveform, 0.75f},
+                                            {kRate, 0.7f},
+                                            {kDlyx2, on},
+                                            {kFbck, 1.0f},
+                                            {kHiCut, on},
+                                            {kFbInv, on},
+                                            {kDlyInv, on},
+                                            {kInput, 1.0f}});
     all.events = {{66150, kRptInf, on}};
     cases.push_back(all);
-    EngineCase clock = variant("clockHold", {{kDlyClk, on}, {kNum, 0.3f}, {kDen, 0.5f}, {kFbck, 0.6f}, {kDepth, 0.3f},
-                                             {kWaveform, 0.1f}});
+    EngineCase clock = variant(
+        "clockHold", {{kDlyClk, on}, {kNum, 0.3f}, {kDen, 0.5f}, {kFbck, 0.6f}, {kDepth, 0.3f}, {kWaveform, 0.1f}});
     clock.hostClock = true;
     clock.hostTempo = 133.0;
     clock.events = {{50000, kRptInf, on}, {110000, kRptInf, 0.0f}};
@@ -89,8 +97,7 @@ const EngineCase* findCase(const std::string& name)
 {
     static const std::vector<EngineCase> cases = allCases();
     for (auto& c : cases)
-        if (c.name == name)
-            return &c;
+        if (c.name == name) return &c;
     return nullptr;
 }
 
@@ -101,13 +108,13 @@ std::vector<float> testSignal(int frames, double sampleRate)
     struct Pluck {
         double start, frequency, decay, level;
     };
-    const Pluck plucks[] = {{0.0, 220.0, 6.0, 0.8}, {0.45, 659.3, 9.0, 0.6}, {1.1, 110.0, 4.0, 1.0}, {1.7, 1760.0, 14.0, 0.5}};
+    const Pluck plucks[] = {
+        {0.0, 220.0, 6.0, 0.8}, {0.45, 659.3, 9.0, 0.6}, {1.1, 110.0, 4.0, 1.0}, {1.7, 1760.0, 14.0, 0.5}};
     for (int i = 0; i < frames; ++i) {
         double t = i / sampleRate;
         double left = 0.0, right = 0.0;
         for (const Pluck& p : plucks) {
-            if (t < p.start)
-                continue;
+            if (t < p.start) continue;
             double age = t - p.start;
             double env = p.level * std::exp(-p.decay * age);
             left += env * std::sin(2.0 * M_PI * p.frequency * age);

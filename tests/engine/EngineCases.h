@@ -63,8 +63,7 @@ std::vector<float> render(Engine& engine, const EngineCase& c, const std::vector
     size_t nextSize = 0;
     for (int start = 0; start < frames;) {
         int n = blockSizes[nextSize++ % blockSizes.size()];
-        if (n > frames - start)
-            n = frames - start;
+        if (n > frames - start) n = frames - start;
         while (nextEvent < c.events.size() && c.events[nextEvent].frame < start + n) {
             engine.setParameter(c.events[nextEvent].index, c.events[nextEvent].value);
             ++nextEvent;

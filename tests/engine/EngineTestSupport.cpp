@@ -82,8 +82,7 @@ std::vector<int> peaks(const std::vector<float>& x, float threshold, int minSpac
         int best = i;
         int end = std::min(n, i + minSpacing);
         for (int k = i; k < end; ++k)
-            if (std::fabs(x[k]) > std::fabs(x[best]))
-                best = k;
+            if (std::fabs(x[k]) > std::fabs(x[best])) best = k;
         found.push_back(best);
         i = best + minSpacing;
     }

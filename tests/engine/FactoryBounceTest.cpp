@@ -28,23 +28,10 @@ namespace {
 
 const uint64_t kBounce[17] = {
     // BOUNCE-BEGIN
-    0x730b22e116753d5dull,
-    0xd8b8179fa5a2b7ebull,
-    0xd1f37863389e5755ull,
-    0x1877634aa85ce1cbull,
-    0x59e5329a90bc6e27ull,
-    0xc59f1fb41ffb3373ull,
-    0x4f045b5b8665bf26ull,
-    0x5daf1c68cd10762eull,
-    0x40c758b772ce7490ull,
-    0x570235acf73662d4ull,
-    0xc6caaf0eaf89b7a6ull,
-    0x6306e41dc931bf4bull,
-    0xdfb3e31eb72fd73cull,
-    0xb9ad392cbf25602bull,
-    0x75606b78bb213815ull,
-    0x9fd4b760814347abull,
-    0xf2d7d68abe54d96cull,
+    0x730b22e116753d5dull, 0xd8b8179fa5a2b7ebull, 0xd1f37863389e5755ull, 0x1877634aa85ce1cbull, 0x59e5329a90bc6e27ull,
+    0xc59f1fb41ffb3373ull, 0x4f045b5b8665bf26ull, 0x5daf1c68cd10762eull, 0x40c758b772ce7490ull, 0x570235acf73662d4ull,
+    0xc6caaf0eaf89b7a6ull, 0x6306e41dc931bf4bull, 0xdfb3e31eb72fd73cull, 0xb9ad392cbf25602bull, 0x75606b78bb213815ull,
+    0x9fd4b760814347abull, 0xf2d7d68abe54d96cull,
     // BOUNCE-END
 };
 
@@ -53,8 +40,7 @@ std::string nativePath(const char* path)
 #if defined(_WIN32)
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
-    if (length > 0 && length < sizeof full)
-        return full;
+    if (length > 0 && length < sizeof full) return full;
 #endif
     return path;
 }
@@ -68,8 +54,7 @@ AudioBuffer bounceInput()
     uint32_t state = 12345u;
     float phaseL = 0.0f, phaseR = 0.0f, envelope = 0.0f;
     for (int i = 0; i < kFrames; ++i) {
-        if (i % 22050 == 0)
-            envelope = 0.8f;
+        if (i % 22050 == 0) envelope = 0.8f;
         envelope *= 0.9998f;
         state = state * 1664525u + 1013904223u;
         const float noise = (float)(int32_t)state * 0x1p-31f * 0.02f;
@@ -77,10 +62,8 @@ AudioBuffer bounceInput()
         in.channels[1][i] = envelope * tyx::maths::sin(phaseR) - noise;
         phaseL += 0.0313f; // 220 Hz
         phaseR += 0.0472f; // about 331 Hz
-        if (phaseL >= 3.14159265f)
-            phaseL -= 6.28318531f;
-        if (phaseR >= 3.14159265f)
-            phaseR -= 6.28318531f;
+        if (phaseL >= 3.14159265f) phaseL -= 6.28318531f;
+        if (phaseR >= 3.14159265f) phaseR -= 6.28318531f;
     }
     return in;
 }
@@ -111,8 +94,8 @@ TEST(FactoryBounce, EveryProgramRendersThePinnedBits)
     for (int program = 0; program < 17; ++program) {
         Host host;
         const auto& values = bank.programs()[(size_t)program].values;
-        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) && host.restore({values.begin(), values.end()}, error)
-                    && host.start(44100.0, 512, 120.0, error))
+        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) && host.restore({values.begin(), values.end()}, error) &&
+                    host.start(44100.0, 512, 120.0, error))
             << error;
         Renderer renderer(host.effect(), host.callback(), 512);
         const AudioBuffer out = renderer.render(renderer.feedFor(input, 44100), nullptr);

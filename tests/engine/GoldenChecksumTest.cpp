@@ -74,8 +74,7 @@ TEST(GoldenChecksum, RenderedOutputUnchanged)
         }
         const GoldenRow* row = nullptr;
         for (const GoldenRow& r : kGolden)
-            if (c.name == r.name)
-                row = &r;
+            if (c.name == r.name) row = &r;
         ASSERT_NE(row, nullptr) << c.name << " has no pinned hash";
         EXPECT_EQ(ha, row->blocks512) << c.name << " (blocks of 512)";
         EXPECT_EQ(hb, row->oddBlocks) << c.name << " (odd blocks)";

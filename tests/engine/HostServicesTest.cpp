@@ -105,8 +105,7 @@ TEST(Parameters, SmoothedFeedbackReachesExactZero)
     for (int i = 1; i <= 4000; ++i) {
         engine.process(&in, &in, &l, &r, 1, BlockFacts());
         if (engine.smoothedFeedback() == 0.0f) {
-            if (zeroAt < 0)
-                zeroAt = i;
+            if (zeroAt < 0) zeroAt = i;
         } else {
             ASSERT_LT(zeroAt, 0) << "left zero again at " << i;
         }
@@ -143,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(HostServices, Resume,
                          ::testing::Values(RateCase{44100.0f, 44100, 141121, 4}, RateCase{4000.0f, 44100, 141121, 4},
                                            RateCase{250000.0f, 44100, 141121, 4}, RateCase{NAN, 44100, 141121, 4},
                                            RateCase{96000.0f, 96000, 307201, 8}, RateCase{22050.0f, 22050, 70561, 2},
-                                           RateCase{192000.0f, 192000, 614401, 16},
-                                           RateCase{5000.0f, 5000, 16001, 2}));
+                                           RateCase{192000.0f, 192000, 614401, 16}, RateCase{5000.0f, 5000, 16001, 2}));
 
 TEST(HostServices, RateChangeKeepsDoublerCorner)
 {
@@ -164,8 +162,7 @@ TEST(HostServices, ResumeAtSameRateSilencesRepeats)
         DelayEngine engine;
         setUp(engine, {{kDlyTime, 0.1f}, {kMix, 1.0f}, {kFbck, 0.5f}});
         run(engine, impulse(4410, 0));
-        if (resumeBetween)
-            engine.resume(44100.0f);
+        if (resumeBetween) engine.resume(44100.0f);
         EXPECT_EQ(engine.bufferLength(), 141121);
         std::vector<float> out = run(engine, silence(44100));
         if (resumeBetween)

@@ -16,7 +16,15 @@
 namespace tyx {
 namespace {
 
-enum class Fn { Sin, Pow03, Hundred, Milli, Exp, Exp2, Tan };
+enum class Fn {
+    Sin,
+    Pow03,
+    Hundred,
+    Milli,
+    Exp,
+    Exp2,
+    Tan
+};
 
 float ours(Fn f, float x)
 {

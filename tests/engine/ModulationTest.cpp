@@ -63,7 +63,10 @@ TEST_P(DepthZero, ClockIsManualFactor)
 {
     const DepthZeroCase& c = GetParam();
     DelayEngine engine;
-    setUp(engine, {{kDepth, 0.0f}, {kManVCO, c.manVco}, {kWaveform, c.waveform}, {kRate, c.rate},
+    setUp(engine, {{kDepth, 0.0f},
+                   {kManVCO, c.manVco},
+                   {kWaveform, c.waveform},
+                   {kRate, c.rate},
                    {kDlyx2, c.doubled ? kOn : kOff}});
     const float expected = engine.manualRatio() * (c.doubled ? 2.0f : 1.0f);
     for (float s : clockTrace(engine, 5000, 0.7f))
@@ -71,7 +74,8 @@ TEST_P(DepthZero, ClockIsManualFactor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modulation, DepthZero,
-                         ::testing::Values(DepthZeroCase{0.5f, 0.0f, 1.0f, false}, DepthZeroCase{1.0f, 1.0f, 1.0f, true},
+                         ::testing::Values(DepthZeroCase{0.5f, 0.0f, 1.0f, false},
+                                           DepthZeroCase{1.0f, 1.0f, 1.0f, true},
                                            DepthZeroCase{0.2f, 0.5f, 0.5f, false},
                                            DepthZeroCase{0.9f, 0.3f, 0.9f, true}));
 
@@ -97,8 +101,7 @@ TEST(Modulation, SquareJumpsBetweenTwoValues)
     for (size_t i = 0; i < trace.size(); ++i) {
         bool low = std::fabs(trace[i] - 0.5f) < 1e-6f, high = std::fabs(trace[i] - 1.5f) < 1e-6f;
         ASSERT_TRUE(low || high) << i << ": " << trace[i];
-        if (i > 0 && trace[i] != trace[i - 1])
-            jumps.push_back((int)i);
+        if (i > 0 && trace[i] != trace[i - 1]) jumps.push_back((int)i);
     }
     ASSERT_GE(jumps.size(), 4u);
     for (size_t k = 1; k < jumps.size(); ++k)

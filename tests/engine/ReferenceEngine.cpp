@@ -27,12 +27,9 @@ int sw(float v) { return stepIndex(v, 2); }
 // Non-finite samples enter as 0; finite ones are limited to +-1e15.
 float inputSample(float x)
 {
-    if (!std::isfinite(x))
-        return 0.0f;
-    if (x > 1e15f)
-        return 1e15f;
-    if (x < -1e15f)
-        return -1e15f;
+    if (!std::isfinite(x)) return 0.0f;
+    if (x > 1e15f) return 1e15f;
+    if (x < -1e15f) return -1e15f;
     return x;
 }
 
@@ -40,8 +37,8 @@ float passSample(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 float catmullRom(const float* p, float t)
 {
-    return 0.5f * (2.0f * p[1] + (p[2] - p[0]) * (t) + (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) * (t * t)
-                   + (p[3] - 3.0f * p[2] + 3.0f * p[1] - p[0]) * (t * t * t));
+    return 0.5f * (2.0f * p[1] + (p[2] - p[0]) * (t) + (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) * (t * t) +
+                   (p[3] - 3.0f * p[2] + 3.0f * p[1] - p[0]) * (t * t * t));
 }
 
 } // namespace
@@ -57,11 +54,9 @@ ReferenceEngine::ReferenceEngine()
     bufR.assign(bufferLength, 0.0f);
     delayLength = fs * delayMs / 1000.0f;
     int n = (int)delayLength;
-    if (n > bufferLength - 1)
-        n = bufferLength - 1;
+    if (n > bufferLength - 1) n = bufferLength - 1;
     readPos = writePos - n;
-    if (readPos < 0)
-        readPos += bufferLength;
+    if (readPos < 0) readPos += bufferLength;
     setBandLimit(14000.0f);
     clearEngine();
 }
@@ -77,12 +72,9 @@ void ReferenceEngine::computeRateValues()
     hiCutCoef = maths::exp(-TWO_PI * 4000.0f / fs);
     envCoef = maths::exp(-TWO_PI * 10.0f / fs);
     levelWindow = 2;
-    if (fs > 25000.0f)
-        levelWindow = 4;
-    if (fs > 50000.0f)
-        levelWindow = 8;
-    if (fs > 100000.0f)
-        levelWindow = 16;
+    if (fs > 25000.0f) levelWindow = 4;
+    if (fs > 50000.0f) levelWindow = 8;
+    if (fs > 100000.0f) levelWindow = 16;
 }
 
 void ReferenceEngine::setBandLimit(float f)
@@ -99,22 +91,23 @@ void ReferenceEngine::setBandLimit(float f)
 
 float ReferenceEngine::setParameter(int index, float value)
 {
-    if (index < 0 || index > 17)
-        return value;
-    if (!std::isfinite(value))
-        return param[index];
+    if (index < 0 || index > 17) return value;
+    if (!std::isfinite(value)) return param[index];
     float v = value;
-    if (v < 0.0f)
-        v = 0.0f;
-    if (v > 1.0f)
-        v = 1.0f;
+    if (v < 0.0f) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
     switch (index) {
-    case 0: param[0] = v; inputGain = 4.0f * v * v; break;
-    case 1: param[1] = v; outputGain = 4.0f * v * v; break;
+    case 0:
+        param[0] = v;
+        inputGain = 4.0f * v * v;
+        break;
+    case 1:
+        param[1] = v;
+        outputGain = 4.0f * v * v;
+        break;
     case 2: param[2] = v; break;
     case 3:
-        if (sw(param[15]))
-            break; // the tempo gives the delay in clock mode
+        if (sw(param[15])) break; // the tempo gives the delay in clock mode
         param[3] = v;
         delayPending = true;
         break;
@@ -123,16 +116,26 @@ float ReferenceEngine::setParameter(int index, float value)
         dlyx2 = sw(v);
         doublerFactor = dlyx2 ? 2.0f : 1.0f;
         float f = dlyx2 ? 6000.0f : 14000.0f;
-        if (!(fs > 28000.0f))
-            f = dlyx2 ? fs * 6.0f / 44.1f : fs * 14.0f / 44.1f;
+        if (!(fs > 28000.0f)) f = dlyx2 ? fs * 6.0f / 44.1f : fs * 14.0f / 44.1f;
         setBandLimit(f);
         clockSpeed = manualRatio * doublerFactor;
         break;
     }
-    case 5: param[5] = v; dlyInv = sw(v); dlyInvSign = dlyInv ? -1.0f : 1.0f; break;
+    case 5:
+        param[5] = v;
+        dlyInv = sw(v);
+        dlyInvSign = dlyInv ? -1.0f : 1.0f;
+        break;
     case 6: param[6] = v; break;
-    case 7: param[7] = v; hiCut = sw(v); break;
-    case 8: param[8] = v; fbInv = sw(v); fbInvSign = fbInv ? -1.0f : 1.0f; break;
+    case 7:
+        param[7] = v;
+        hiCut = sw(v);
+        break;
+    case 8:
+        param[8] = v;
+        fbInv = sw(v);
+        fbInvSign = fbInv ? -1.0f : 1.0f;
+        break;
     case 9:
         param[9] = v;
         manualRatio = 1.0f + (1.0f - param[10]) * (v - 0.5f);
@@ -159,29 +162,35 @@ float ReferenceEngine::setParameter(int index, float value)
         param[13] = v;
         repeatPending = true;
         break;
-    case 14: param[14] = v; power = sw(v); break;
+    case 14:
+        param[14] = v;
+        power = sw(v);
+        break;
     case 15:
         param[15] = v;
         delayPending = true;
-        if (sw(v))
-            updateClockDelay();
+        if (sw(v)) updateClockDelay();
         break;
-    case 16: param[16] = v; numIndex = stepIndex(v, 5); if (sw(param[15])) updateClockDelay(); break;
-    case 17: param[17] = v; denIndex = stepIndex(v, 13); if (sw(param[15])) updateClockDelay(); break;
+    case 16:
+        param[16] = v;
+        numIndex = stepIndex(v, 5);
+        if (sw(param[15])) updateClockDelay();
+        break;
+    case 17:
+        param[17] = v;
+        denIndex = stepIndex(v, 13);
+        if (sw(param[15])) updateClockDelay();
+        break;
     }
     return v;
 }
 
-float ReferenceEngine::getParameter(int index) const
-{
-    return index >= 0 && index < 18 ? param[index] : 0.0f;
-}
+float ReferenceEngine::getParameter(int index) const { return index >= 0 && index < 18 ? param[index] : 0.0f; }
 
 void ReferenceEngine::updateClockDelay()
 {
     float v = kNumerators[numIndex] * 240000.0f / (kDenominators[denIndex] * tempo) / 3200.0f;
-    if (v > 1.0f)
-        v = 1.0f;
+    if (v > 1.0f) v = 1.0f;
     param[3] = v;
     delayPending = true;
 }
@@ -193,8 +202,7 @@ void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
 {
     if (sw(param[15])) {
         float v = kNumerators[numIndex] * 240000.0f / (kDenominators[denIndex] * tempo) / 3200.0f;
-        if (v > 1.0f)
-            v = 1.0f;
+        if (v > 1.0f) v = 1.0f;
         if (v != param[3]) {
             param[3] = v;
             delayPending = true;
@@ -219,13 +227,10 @@ void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
 
 void ReferenceEngine::setTempo(float x)
 {
-    if (!std::isfinite(x))
-        return;
-    if (x > 1.0f)
-        x = 1.0f;
+    if (!std::isfinite(x)) return;
+    if (x > 1.0f) x = 1.0f;
     float t = 400.0f * x;
-    if (t < 40.0f)
-        t = 40.0f;
+    if (t < 40.0f) t = 40.0f;
     if (t != tempo) {
         tempo = t;
         updateClockDelay();
@@ -240,11 +245,15 @@ void ReferenceEngine::beginProgramSelection()
 
 void ReferenceEngine::clearEngine()
 {
-    for (auto& c : bufL) c = 0.0f;
-    for (auto& c : bufR) c = 0.0f;
-    for (int k = 0; k < 16; ++k) ringL[k] = ringR[k] = 0.0f;
+    for (auto& c : bufL)
+        c = 0.0f;
+    for (auto& c : bufR)
+        c = 0.0f;
+    for (int k = 0; k < 16; ++k)
+        ringL[k] = ringR[k] = 0.0f;
     sumL = sumR = 0.0f;
-    for (int k = 0; k < 4; ++k) hL[k] = hR[k] = rL[k] = rR[k] = 0.0f;
+    for (int k = 0; k < 4; ++k)
+        hL[k] = hR[k] = rL[k] = rR[k] = 0.0f;
     for (int s = 0; s < 2; ++s)
         for (int c = 0; c < 2; ++c)
             bx1[s][c] = bx2[s][c] = by1[s][c] = by2[s][c] = 0.0f;
@@ -268,11 +277,9 @@ void ReferenceEngine::suspend()
     holdGain = 0.001f;
     delayLength = fs * delayMs / 1000.0f;
     int n = (int)delayLength;
-    if (n > bufferLength - 1)
-        n = bufferLength - 1;
+    if (n > bufferLength - 1) n = bufferLength - 1;
     readPos = writePos - n;
-    if (readPos < 0)
-        readPos += bufferLength;
+    if (readPos < 0) readPos += bufferLength;
     delayChanged = false;
     clearEngine();
 }
@@ -282,8 +289,7 @@ void ReferenceEngine::resume(float hostSampleRate)
     songPosition = 0.0f;
     takeUpChanges(false, false);
     int r = 44100;
-    if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f)
-        r = (int)hostSampleRate;
+    if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f) r = (int)hostSampleRate;
     if (r != rate) {
         rate = r;
         computeRateValues();
@@ -292,18 +298,15 @@ void ReferenceEngine::resume(float hostSampleRate)
         writePos = 0;
         delayLength = fs * delayMs / 1000.0f;
         int n = (int)delayLength;
-        if (n > bufferLength - 1)
-            n = bufferLength - 1;
+        if (n > bufferLength - 1) n = bufferLength - 1;
         readPos = writePos - n;
-        if (readPos < 0)
-            readPos += bufferLength;
+        if (readPos < 0) readPos += bufferLength;
         delayChanged = false;
         oscPeriod = fs / rateHz;
         oscIncrement = TWO_PI / oscPeriod;
         ringPos = 0;
         float f = dlyx2 ? 6000.0f : 14000.0f;
-        if (!(fs > 30000.0f))
-            f = dlyx2 ? fs * 6.0f / 44.1f : fs * 14.0f / 44.1f;
+        if (!(fs > 30000.0f)) f = dlyx2 ? fs * 6.0f / 44.1f : fs * 14.0f / 44.1f;
         setBandLimit(f);
     }
     clearEngine();
@@ -326,8 +329,7 @@ DisplayState ReferenceEngine::getDisplayState()
 void ReferenceEngine::process(const float* inL, const float* inR, float* outL, float* outR, int frames,
                               const BlockFacts& facts)
 {
-    if (!facts.rightInputConnected || inR == nullptr)
-        inR = inL;
+    if (!facts.rightInputConnected || inR == nullptr) inR = inL;
     mono = !facts.rightOutputConnected || outR == nullptr;
 
     // level sums re-summed
@@ -342,10 +344,8 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
     bool tempoMoved = false;
     if (facts.hasTempo && !std::isnan(facts.tempo)) {
         double t = facts.tempo;
-        if (t < 40.0)
-            t = 40.0;
-        if (t > 400.0)
-            t = 400.0;
+        if (t < 40.0) t = 40.0;
+        if (t > 400.0) t = 400.0;
         float nt = (float)t;
         tempoMoved = nt != tempo;
         tempo = nt;
@@ -354,10 +354,8 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
     // song position
     if (facts.hasSongPosition && std::isfinite(facts.songPosition)) {
         double sp = facts.songPosition;
-        if (sp > 1e30)
-            sp = 1e30;
-        if (sp < -1e30)
-            sp = -1e30;
+        if (sp > 1e30) sp = 1e30;
+        if (sp < -1e30) sp = -1e30;
         songPosition = (float)sp;
     } else {
         songPosition = songPosition + (float)(frames > 0 ? frames : 0) * tempo / (fs * 60.0f);
@@ -369,10 +367,8 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         float k = truncf(songPosition / B);
         float pos = (songPosition - k * B) * fs * 60.0f / tempo;
         float limit = (float)periodLen + 1.0f;
-        if (!(pos >= -limit))
-            pos = -limit;
-        if (pos > limit)
-            pos = limit;
+        if (!(pos >= -limit)) pos = -limit;
+        if (pos > limit) pos = limit;
         periodPosition = (int)pos;
     } else {
         periodPosition = 0;
@@ -388,12 +384,10 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         float oL = 0.0f, oR = 0.0f;
         processSample(l, r, oL, mono ? nullptr : &oR);
         outL[i] = oL;
-        if (!mono)
-            outR[i] = oR;
+        if (!mono) outR[i] = oR;
     }
 
-    if (periodPosition + 1 < window20 || periodPosition + 1 > periodLen - window20)
-        tickFlag = true;
+    if (periodPosition + 1 < window20 || periodPosition + 1 > periodLen - window20) tickFlag = true;
 }
 
 void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, float* outR)
@@ -432,8 +426,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
     sumR = sumR + mR - ringR[ringPos];
     ringR[ringPos] = mR;
     ringPos = ringPos + 1;
-    if (ringPos >= levelWindow)
-        ringPos = 0;
+    if (ringPos >= levelWindow) ringPos = 0;
     float avgL = sumL / (float)levelWindow;
     float avgR = sumR / (float)levelWindow;
     float gL = avgL > 2.0f ? 1.0f / avgL : 1.0f - 0.25f * avgL;
@@ -444,8 +437,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
         peakResetRequest = false;
         peakLevel = 0.0f;
     }
-    if (mL + mR > peakLevel)
-        peakLevel = mL + mR;
+    if (mL + mR > peakLevel) peakLevel = mL + mR;
     float G = 0.5f * (gL * mL + gR * mR);
     float u = envCoef * envelope + (1.0f - envCoef) * G;
     envelope = flushValue(u);
@@ -463,8 +455,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
     sOut = a * sOut + (1.0f - a) * outputGain + d;
     sMix = a * sMix + (1.0f - a) * param[2] + d;
     sFb = a * sFb + (1.0f - a) * param[6];
-    if (fabsf(sFb) < 1e-5f)
-        sFb = 0.0f;
+    if (fabsf(sFb) < 1e-5f) sFb = 0.0f;
     sDepth = a * sDepth + (1.0f - a) * param[10] + d;
     float w = sMix * sOut;
     w = (w + 1e-18f) - 1e-18f;
@@ -477,13 +468,11 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
     else
         raw = -maths::sin(oscPhase);
     oscPhase = oscPhase + oscIncrement;
-    if (oscPhase >= PI)
-        oscPhase = oscPhase - TWO_PI;
+    if (oscPhase >= PI) oscPhase = oscPhase - TWO_PI;
     oscValue = raw * oscWeight;
     float m = oscValue + envTerm;
     float S = (m * sDepth + manualRatio) * doublerFactor;
-    if (!(S >= 1.0f / 64.0f))
-        S = 1.0f / 64.0f;
+    if (!(S >= 1.0f / 64.0f)) S = 1.0f / 64.0f;
     clockSpeed = S;
     float p = clockStep;
     float s = 1.0f / S;
@@ -507,8 +496,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
             bufR[writePos] = (1.0f - g) * cR + g * vR;
         }
         holdGain = holdGain * holdRamp;
-        if (holdGain > 1.0f)
-            holdGain = 1.0f;
+        if (holdGain > 1.0f) holdGain = 1.0f;
         for (int k = 0; k < 3; ++k) {
             rL[k] = rL[k + 1];
             rR[k] = rR[k + 1];
@@ -516,11 +504,9 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
         rL[3] = bufL[readPos];
         rR[3] = bufR[readPos];
         readPos = readPos + 1;
-        if (readPos >= bufferLength)
-            readPos = 0;
+        if (readPos >= bufferLength) readPos = 0;
         writePos = writePos + 1;
-        if (writePos >= bufferLength)
-            writePos = 0;
+        if (writePos >= bufferLength) writePos = 0;
         ta = ta + 1.0f;
     }
     tickPhase = phi;
@@ -536,11 +522,9 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
         delayChanged = false;
         delayLength = fs * delayMs / 1000.0f;
         int n = (int)delayLength;
-        if (n > bufferLength - 1)
-            n = bufferLength - 1;
+        if (n > bufferLength - 1) n = bufferLength - 1;
         readPos = writePos - n;
-        if (readPos < 0)
-            readPos += bufferLength;
+        if (readPos < 0) readPos += bufferLength;
     }
     // 13
     float yL, yR;
@@ -593,8 +577,7 @@ void ReferenceEngine::processSample(float inLraw, float inRraw, float& outL, flo
         tickAckRequest = false;
         tickFlag = false;
     }
-    if (nearBoundary)
-        tickFlag = true;
+    if (nearBoundary) tickFlag = true;
 }
 
 } // namespace tyx::test

@@ -22,8 +22,7 @@ struct BlockPattern {
 
 const std::vector<BlockPattern>& patterns()
 {
-    static const std::vector<BlockPattern> p = {
-        {"512", {512}}, {"64", {64}}, {"odd", {1, 7, 0, 333, 64, 2, 1023, 5}}};
+    static const std::vector<BlockPattern> p = {{"512", {512}}, {"64", {64}}, {"odd", {1, 7, 0, 333, 64, 2, 1023, 5}}};
     return p;
 }
 
@@ -95,7 +94,6 @@ TEST(ReferenceMatchHostile, MonoAndInPlace)
     }
     EXPECT_EQ(firstDifference(a, b), -1);
 }
-
 
 // Through suspend (smoothers jump to their targets, the write gain restarts)
 // and resume between renders, in hi-cut and plain variants: the settled and

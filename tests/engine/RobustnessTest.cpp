@@ -42,7 +42,8 @@ TEST_P(BadInput, ProcessedAsItsFiniteEquivalent)
 INSTANTIATE_TEST_SUITE_P(Robustness, BadInput,
                          ::testing::Values(BadSampleCase{"nan", NAN, 0.0f}, BadSampleCase{"inf", INFINITY, 0.0f},
                                            BadSampleCase{"minusInf", -INFINITY, 0.0f},
-                                           BadSampleCase{"huge", 3e38f, 1e15f}, BadSampleCase{"minusHuge", -3e38f, -1e15f}),
+                                           BadSampleCase{"huge", 3e38f, 1e15f},
+                                           BadSampleCase{"minusHuge", -3e38f, -1e15f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Robustness, PowerOffTurnsNonFiniteIntoZero)

@@ -14,16 +14,14 @@ namespace {
 float numValue(int n) // the table value 1, 3, 5, 7 or 9
 {
     for (int i = 0; i < kNumNumerators; ++i)
-        if (kNumerators[i] == (float)n)
-            return stepValue(i, kNumNumerators);
+        if (kNumerators[i] == (float)n) return stepValue(i, kNumNumerators);
     return -1.0f;
 }
 
 float denValue(int d)
 {
     for (int i = 0; i < kNumDenominators; ++i)
-        if (kDenominators[i] == (float)d)
-            return stepValue(i, kNumDenominators);
+        if (kDenominators[i] == (float)d) return stepValue(i, kNumDenominators);
     return -1.0f;
 }
 

@@ -46,8 +46,12 @@ TEST(ControlState, BounceValueLimitsToTheRange)
 {
     struct Case {
         float min, max, value, bounced;
-    } cases[] = {{0, 1, 2.0f, 1.0f},   {0, 1, -1.0f, 0.0f}, {0, 1, 0.5f, 0.5f},   {0, 1, 1.0f, 1.0f},
-                 {-1, 1, -3.0f, -1.0f}, {-1, 1, 0.25f, 0.25f},
+    } cases[] = {{0, 1, 2.0f, 1.0f},
+                 {0, 1, -1.0f, 0.0f},
+                 {0, 1, 0.5f, 0.5f},
+                 {0, 1, 1.0f, 1.0f},
+                 {-1, 1, -3.0f, -1.0f},
+                 {-1, 1, 0.25f, 0.25f},
                  {0, 1, std::numeric_limits<float>::quiet_NaN(), 0.0f},
                  {0, 1, std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {
@@ -72,7 +76,8 @@ protected:
     std::vector<VstInt32> editOpcodes() const
     {
         std::vector<VstInt32> out;
-        for (const auto& call : host.editCalls()) out.push_back(call.opcode);
+        for (const auto& call : host.editCalls())
+            out.push_back(call.opcode);
         return out;
     }
     CKnob* knob;
@@ -92,7 +97,7 @@ TEST_F(KnobTest, WheelStepsByTheIncrementAndATenthWithShift)
     ASSERT_EQ(listener.notifications.size(), 2u);
     EXPECT_EQ(listener.notifications[0].tag, 6);
     EXPECT_EQ(editOpcodes(), (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit, audioMasterBeginEdit,
-                                                   audioMasterEndEdit}));
+                                                    audioMasterEndEdit}));
     EXPECT_EQ(host.editCalls()[0].index, 6);
     context->forget();
 }
@@ -128,8 +133,12 @@ TEST_F(KnobTest, ArrowKeysStepAndOtherKeysAreNotHandled)
         uint8_t virt;
         uint8_t modifier;
         float change;
-    } cases[] = {{kVKeyUp, 0, 1.0f / 32}, {kVKeyRight, 0, 1.0f / 32}, {kVKeyDown, 0, -1.0f / 32},
-                 {kVKeyLeft, 0, -1.0f / 32}, {kVKeyUp, kModifierShift, 1.0f / 320}, {kVKeyLeft, kModifierShift, -1.0f / 320}};
+    } cases[] = {{kVKeyUp, 0, 1.0f / 32},
+                 {kVKeyRight, 0, 1.0f / 32},
+                 {kVKeyDown, 0, -1.0f / 32},
+                 {kVKeyLeft, 0, -1.0f / 32},
+                 {kVKeyUp, kModifierShift, 1.0f / 320},
+                 {kVKeyLeft, kModifierShift, -1.0f / 320}};
     for (const Case& c : cases) {
         knob->setValue(0.5f);
         knob->setDirty(false);
@@ -167,9 +176,9 @@ TEST(KnobAngles, ValueFromPointFollowsTheDefaultAngles)
         CPoint point;
         float value;
     } cases[] = {
-        {CPoint(0, 36), 0.0f},         {CPoint(18, 0), 0.5f},        {CPoint(36, 36), 1.0f},
+        {CPoint(0, 36), 0.0f},          {CPoint(18, 0), 0.5f},        {CPoint(36, 36), 1.0f},
         {CPoint(36, 18), 225.0f / 270}, {CPoint(0, 18), 45.0f / 270}, {CPoint(17, 36), 0.0f},
-        {CPoint(19, 36), 1.0f},        {CPoint(17, 30), 0.0f},       {CPoint(0, 0), 90.0f / 270},
+        {CPoint(19, 36), 1.0f},         {CPoint(17, 30), 0.0f},       {CPoint(0, 0), 90.0f / 270},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(knob.valueFromPoint(c.point), c.value, 1e-6f) << c.point.h << ", " << c.point.v;
@@ -228,8 +237,8 @@ TEST_F(SwitchTest, HalvesOfTheBitmapGiveTheTwoPositionsAndADragSwitchesLive)
     listener.redraw = true; // else going back to the value last drawn is no change
     // The position read at one round is used at the next (after the state
     // has been read again), so the last position before the release counts.
-    click(34, 25, kLButton, {{CPoint(21, 25), kLButton}, {CPoint(33, 25), kLButton}, {CPoint(33, 25), kLButton},
-                             {CPoint(33, 25), 0}});
+    click(34, 25, kLButton,
+          {{CPoint(21, 25), kLButton}, {CPoint(33, 25), kLButton}, {CPoint(33, 25), kLButton}, {CPoint(33, 25), 0}});
     EXPECT_EQ(listener.values(), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(sideways->getValue(), 1.0f);
     EXPECT_TRUE(listener.modifierClicks.empty());
@@ -267,8 +276,12 @@ TEST_F(GuiTest, ButtonsOfTheToolkitFollowThePressAndEndAtRest)
 
     // Pressed, on its bottom-right corner (edges count as on it), inside,
     // off it, released there: 1 at the press, 0 when leaving, 0 at the end.
-    click(20, 20, kLButton, {{CPoint(36, 36), kLButton}, {CPoint(20, 20), kLButton}, {CPoint(37, 20), kLButton},
-                             {CPoint(37, 20), kLButton}, {CPoint(37, 20), 0}});
+    click(20, 20, kLButton,
+          {{CPoint(36, 36), kLButton},
+           {CPoint(20, 20), kLButton},
+           {CPoint(37, 20), kLButton},
+           {CPoint(37, 20), kLButton},
+           {CPoint(37, 20), 0}});
     EXPECT_EQ(listener.values(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(kick->getValue(), 0.0f);
 

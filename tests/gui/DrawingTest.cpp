@@ -60,7 +60,8 @@ TEST(BitmapDrawing, OpaqueAndColourKeyedPixels)
         Canvas canvas;
         CBitmap* bitmap = makeSampleBitmap();
         (bitmap->*c.draw)(&canvas.context, CRect(0, 0, 4, 1), CPoint());
-        for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(pixelAt(canvas.surface, x, 0), c.row[x]) << c.name << ", x " << x;
+        for (int32_t x = 0; x < 5; ++x)
+            EXPECT_EQ(pixelAt(canvas.surface, x, 0), c.row[x]) << c.name << ", x " << x;
         bitmap->forget();
     }
 }
@@ -119,7 +120,8 @@ TEST(ShapeDrawing, RectanglesAndLines)
     canvas.context.drawRect(CRect(1, 0, 5, 4));
     int lit = 0;
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 8; ++x) lit += canvas.surface.pixel(x, y)[0] == 255;
+        for (int32_t x = 0; x < 8; ++x)
+            lit += canvas.surface.pixel(x, y)[0] == 255;
     EXPECT_EQ(lit, 12) << "the outline of a 4 x 4 rectangle, inside its edges";
     EXPECT_EQ(canvas.surface.pixel(5, 0)[0], 0);
 
@@ -131,7 +133,8 @@ TEST(ShapeDrawing, RectanglesAndLines)
     EXPECT_EQ(lines.surface.pixel(7, 3)[0], 255);
     int onLine = 0;
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 8; ++x) onLine += lines.surface.pixel(x, y)[0] == 255;
+        for (int32_t x = 0; x < 8; ++x)
+            onLine += lines.surface.pixel(x, y)[0] == 255;
     EXPECT_EQ(onLine, 8) << "one pixel per column";
 }
 

@@ -37,8 +37,8 @@ TEST(FilmStrip, EdgesAndOutOfRangeValues)
     struct Case {
         float value;
         int32_t frame;
-    } cases[] = {{0.0f, 0}, {-0.5f, 0}, {kNaN, 0}, {0.0099f, 0}, {0.01f, 1}, {0.5f, 50},
-                 {0.999999f, 99}, {1.0f, 100}, {1.5f, 100}};
+    } cases[] = {{0.0f, 0},  {-0.5f, 0},      {kNaN, 0},   {0.0099f, 0}, {0.01f, 1},
+                 {0.5f, 50}, {0.999999f, 99}, {1.0f, 100}, {1.5f, 100}};
     CAnimKnob knob(CRect(0, 0, 35, 35), nullptr, 0, 101, 35, nullptr);
     for (const Case& c : cases) {
         knob.setValue(c.value);
@@ -68,9 +68,10 @@ TEST(MovieBitmap, RoundsToTheNearestFrame)
         float value;
         int32_t frame;
     } cases[] = {
-        {12, 0.0f, 0},        {12, 10.0f / 11.0f, 10}, {12, 1.0f, 11},  {12, 2.0f, 11},  {12, -0.5f, 0},
-        {12, kNaN, 0},        {2, 0.5f, 1},            {2, 0.49f, 0},   {21, 0.749f, 15}, {21, 1.0f / 40.0f, 1},
-        {21, 0.0249f, 0},     {101, 0.5f, 50},         {101, 0.0051f, 1}, {101, 0.0049f, 0}, {8, 3.0f / 7.0f, 3},
+        {12, 0.0f, 0},     {12, 10.0f / 11.0f, 10}, {12, 1.0f, 11},      {12, 2.0f, 11},
+        {12, -0.5f, 0},    {12, kNaN, 0},           {2, 0.5f, 1},        {2, 0.49f, 0},
+        {21, 0.749f, 15},  {21, 1.0f / 40.0f, 1},   {21, 0.0249f, 0},    {101, 0.5f, 50},
+        {101, 0.0051f, 1}, {101, 0.0049f, 0},       {8, 3.0f / 7.0f, 3},
     };
     for (const Case& c : cases) {
         CMovieBitmap movie(CRect(0, 0, 10, 10), nullptr, 0, c.frames, 10, nullptr);

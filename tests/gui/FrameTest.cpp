@@ -33,7 +33,8 @@ protected:
         left = new RecordingView(CRect(0, 0, 50, 50));
         right = new RecordingView(CRect(50, 0, 100, 50));
         over = new RecordingView(CRect(40, 10, 60, 20));
-        for (CView* view : {left, right, over}) frame->addView(view);
+        for (CView* view : {left, right, over})
+            frame->addView(view);
     }
     RecordingView* left;
     RecordingView* right;
@@ -46,8 +47,8 @@ TEST_F(Dispatch, GetViewAtFindsTheLastAddedViewWhoseAreaHoldsThePoint)
         CPoint where;
         CView* view;
     } cases[] = {
-        {CPoint(0, 0), left},   {CPoint(49, 49), left}, {CPoint(50, 0), right}, {CPoint(99, 49), right},
-        {CPoint(45, 15), over}, {CPoint(59, 19), over}, {CPoint(60, 19), right}, {CPoint(45, 20), left},
+        {CPoint(0, 0), left},       {CPoint(49, 49), left},    {CPoint(50, 0), right},   {CPoint(99, 49), right},
+        {CPoint(45, 15), over},     {CPoint(59, 19), over},    {CPoint(60, 19), right},  {CPoint(45, 20), left},
         {CPoint(100, 10), nullptr}, {CPoint(10, 50), nullptr}, {CPoint(-1, 0), nullptr},
     };
     for (const Case& c : cases)
@@ -147,7 +148,8 @@ TEST_F(Redraw, FirstIdleDrawsEverythingThenNothingChangedMeansNoBlit)
 {
     EXPECT_EQ(headless->blitCount(), 1);
     EXPECT_EQ(headless->lastBlitArea(), CRect(0, 0, 200, 100));
-    for (int i = 0; i < 3; ++i) editor.idle();
+    for (int i = 0; i < 3; ++i)
+        editor.idle();
     EXPECT_EQ(headless->blitCount(), 1);
 }
 
@@ -282,7 +284,8 @@ TEST_F(Golden, FrameWithAFewControlsMatchesTheStoredPicture)
     auto* off = new COnOffButton(CRect(56, 10, 68, 20), nullptr, 5, buttonBitmap);
     auto* kick = new CKickButton(CRect(72, 10, 84, 20), nullptr, 19, 10, buttonBitmap);
     kick->setValue(0.67f);
-    for (CView* view : {static_cast<CView*>(on), static_cast<CView*>(off), static_cast<CView*>(kick)}) frame->addView(view);
+    for (CView* view : {static_cast<CView*>(on), static_cast<CView*>(off), static_cast<CView*>(kick)})
+        frame->addView(view);
     buttonBitmap->forget();
 
     CBitmap* digits = makeStrip(10, 14, 12);

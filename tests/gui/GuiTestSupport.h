@@ -56,7 +56,8 @@ inline void fill(tyx::gui::RgbaSurface& surface, const CRect& rect, Rgba colour)
 {
     for (int32_t y = rect.top; y < rect.bottom; ++y)
         for (int32_t x = rect.left; x < rect.right; ++x)
-            for (int c = 0; c < 4; ++c) surface.pixel(x, y)[c] = colour[c];
+            for (int c = 0; c < 4; ++c)
+                surface.pixel(x, y)[c] = colour[c];
 }
 
 // A film strip of `frames` frames of w x h, frame k filled with the colour (k, 255 - k, 7, 255).
@@ -64,13 +65,15 @@ inline CBitmap* makeStrip(int32_t w, int32_t h, int32_t frames)
 {
     tyx::gui::RgbaSurface pixels(w, h * frames);
     for (int32_t k = 0; k < frames; ++k)
-        fill(pixels, CRect(0, k * h, w, (k + 1) * h),
-             {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), 7, 255});
+        fill(pixels, CRect(0, k * h, w, (k + 1) * h), {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), 7, 255});
     return new CBitmap(pixels);
 }
 
 // The frame of a strip made by makeStrip that a surface pixel shows.
-inline int32_t stripFrameAt(const tyx::gui::RgbaSurface& surface, int32_t x, int32_t y) { return surface.pixel(x, y)[0]; }
+inline int32_t stripFrameAt(const tyx::gui::RgbaSurface& surface, int32_t x, int32_t y)
+{
+    return surface.pixel(x, y)[0];
+}
 
 // An editor with an open frame of the given size in the headless backend.
 class GuiTest : public ::testing::Test {

@@ -22,7 +22,8 @@ protected:
     }
     void type(const std::string& text)
     {
-        for (char c : text) headless->queueKey(static_cast<unsigned char>(c));
+        for (char c : text)
+            headless->queueKey(static_cast<unsigned char>(c));
         editor.idle();
     }
     void press(uint8_t virt)
@@ -114,7 +115,8 @@ protected:
     OptionMenuTest() : GuiTest(CRect(0, 0, 300, 101))
     {
         menu = new COptionMenu(CRect(239, 88, 250, 98), &listener, 45, nullptr, nullptr, kNoDrawStyle | kCheckStyle);
-        for (int i = 0; i < 17; ++i) menu->addEntry(("Program " + std::to_string(i)).c_str());
+        for (int i = 0; i < 17; ++i)
+            menu->addEntry(("Program " + std::to_string(i)).c_str());
         menu->setNbItemsPerColumn(17);
         menu->setCurrent(5);
         frame->addView(menu);
@@ -139,7 +141,8 @@ TEST_F(OptionMenuTest, PopupHoldsAllEntriesInOneColumnBelowTheControl)
     EXPECT_EQ(popup.top, 98);
     EXPECT_EQ(popup.height(), 17 * COptionMenu::kItemHeight + 2);
     EXPECT_GT(popup.width(), context->getStringWidth("Program 16"));
-    for (int i = 0; i < 17; ++i) EXPECT_EQ(menu->entryAt(popup, entryPoint(i)), i);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(menu->entryAt(popup, entryPoint(i)), i);
     EXPECT_EQ(menu->entryAt(popup, CPoint(popup.left + 5, popup.bottom)), -1);
     EXPECT_EQ(menu->entryAt(popup, CPoint(popup.right, popup.top + 5)), -1);
 }
@@ -166,8 +169,7 @@ TEST_F(OptionMenuTest, PressDragAndReleaseOnAnEntryChoosesIt)
 TEST_F(OptionMenuTest, ClickToOpenThenClickAnEntry)
 {
     const CPoint target = entryPoint(0);
-    click(244, 92, kLButton,
-          {{CPoint(244, 92), 0}, {target, 0}, {target, kLButton}, {target, kLButton}, {target, 0}});
+    click(244, 92, kLButton, {{CPoint(244, 92), 0}, {target, 0}, {target, kLButton}, {target, kLButton}, {target, 0}});
     EXPECT_EQ(menu->getCurrent(), 0);
     EXPECT_EQ(listener.notifications.size(), 1u);
 }

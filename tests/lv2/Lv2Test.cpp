@@ -34,8 +34,7 @@ std::atomic<bool> countAllocations{false};
 std::atomic<int> allocations{0};
 void noteAllocation()
 {
-    if (countAllocations.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
 extern "C" void* malloc(size_t size)
@@ -90,23 +89,19 @@ public:
     explicit VstInstance(double sampleRate)
     {
         library = dlopen(TYX70_VST, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
+        if (!library) return;
         auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
         host.makeCurrent();
         effect = entry ? entry(RecordingHost::callback) : nullptr;
-        if (!effect)
-            return;
+        if (!effect) return;
         dispatch(effSetSampleRate, 0, nullptr, (float)sampleRate);
         dispatch(effSetBlockSize, kBlock);
         dispatch(effMainsChanged, 1);
     }
     ~VstInstance()
     {
-        if (effect)
-            dispatch(effClose, 0);
-        if (library)
-            dlclose(library);
+        if (effect) dispatch(effClose, 0);
+        if (library) dlclose(library);
     }
     VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value, void* ptr = nullptr, float opt = 0.0f)
     {
@@ -190,16 +185,14 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
             const size_t at = (size_t)b * kBlock;
             std::vector<MidiMessage> midi;
             for (const Midi& m : c.midi) {
-                if (m.block != b)
-                    continue;
+                if (m.block != b) continue;
                 lv2.addMidi(17, m.status, m.data1, m.data2);
                 midi.push_back({m.status, m.data1, m.data2, 17});
             }
             if (c.bpm > 0.0f && b == 0)
                 lv2.addPosition(0, c.bpm, 0.0, c.speed); // then the plug-in keeps the time itself
             vst.host.ppqPos = beat;
-            if (!midi.empty())
-                vst.events(midi);
+            if (!midi.empty()) vst.events(midi);
             lv2.run(&in.left[at], &in.right[at], &outLv2.left[at], &outLv2.right[at], kBlock);
             const float* vin[2] = {&in.left[at], &in.right[at]};
             float* vout[2] = {&outVst.left[at], &outVst.right[at]};
@@ -267,7 +260,7 @@ TEST_F(Lv2Test, StateRoundTripThroughLilvKeepsProgramsNamesAndBindings)
     a.setPort("dly_time", 500.0f); // goes into program 5 at the next run
     runSilence(a);
     fx.setParameter(kNumSoundParameters + kFbck, stepValue(33, 129)); // Fbck on controller 33
-    fx.setParameter(kNumSoundParameters + kMix, 1.0f);                 // Mix unbound
+    fx.setParameter(kNumSoundParameters + kMix, 1.0f);                // Mix unbound
     const StoreView saved = viewOf(fx);
     ASSERT_EQ(saved.names[5], "my flanger");
     ASSERT_EQ(saved.values[5 * kNumSoundParameters + kDlyTime], 500.0f / 3200.0f);
@@ -307,8 +300,7 @@ public:
     {
         auto* self = static_cast<StateTable*>(h);
         auto it = self->entries.find(key);
-        if (it == self->entries.end())
-            return nullptr;
+        if (it == self->entries.end()) return nullptr;
         *size = it->second.bytes.size();
         *type = it->second.type;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
@@ -414,11 +406,13 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
         instance.setPort("rpt_inf", 1.0f);
         runSilence(instance);
         ASSERT_EQ(stepIndex(effectOf(instance).getParameter(kRptInf), 2), 1);
-        lilv_state_restore(state, instance.instance(), [](const char* symbol, void* user, const void* value,
-                                                           uint32_t size, uint32_t) {
-            if (size == sizeof(float))
-                static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
-        }, &instance, 0, nullptr);
+        lilv_state_restore(
+            state, instance.instance(),
+            [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
+                if (size == sizeof(float))
+                    static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
+            },
+            &instance, 0, nullptr);
         lilv_state_free(state);
         runSilence(instance);
         for (int p = 0; p < kNumSoundParameters; ++p) {

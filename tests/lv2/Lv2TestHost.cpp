@@ -27,20 +27,15 @@ Lv2World::Lv2World(const std::string& bundlePath) : lilvWorld(lilv_world_new())
     LilvNode* uri = lilv_new_uri(lilvWorld, kUri);
     lilvPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), uri);
     lilv_node_free(uri);
-    if (!lilvPlugin)
-        throw std::runtime_error("Tyx70 is not in " + bundlePath);
+    if (!lilvPlugin) throw std::runtime_error("Tyx70 is not in " + bundlePath);
 }
 
-Lv2World::~Lv2World()
-{
-    lilv_world_free(lilvWorld);
-}
+Lv2World::~Lv2World() { lilv_world_free(lilvWorld); }
 
 LV2_URID Lv2World::map(const char* uri)
 {
     auto it = ids.find(uri);
-    if (it != ids.end())
-        return it->second;
+    if (it != ids.end()) return it->second;
     uris.push_back(uri);
     return ids[uri] = (LV2_URID)uris.size();
 }
@@ -70,8 +65,7 @@ Lv2Instance::Lv2Instance(Lv2World& world, double sampleRate, bool withMap)
         featureList[1] = &uridUnmapFeature;
     }
     lilvInstance = lilv_plugin_instantiate(world.plugin(), sampleRate, featureList);
-    if (!lilvInstance)
-        return;
+    if (!lilvInstance) return;
     // Every control port at its default, as a host starts.
     std::vector<float> defaults(kNumPorts, 0.0f);
     lilv_plugin_get_port_ranges_float(world.plugin(), nullptr, nullptr, defaults.data());
@@ -98,20 +92,13 @@ uint32_t Lv2Instance::portIndex(const char* symbol) const
     LilvNode* s = lilv_new_string(lilvWorld.world(), symbol);
     const LilvPort* port = lilv_plugin_get_port_by_symbol(lilvWorld.plugin(), s);
     lilv_node_free(s);
-    if (!port)
-        throw std::runtime_error(std::string("no port ") + symbol);
+    if (!port) throw std::runtime_error(std::string("no port ") + symbol);
     return lilv_port_get_index(lilvWorld.plugin(), port);
 }
 
-void Lv2Instance::setPort(const char* symbol, float value)
-{
-    controls[portIndex(symbol)] = value;
-}
+void Lv2Instance::setPort(const char* symbol, float value) { controls[portIndex(symbol)] = value; }
 
-float Lv2Instance::port(const char* symbol) const
-{
-    return controls[portIndex(symbol)];
-}
+float Lv2Instance::port(const char* symbol) const { return controls[portIndex(symbol)]; }
 
 void Lv2Instance::resetSequence()
 {
@@ -151,11 +138,9 @@ void Lv2Instance::run(const float* inLeft, const float* inRight, float* outLeft,
     lilv_instance_connect_port(lilvInstance, kAudioPorts[1], const_cast<float*>(ins[1]));
     lilv_instance_connect_port(lilvInstance, kAudioPorts[2], outs[0]);
     lilv_instance_connect_port(lilvInstance, kAudioPorts[3], outs[1]);
-    if (aroundRun)
-        aroundRun(true);
+    if (aroundRun) aroundRun(true);
     lilv_instance_run(lilvInstance, frames);
-    if (aroundRun)
-        aroundRun(false);
+    if (aroundRun) aroundRun(false);
     resetSequence();
 }
 
@@ -173,8 +158,7 @@ const void* portValue(const char* symbol, void* user, uint32_t* size, uint32_t* 
 
 void setPortValue(const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
 {
-    if (size == sizeof(float))
-        static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
+    if (size == sizeof(float)) static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
 }
 
 } // namespace
@@ -182,11 +166,10 @@ void setPortValue(const char* symbol, void* user, const void* value, uint32_t si
 std::string Lv2Instance::saveState()
 {
     std::pair<Lv2Instance*, LV2_URID> user{this, lilvWorld.map(LV2_ATOM__Float)};
-    LilvState* state = lilv_state_new_from_instance(lilvWorld.plugin(), lilvInstance, lilvWorld.mapFeature(), nullptr, nullptr,
-                                                    nullptr, nullptr, portValue, &user,
+    LilvState* state = lilv_state_new_from_instance(lilvWorld.plugin(), lilvInstance, lilvWorld.mapFeature(), nullptr,
+                                                    nullptr, nullptr, nullptr, portValue, &user,
                                                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, featureList);
-    if (!state)
-        return {};
+    if (!state) return {};
     char* text = lilv_state_to_string(lilvWorld.world(), lilvWorld.mapFeature(), lilvWorld.unmapFeature(), state,
                                       "urn:tyx70:test-state", nullptr);
     std::string turtle = text ? text : "";
@@ -198,8 +181,7 @@ std::string Lv2Instance::saveState()
 void Lv2Instance::restoreState(const std::string& turtle)
 {
     LilvState* state = lilv_state_new_from_string(lilvWorld.world(), lilvWorld.mapFeature(), turtle.c_str());
-    if (!state)
-        throw std::runtime_error("lilv cannot read the state");
+    if (!state) throw std::runtime_error("lilv cannot read the state");
     lilv_state_restore(state, lilvInstance, setPortValue, this, 0, featureList);
     lilv_state_free(state);
 }

@@ -36,8 +36,7 @@ struct UiHost {
     std::vector<PortWrite> writes;
     int width = 0, height = 0;
 
-    static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
-                      const void* buffer)
+    static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
     {
         if (protocol == 0 && size == sizeof(float))
             static_cast<UiHost*>(controller)->writes.push_back({port, *static_cast<const float*>(buffer)});
@@ -55,8 +54,7 @@ class Lv2UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!displayAvailable())
-            GTEST_SKIP() << "no X display";
+        if (!displayAvailable()) GTEST_SKIP() << "no X display";
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 120, 0, 0, 0x808080);
@@ -72,8 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        if (library)
-            dlclose(library);
+        if (library) dlclose(library);
         if (display) {
             XDestroyWindow(display, parent);
             XCloseDisplay(display);
@@ -118,8 +115,7 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortTheHostHolds)
     Window root = 0, parentOfChild = 0, *children = nullptr;
     unsigned count = 0;
     XQueryTree(display, child, &root, &parentOfChild, &children, &count);
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     EXPECT_EQ(parentOfChild, parent);
 
     // Fbck's knob: press in its middle, drag 60 pixels up, release, all by
@@ -144,14 +140,11 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortTheHostHolds)
     bool done = false;
     while (std::chrono::steady_clock::now() < deadline) {
         idle->idle(ui);
-        if (!done && waitpid(child_pid, &status, WNOHANG) == child_pid)
-            done = true;
-        if (done && !host.writes.empty())
-            break;
+        if (!done && waitpid(child_pid, &status, WNOHANG) == child_pid) done = true;
+        if (done && !host.writes.empty()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!done)
-        waitpid(child_pid, &status, 0);
+    if (!done) waitpid(child_pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << drag;
     for (int i = 0; i < 5; ++i)
         idle->idle(ui);

@@ -29,22 +29,15 @@ std::string display(Tyx& effect, int p)
 void expectPortShowsDisplay(int p, float port, const std::string& text)
 {
     switch (lv2::kPortInfo[p].kind) {
-    case lv2::PortKind::Toggle:
-        EXPECT_EQ(port == 1.0f, text == "on" || text == "clk") << text;
-        break;
-    case lv2::PortKind::DelayMs:
-        EXPECT_EQ(std::atoi(text.c_str()), (int)(port + 0.5f)) << text;
-        break;
+    case lv2::PortKind::Toggle: EXPECT_EQ(port == 1.0f, text == "on" || text == "clk") << text; break;
+    case lv2::PortKind::DelayMs: EXPECT_EQ(std::atoi(text.c_str()), (int)(port + 0.5f)) << text; break;
     case lv2::PortKind::RateHz:
         EXPECT_NEAR(std::atof(text.c_str()), port, 0.0051) << text; // written with two decimals
         break;
     case lv2::PortKind::Numerator:
-    case lv2::PortKind::Denominator:
-        EXPECT_EQ((float)std::atof(text.c_str()), port) << text;
-        break;
+    case lv2::PortKind::Denominator: EXPECT_EQ((float)std::atof(text.c_str()), port) << text; break;
     case lv2::PortKind::Linear:
-    case lv2::PortKind::Blend:
-        break; // the port is the value itself (below)
+    case lv2::PortKind::Blend: break; // the port is the value itself (below)
     }
 }
 

@@ -28,8 +28,7 @@ std::vector<std::string> names;
 LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri)
 {
     auto it = ids.find(uri);
-    if (it != ids.end())
-        return it->second;
+    if (it != ids.end()) return it->second;
     names.push_back(uri);
     return ids[uri] = (LV2_URID)names.size();
 }
@@ -61,8 +60,7 @@ double timeOne(LilvWorld* world, const LilvPlugin* plugin, uint32_t block, uint3
     const LV2_Feature bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
     const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature, &bounded, nullptr};
     LilvInstance* instance = lilv_plugin_instantiate(plugin, rate, features);
-    if (!instance)
-        return -1.0;
+    if (!instance) return -1.0;
 
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);
     std::vector<float> defaults(ports, 0.0f), controls(ports, 0.0f);
@@ -109,7 +107,8 @@ double timeOne(LilvWorld* world, const LilvPlugin* plugin, uint32_t block, uint3
         // An atom output's capacity is given back before every run.
         for (auto& buffer : atoms) {
             auto* seq = reinterpret_cast<LV2_Atom_Sequence*>(buffer.data());
-            if (seq->atom.type != mapUri(nullptr, LV2_ATOM__Sequence) || seq->atom.size != sizeof(LV2_Atom_Sequence_Body)) {
+            if (seq->atom.type != mapUri(nullptr, LV2_ATOM__Sequence) ||
+                seq->atom.size != sizeof(LV2_Atom_Sequence_Body)) {
                 seq->atom.type = mapUri(nullptr, LV2_ATOM__Chunk);
                 seq->atom.size = 8192 * 8 - sizeof(LV2_Atom);
             }

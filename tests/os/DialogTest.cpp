@@ -82,9 +82,9 @@ TEST_F(DialogTest, ZenityOpenDialogGetsTheExactArgumentsAndItsAnswerIsUsed)
     FakeProgram zenity(bin, "zenity", "/home/me/banks/chosen.tyb", 0, kZenity3Help);
     ZenityFileDialog dialog;
     EXPECT_EQ(dialog.choose(loadBankRequest()), "/home/me/banks/chosen.tyb");
-    EXPECT_EQ(zenity.arguments(), (Strings{"--file-selection", "--title=Select bank to load...",
-                                           "--filename=/home/me/banks/live.tyb", "--file-filter=Tyx Banks | *.tyb",
-                                           "--file-filter=All Files | *"}));
+    EXPECT_EQ(zenity.arguments(),
+              (Strings{"--file-selection", "--title=Select bank to load...", "--filename=/home/me/banks/live.tyb",
+                       "--file-filter=Tyx Banks | *.tyb", "--file-filter=All Files | *"}));
     EXPECT_EQ(test::readFile(zenity.stdinLog), "/dev/null\n");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -127,10 +127,10 @@ TEST_F(DialogTest, TheDefaultExtensionIsAddedOnlyToASavedNameWithoutOne)
     const Case cases[] = {
         {Save, "/a/bank", "/a/bank.tyb"},
         {Save, "/a/bank.tyb", "/a/bank.tyb"},
-        {Save, "/a/bank.old", "/a/bank.old"},      // an extension of its own is kept
-        {Save, "/a.dir/bank", "/a.dir/bank.tyb"},  // a dot in the folder is not an extension
-        {Save, "/a/.hidden", "/a/.hidden.tyb"},    // nor is a leading dot
-        {Open, "/a/bank", "/a/bank"},              // an opened file is taken as it is
+        {Save, "/a/bank.old", "/a/bank.old"},     // an extension of its own is kept
+        {Save, "/a.dir/bank", "/a.dir/bank.tyb"}, // a dot in the folder is not an extension
+        {Save, "/a/.hidden", "/a/.hidden.tyb"},   // nor is a leading dot
+        {Open, "/a/bank", "/a/bank"},             // an opened file is taken as it is
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(bin);
@@ -144,7 +144,8 @@ TEST_F(DialogTest, TheDefaultExtensionIsAddedOnlyToASavedNameWithoutOne)
 
 TEST_F(DialogTest, HostileTitlesAndNamesArePassedAsOneArgumentUnchanged)
 {
-    const std::string hostile = "He said \"hi\" 'there' $(touch pwned) `touch pwned2`; touch pwned3 & | > x\nsecond line";
+    const std::string hostile =
+        "He said \"hi\" 'there' $(touch pwned) `touch pwned2`; touch pwned3 & | > x\nsecond line";
     FakeProgram zenity(bin, "zenity", "/chosen/x.tyb", 0, kZenity3Help);
     FileDialogRequest request = saveBankRequest();
     request.title = hostile;
@@ -218,8 +219,8 @@ TEST_F(DialogTest, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyIfTheUs
         size_t questions;
     };
     const Case cases[] = {
-        {work + "/mine", false, std::nullopt, 1},       // No: nothing is chosen
-        {work + "/mine", true, work + "/mine.tyb", 1},  // Yes: the existing file is chosen
+        {work + "/mine", false, std::nullopt, 1},           // No: nothing is chosen
+        {work + "/mine", true, work + "/mine.tyb", 1},      // Yes: the existing file is chosen
         {work + "/mine.tyb", false, work + "/mine.tyb", 0}, // typed whole: the dialog asked already
         {work + "/other", false, work + "/other.tyb", 0},   // nothing there to replace
     };
@@ -232,8 +233,9 @@ TEST_F(DialogTest, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyIfTheUs
         EXPECT_EQ(ZenityFileDialog().choose(saveBankRequest()), c.expected) << c.answer;
         ASSERT_EQ(messages.asked.size(), c.questions) << c.answer;
         if (c.questions) {
-            EXPECT_EQ(messages.asked[0],
-                      (FakeMessageBox::Message{"Save bank as...", "mine.tyb already exists.\nDo you want to replace it?"}));
+            EXPECT_EQ(
+                messages.asked[0],
+                (FakeMessageBox::Message{"Save bank as...", "mine.tyb already exists.\nDo you want to replace it?"}));
         }
     }
     FileDialogRequest noPrompt = saveBankRequest();
@@ -249,7 +251,8 @@ TEST_F(DialogTest, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyIfTheUs
 // The dialog as a child process beside the caller, polled until it ends.
 std::optional<std::string> waitFor(PendingFileChoice& pending)
 {
-    for (int i = 0; i < 1000 && !pending.finished(); ++i) ::usleep(5000);
+    for (int i = 0; i < 1000 && !pending.finished(); ++i)
+        ::usleep(5000);
     return pending.chosen();
 }
 
@@ -340,16 +343,16 @@ TEST_F(MessageBoxTest, AQuestionIsYesOnlyWhenTheProgramSaysYes)
         int status;
         bool yes;
     };
-    for (const Case& c : {Case{"zenity", 0, true}, Case{"zenity", 1, false}, Case{"kdialog", 0, true},
-                          Case{"kdialog", 1, false}}) {
+    for (const Case& c :
+         {Case{"zenity", 0, true}, Case{"zenity", 1, false}, Case{"kdialog", 0, true}, Case{"kdialog", 1, false}}) {
         std::filesystem::remove_all(bin);
         std::filesystem::create_directory(bin);
         FakeProgram program(bin, c.program, "", c.status, kZenity3Help);
         EXPECT_EQ(box.askYesNo("Save bank as...", "a.tyb already exists."), c.yes) << c.program << c.status;
-        const Strings expected = std::string(c.program) == "zenity"
-                                     ? Strings{"--question", "--title=Save bank as...", "--text=a.tyb already exists.",
-                                               "--no-markup"}
-                                     : Strings{"--title", "Save bank as...", "--yesno", "a.tyb already exists."};
+        const Strings expected =
+            std::string(c.program) == "zenity"
+                ? Strings{"--question", "--title=Save bank as...", "--text=a.tyb already exists.", "--no-markup"}
+                : Strings{"--title", "Save bank as...", "--yesno", "a.tyb already exists."};
         EXPECT_EQ(program.arguments(), expected);
     }
     std::filesystem::remove_all(bin);

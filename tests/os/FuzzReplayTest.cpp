@@ -14,8 +14,8 @@ void replayFolder(const std::string& folder, size_t& replayed)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         const std::string bytes = test::readFile(entry.path().string());
-        const std::string problem = fuzz::exerciseSettingsFile(
-            temp.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const std::string problem =
+            fuzz::exerciseSettingsFile(temp.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(problem, "") << entry.path();
         ++replayed;
     }

@@ -44,8 +44,8 @@ TEST(SettingsStoreLocation, FollowsXdgConfigHomeThenHome)
         ScopedEnvironment home("HOME", temp / "home");
         EXPECT_EQ(FileSettingsStore().filePath(), temp / "cfg/Tyx-auralworks/Tyx70.settings");
     }
-    for (const std::optional<std::string>& config : {std::optional<std::string>(), std::optional<std::string>(""),
-                                                     std::optional<std::string>("relative/cfg")}) {
+    for (const std::optional<std::string>& config :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/cfg")}) {
         ScopedEnvironment xdg("XDG_CONFIG_HOME", config);
         ScopedEnvironment home("HOME", temp / "home");
         EXPECT_EQ(FileSettingsStore().filePath(), temp / "home/.config/Tyx-auralworks/Tyx70.settings");
@@ -72,7 +72,8 @@ TEST_F(SettingsStoreTest, NothingIsWrittenUntilAKeyIsWritten)
 
     auto created = store.createForWrite(kProduct);
     ASSERT_NE(created, nullptr);
-    struct stat folder {}, settings {};
+    struct stat folder {
+    }, settings{};
     ASSERT_EQ(::stat((temp / "Tyx-auralworks").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     // A created key appears with its first values, so no reader finds it empty.
@@ -246,7 +247,8 @@ TEST_F(SettingsStoreTest, LongValuesAreCutToTheBufferWithoutWritingPastIt)
 const std::string kDamaged = std::string("[SOFTWARE\\Tyx-auralworks\\Tyx70]\n"
                                          "defbankfile=str:good.tyb\n"
                                          "defbankdir=str:/bad\\q escape\n"
-                                         "raw\x01" "control=str:x\n"
+                                         "raw\x01"
+                                         "control=str:x\n"
                                          "\x00\xff\xfe binary \x00 garbage\n"
                                          "overflow=dword:4294967296\n"
                                          "negative=dword:-1\n"
@@ -255,7 +257,8 @@ const std::string kDamaged = std::string("[SOFTWARE\\Tyx-auralworks\\Tyx70]\n"
                                          "unknown=bin:0102\n"
                                          "noequals\n",
                                          200) +
-                             "huge=str:" + std::string(SettingsFile::kMaxLineBytes + 10, 'h') + "\n"
+                             "huge=str:" + std::string(SettingsFile::kMaxLineBytes + 10, 'h') +
+                             "\n"
                              "[SOFTWARE\\Broken\n"
                              "lost=dword:1\n"
                              "[SOFTWARE\\Tyx-auralworks\\Tyx70\\MIDI]\n"

@@ -21,17 +21,19 @@
 
 namespace tyx::os::test {
 
+using tyx::test::readFile;
 using tyx::test::ScopedEnvironment;
 using tyx::test::TempFolder;
-using tyx::test::readFile;
 using tyx::test::writeFile;
 
 inline std::string shellQuoted(const std::string& text)
 {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -49,12 +51,22 @@ struct FakeProgram {
         : log(folder + "/" + name + ".args"), stdinLog(folder + "/" + name + ".stdin")
     {
         const std::string script = folder + "/" + name;
-        writeFile(script, "#!" + interpreter + "\n"
-                          "if [ \"$1\" = --help-all ]; then printf '%s\\n' " + shellQuoted(helpText) + "; exit 0; fi\n"
-                          "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> " + shellQuoted(log) + "\n"
-                          "/usr/bin/readlink /proc/$$/fd/0 > " + shellQuoted(stdinLog) + "\n"
-                          "printf '%s\\n' " + shellQuoted(answer) + "\n"
-                          "exit " + std::to_string(exitStatus) + "\n");
+        writeFile(script, "#!" + interpreter +
+                              "\n"
+                              "if [ \"$1\" = --help-all ]; then printf '%s\\n' " +
+                              shellQuoted(helpText) +
+                              "; exit 0; fi\n"
+                              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> " +
+                              shellQuoted(log) +
+                              "\n"
+                              "/usr/bin/readlink /proc/$$/fd/0 > " +
+                              shellQuoted(stdinLog) +
+                              "\n"
+                              "printf '%s\\n' " +
+                              shellQuoted(answer) +
+                              "\n"
+                              "exit " +
+                              std::to_string(exitStatus) + "\n");
         ::chmod(script.c_str(), 0755);
     }
 

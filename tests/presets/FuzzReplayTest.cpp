@@ -29,11 +29,9 @@ size_t replay(const char* target, const Exercise& exercise)
     size_t replayed = 0;
     for (const char* kind : {"corpus", "regressions"}) {
         const fs::path folder = fs::path(TYX_SOURCE_DIR) / "fuzz" / kind / target;
-        if (!fs::is_directory(folder))
-            continue;
+        if (!fs::is_directory(folder)) continue;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
-                continue;
+            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
             const std::string bytes = test::readFile(entry.path());
             EXPECT_EQ("", exercise(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << entry.path();
             ++replayed;
@@ -57,8 +55,7 @@ TEST(FuzzReplay, ProcessEvents)
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
     std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
-    EXPECT_GT(replay("midi_events", [&](const uint8_t* data, size_t size) {
-                  return fuzz::exerciseMidiEvents(*effect, data, size);
-              }),
+    EXPECT_GT(replay("midi_events",
+                     [&](const uint8_t* data, size_t size) { return fuzz::exerciseMidiEvents(*effect, data, size); }),
               0u);
 }

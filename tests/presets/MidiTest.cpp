@@ -32,8 +32,7 @@ struct MidiTest : ::testing::Test {
 
     Tyx& fx()
     {
-        if (!effect)
-            effect.reset(new Tyx(test::versionOnlyHost));
+        if (!effect) effect.reset(new Tyx(test::versionOnlyHost));
         return *effect;
     }
     void send(std::initializer_list<test::MidiMessage> messages)
@@ -69,7 +68,7 @@ TEST_F(MidiTest, ControllerValuesOnEveryChannel)
         unsigned char status, value;
         float expected;
     } cases[] = {
-        {0xB0, 127, 1.0f}, {0xB0, 0, 0.0f}, {0xB0, 64, 64.0f / 127.0f}, {0xBF, 64, 64.0f / 127.0f},
+        {0xB0, 127, 1.0f}, {0xB0, 0, 0.0f},    {0xB0, 64, 64.0f / 127.0f}, {0xBF, 64, 64.0f / 127.0f},
         {0xB7, 127, 1.0f}, {0xB0, 0x80, 0.0f}, // a data byte with the top bit set reads as negative: 0
     };
     for (const Case& c : cases) {

@@ -36,8 +36,8 @@ TEST(CProgram, NamesAreCutAtTwentyFourCharacters)
         const char* stored;
     } cases[] = {
         {"short", "short"},
-        {"abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},         // exactly 24
-        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwx"},   // 30
+        {"abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},       // exactly 24
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwx"}, // 30
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -114,8 +114,7 @@ TEST_F(EffectFixture, SelectionAnnouncesClockOffThenEveryValueTwice)
             v = v >= 0.5f ? 1.0f : 0.0f;
         if (j == kDlyClk) // a whole note with program 0's Num and Den, then an eighth
             edit(kDlyTime, {2000.0f / 3200.0f});
-        if (j == kDen)
-            edit(kDlyTime, {250.0f / 3200.0f});
+        if (j == kDen) edit(kDlyTime, {250.0f / 3200.0f});
         edit(j, {v, v}); // every factory value is accepted as it is
     }
     const std::vector<HostCall> edits = host.editCalls();

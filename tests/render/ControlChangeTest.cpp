@@ -25,9 +25,8 @@ struct Scheduled {
 // Deliberately out of time order; two pairs share a frame (their order must
 // stay), one falls in the tail and one on the render's last frame.
 const std::vector<Scheduled> kChanges = {
-    {250, 20, 1, 1},    {0, 109, 127, 1}, {99, 7, 64, 16}, {100, 7, 65, 1},   {250, 21, 2, 1},
-    {101, 0, 0, 2},     {1, 127, 3, 1},   {1100, 1, 9, 1}, {1202, 102, 0, 1}, {1202, 120, 127, 16},
-    {kInputFrames, 5, 5, 5},
+    {250, 20, 1, 1}, {0, 109, 127, 1}, {99, 7, 64, 16},   {100, 7, 65, 1},      {250, 21, 2, 1},         {101, 0, 0, 2},
+    {1, 127, 3, 1},  {1100, 1, 9, 1},  {1202, 102, 0, 1}, {1202, 120, 127, 16}, {kInputFrames, 5, 5, 5},
 };
 
 std::vector<ControlChange> asOptions(const std::vector<Scheduled>& changes)
@@ -96,8 +95,11 @@ INSTANTIATE_TEST_SUITE_P(RenderLibrary, ControlTimingTest, ::testing::Values(1, 
 TEST(ControlSchedule, TimesGoToTheNearestFrameAndChangesAfterTheEndAreCounted)
 {
     // 0.7 s at 44.1 kHz is frame 30870, though 0.7 * 44100 computes as 30869.999999999996.
-    const ControlSchedule schedule({{0.7, 1, 1, 1}, {2.0 / 44100.0, 2, 2, 1}, {0.4999 / 44100.0, 3, 3, 1},
-                                    {10.0, 4, 4, 1}, {10.0 + 1.0 / 44100.0, 5, 5, 1}},
+    const ControlSchedule schedule({{0.7, 1, 1, 1},
+                                    {2.0 / 44100.0, 2, 2, 1},
+                                    {0.4999 / 44100.0, 3, 3, 1},
+                                    {10.0, 4, 4, 1},
+                                    {10.0 + 1.0 / 44100.0, 5, 5, 1}},
                                    44100.0);
     ASSERT_EQ(schedule.size(), 5u);
     EXPECT_EQ(schedule.frameOf(0), 0u);

@@ -206,8 +206,8 @@ TEST(ProgramFile, ShippedFactoryBankReads)
     EXPECT_EQ(programs[6].name, "wow tape");
     EXPECT_EQ(programs[16].name, "16th slapback");
     EXPECT_EQ(programs[0].values[3], 0.624961f); // *init's DlyTime
-    EXPECT_EQ(programs[6].values[12], 0.5f);                              // wow tape's Rate
-    EXPECT_EQ(programs[1].values[6], 0.9975f);                            // wiper's Fbck
+    EXPECT_EQ(programs[6].values[12], 0.5f);     // wow tape's Rate
+    EXPECT_EQ(programs[1].values[6], 0.9975f);   // wiper's Fbck
 }
 
 struct FindCase {
@@ -244,9 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FindCase{"0", 0, ""}, FindCase{"16", 16, ""}, FindCase{"007", 7, ""},
                       FindCase{"12", 12, ""}, // digits are an index, never a name
                       FindCase{"17", -1, "program 17 is outside 0..16"},
-                      FindCase{"99999999999999999999", -1, "outside 0..16"},
-                      FindCase{"Program 2", 2, ""}, FindCase{"program 2", 2, ""}, FindCase{"Echo", 3, ""},
-                      FindCase{"ECHO", 4, ""}, FindCase{"echo", -1, "ambiguous in 'x.tyb': it matches 3 \"Echo\" 4 \"ECHO\""},
+                      FindCase{"99999999999999999999", -1, "outside 0..16"}, FindCase{"Program 2", 2, ""},
+                      FindCase{"program 2", 2, ""}, FindCase{"Echo", 3, ""}, FindCase{"ECHO", 4, ""},
+                      FindCase{"echo", -1, "ambiguous in 'x.tyb': it matches 3 \"Echo\" 4 \"ECHO\""},
                       FindCase{"Wow Tape", 6, ""}, FindCase{"WOW TAPE", -1, "ambiguous"}, FindCase{"Slap", 7, ""},
                       FindCase{"slap", -1, "ambiguous"}, FindCase{"Program 2 ", -1, "no program named 'Program 2 '"},
                       FindCase{"nothing", -1, "no program named 'nothing' in 'x.tyb'"}));

@@ -62,20 +62,19 @@ TEST_P(ProgramSourceTest, FileValuesInIndexOrderAfterOpenBeforeResumeThenSetOver
     ProgramRecord& chosen = programs[c.bank ? 11 : 0];
     chosen.values[8] = 1.5f; // stored clamped, as the plug-in's loader does
     const std::string file = scratch / (c.bank ? "bank.tyb" : "preset.tyx");
-    writeFile(file, programFileBytes(c.identifier, c.bank ? ProgramFile::kBankKind : ProgramFile::kPresetKind,
-                                     programs));
+    writeFile(file,
+              programFileBytes(c.identifier, c.bank ? ProgramFile::kBankKind : ProgramFile::kPresetKind, programs));
     std::string error;
     const std::string input = scratch / "in.wav";
     ASSERT_TRUE(AudioFile::save(input, patternSignal(kRate, 2, 200), AudioFile::SampleFormat::Float, error));
 
     std::vector<std::string> args;
     for (std::string arg : c.args) {
-        if (const size_t at = arg.find("FILE"); at != std::string::npos)
-            arg.replace(at, 4, file);
+        if (const size_t at = arg.find("FILE"); at != std::string::npos) arg.replace(at, 4, file);
         args.push_back(arg);
     }
-    args.insert(args.end(), {"--set", "Gain=0.75", "--set", "Extra 17=0.25", "--tail", "0", input,
-                             (scratch / "out.wav")});
+    args.insert(args.end(),
+                {"--set", "Gain=0.75", "--set", "Extra 17=0.25", "--tail", "0", input, (scratch / "out.wav")});
     const AppRun run = runApp(args);
     ASSERT_EQ(run.status, 0);
     const FixtureLog& log = *run.log;
@@ -100,11 +99,12 @@ TEST_P(ProgramSourceTest, FileValuesInIndexOrderAfterOpenBeforeResumeThenSetOver
 
 INSTANTIATE_TEST_SUITE_P(
     RenderApp, ProgramSourceTest,
-    ::testing::Values(SourceCase{"Preset", "07xT", {"--preset", "FILE"}, false},
-                      SourceCase{"PresetOtherByteOrder", "Tx70", {"--preset=FILE"}, false},
-                      SourceCase{"BankByIndex", "07xT", {"--bank", "FILE", "--program", "11"}, true},
-                      SourceCase{"BankOtherByteOrderByName", "Tx70", {"--bank", "FILE", "--program", "Program 11"}, true},
-                      SourceCase{"BankByNameIgnoringCase", "07xT", {"--program", "PROGRAM 11", "--bank", "FILE"}, true}),
+    ::testing::Values(
+        SourceCase{"Preset", "07xT", {"--preset", "FILE"}, false},
+        SourceCase{"PresetOtherByteOrder", "Tx70", {"--preset=FILE"}, false},
+        SourceCase{"BankByIndex", "07xT", {"--bank", "FILE", "--program", "11"}, true},
+        SourceCase{"BankOtherByteOrderByName", "Tx70", {"--bank", "FILE", "--program", "Program 11"}, true},
+        SourceCase{"BankByNameIgnoringCase", "07xT", {"--program", "PROGRAM 11", "--bank", "FILE"}, true}),
     [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.label); });
 
 TEST(RenderApp, ControlChangesFromTheCommandLineReachTheirBlocks)

@@ -74,8 +74,8 @@ TEST_P(BlockSizeTest, KnownResultWithTailAndHostLifecycle)
     for (long long b = 0; b + 1 < log.blockCount && b < FixtureLog::kMaxBlocks; ++b)
         ASSERT_EQ(log.blocks[b].frames, blockSize) << "block " << b;
 
-    const int expectedOrder[] = {effOpen, effSetSampleRate, effSetBlockSize, effMainsChanged, effMainsChanged,
-                                 effClose};
+    const int expectedOrder[] = {effOpen,         effSetSampleRate, effSetBlockSize,
+                                 effMainsChanged, effMainsChanged,  effClose};
     ASSERT_EQ(log.eventCount, 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(log.events[i].opcode, expectedOrder[i]) << "event " << i;

@@ -42,8 +42,7 @@ std::string writeInput(const TempFolder& scratch, const AudioBuffer& signal, con
 bool pngSize(const std::string& path, uint32_t& width, uint32_t& height)
 {
     const std::string data = readFile(path);
-    if (data.size() < 24 || data.compare(1, 3, "PNG") != 0 || data.compare(12, 4, "IHDR") != 0)
-        return false;
+    if (data.size() < 24 || data.compare(1, 3, "PNG") != 0 || data.compare(12, 4, "IHDR") != 0) return false;
     auto big = [&](size_t at) {
         return (uint32_t)(uint8_t)data[at] << 24 | (uint32_t)(uint8_t)data[at + 1] << 16 |
                (uint32_t)(uint8_t)data[at + 2] << 8 | (uint32_t)(uint8_t)data[at + 3];
@@ -94,8 +93,8 @@ TEST_P(OutputFormatTest, FormatFollowsTheExtensionAndKeepsTheRate)
     TempFolder scratch;
     const AudioBuffer signal = patternSignal(32000.0, 2, 4000);
     const std::string output = scratch / (std::string("out.") + c.extension);
-    const ToolRun run = runRender(
-        {"--plugin", FIXTURE_STEREO, "--tail", "0", "--quiet", writeInput(scratch, signal), output}, scratch);
+    const ToolRun run =
+        runRender({"--plugin", FIXTURE_STEREO, "--tail", "0", "--quiet", writeInput(scratch, signal), output}, scratch);
     ASSERT_TRUE(run.exited);
     ASSERT_EQ(run.status, 0) << run.err;
     const AudioBuffer rendered = readAudio(output);
@@ -142,8 +141,8 @@ TEST(RenderTool, ListShowsStringsParametersAndPrograms)
     for (const char* expected :
          {"effect:   Fixture Gain", "vendor:   Tyx70 tests",
           "Fixture Gain - a product string that runs well past the sixty-four bytes the interface names for it",
-          "A parameter name far longer than the eight characters hosts promise", "Gain", "\"x\"", "0.500",
-          "Probe", "programs: 2, current 0 \"Unity\"", "Quiet", "2 in, 2 out", "'Tfx2'"})
+          "A parameter name far longer than the eight characters hosts promise", "Gain", "\"x\"", "0.500", "Probe",
+          "programs: 2, current 0 \"Unity\"", "Quiet", "2 in, 2 out", "'Tfx2'"})
         EXPECT_NE(run.out.find(expected), std::string::npos) << "missing: " << expected << "\n" << run.out;
 }
 
@@ -182,10 +181,14 @@ class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 // The files an error case may name, written into scratch.
 std::map<std::string, std::string> errorCaseFiles(const TempFolder& scratch)
 {
-    std::map<std::string, std::string> paths = {
-        {"IN", writeInput(scratch, patternSignal(44100.0, 2, 1000))}, {"OUT", scratch / "out.wav"},
-        {"TEXT", scratch / "notes.txt"}, {"DIR", scratch / "folder.tyb"}, {"BANK", scratch / "bank.tyb"},
-        {"PRESET", scratch / "preset.tyx"}, {"SHORT", scratch / "short.tyb"}, {"NAN", scratch / "nan.tyb"}};
+    std::map<std::string, std::string> paths = {{"IN", writeInput(scratch, patternSignal(44100.0, 2, 1000))},
+                                                {"OUT", scratch / "out.wav"},
+                                                {"TEXT", scratch / "notes.txt"},
+                                                {"DIR", scratch / "folder.tyb"},
+                                                {"BANK", scratch / "bank.tyb"},
+                                                {"PRESET", scratch / "preset.tyx"},
+                                                {"SHORT", scratch / "short.tyb"},
+                                                {"NAN", scratch / "nan.tyb"}};
     std::ofstream(paths["TEXT"]) << "not audio, not a plug-in\n";
     std::filesystem::create_directory(paths["DIR"]);
     std::vector<ProgramRecord> programs = samplePrograms(17);
@@ -240,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TailNegative", {"--plugin", kStereo, "--tail", "-1", "IN", "OUT"}, "--tail"},
         ErrorCase{"WarmUpTooLong", {"--plugin", kStereo, "--warmup", "61", "IN", "OUT"}, "--warmup"},
         ErrorCase{"PlotSizeBad", {"--plugin", kStereo, "--plot-size", "10x10", "IN", "OUT"}, "--plot-size"},
-        ErrorCase{"PlotFolderMissing", {"--plugin", kStereo, "--plot", "/nonexistent/p.png", "IN", "OUT"},
+        ErrorCase{"PlotFolderMissing",
+                  {"--plugin", kStereo, "--plot", "/nonexistent/p.png", "IN", "OUT"},
                   "cannot write plot"},
         ErrorCase{"UnknownOption", {"--plugin", kStereo, "--loud", "IN", "OUT"}, "unknown option"},
         ErrorCase{"MissingOutputArgument", {"--plugin", kStereo, "IN"}, "no output file"},
@@ -255,52 +259,67 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ListOfNonPlugin", {"--plugin", BROKEN_BAD_MAGIC, "--list"}, "'VstP' magic"},
         ErrorCase{"BenchOfNonPlugin", {"--plugin", BROKEN_NO_ENTRY, "--bench"}, "neither VSTPluginMain nor main"},
         // Program files: refused before the plug-in is loaded.
-        ErrorCase{"PresetMissing", {"--plugin", kWide, "--preset", "/nonexistent/p.tyx", "IN", "OUT"},
+        ErrorCase{"PresetMissing",
+                  {"--plugin", kWide, "--preset", "/nonexistent/p.tyx", "IN", "OUT"},
                   "cannot read preset '/nonexistent/p.tyx': No such file or directory"},
         ErrorCase{"PresetIsAFolder", {"--plugin", kWide, "--preset", "DIR", "IN", "OUT"}, "cannot read preset"},
-        ErrorCase{"PresetIsText", {"--plugin", kWide, "--preset", "TEXT", "IN", "OUT"},
+        ErrorCase{"PresetIsText",
+                  {"--plugin", kWide, "--preset", "TEXT", "IN", "OUT"},
                   "is not a Tyx70 preset file: it starts with 'not ', not '07xT'"},
-        ErrorCase{"BankGivenAsPreset", {"--plugin", kWide, "--preset", "BANK", "IN", "OUT"},
-                  "is a bank file, not a preset"},
-        ErrorCase{"PresetGivenAsBank", {"--plugin", kWide, "--bank", "PRESET", "--program", "0", "IN", "OUT"},
+        ErrorCase{
+            "BankGivenAsPreset", {"--plugin", kWide, "--preset", "BANK", "IN", "OUT"}, "is a bank file, not a preset"},
+        ErrorCase{"PresetGivenAsBank",
+                  {"--plugin", kWide, "--bank", "PRESET", "--program", "0", "IN", "OUT"},
                   "is a preset file, not a bank"},
-        ErrorCase{"BankCutShort", {"--plugin", kWide, "--bank", "SHORT", "--program", "0", "IN", "OUT"},
+        ErrorCase{"BankCutShort",
+                  {"--plugin", kWide, "--bank", "SHORT", "--program", "0", "IN", "OUT"},
                   "cut short: 1636 bytes, but a bank file is 1637 bytes"},
-        ErrorCase{"BankWithNaN", {"--plugin", kWide, "--bank", "NAN", "--program", "0", "IN", "OUT"},
+        ErrorCase{"BankWithNaN",
+                  {"--plugin", kWide, "--bank", "NAN", "--program", "0", "IN", "OUT"},
                   "program 16 \"Program 16\", parameter 17 holds NaN"},
         ErrorCase{"BankWithNaNListed", {"--plugin", kWide, "--bank", "NAN", "--list"}, "holds NaN"},
-        ErrorCase{"ProgramOutOfRange", {"--plugin", kWide, "--bank", "BANK", "--program", "17", "IN", "OUT"},
+        ErrorCase{"ProgramOutOfRange",
+                  {"--plugin", kWide, "--bank", "BANK", "--program", "17", "IN", "OUT"},
                   "program 17 is outside 0..16"},
-        ErrorCase{"ProgramUnknown", {"--plugin", kWide, "--bank", "BANK", "--program", "Nope", "IN", "OUT"},
+        ErrorCase{"ProgramUnknown",
+                  {"--plugin", kWide, "--bank", "BANK", "--program", "Nope", "IN", "OUT"},
                   "no program named 'Nope'"},
-        ErrorCase{"ProgramEmpty", {"--plugin", kWide, "--bank", "BANK", "--program=", "IN", "OUT"},
+        ErrorCase{"ProgramEmpty",
+                  {"--plugin", kWide, "--bank", "BANK", "--program=", "IN", "OUT"},
                   "--program needs an index or a name"},
         ErrorCase{"ProgramWithoutBank", {"--plugin", kWide, "--program", "3", "IN", "OUT"}, "give one with --bank"},
-        ErrorCase{"ProgramWithPreset", {"--plugin", kWide, "--preset", "PRESET", "--program", "3", "IN", "OUT"},
+        ErrorCase{"ProgramWithPreset",
+                  {"--plugin", kWide, "--preset", "PRESET", "--program", "3", "IN", "OUT"},
                   "a --preset holds one program"},
         ErrorCase{"BankWithoutProgram", {"--plugin", kWide, "--bank", "BANK", "IN", "OUT"}, "--bank needs --program"},
-        ErrorCase{"BenchBankWithoutProgram", {"--plugin", kWide, "--bank", "BANK", "--bench"}, "--bank needs --program"},
-        ErrorCase{"PresetAndBank", {"--plugin", kWide, "--preset", "PRESET", "--bank", "BANK", "--program", "0", "IN",
-                                    "OUT"},
+        ErrorCase{
+            "BenchBankWithoutProgram", {"--plugin", kWide, "--bank", "BANK", "--bench"}, "--bank needs --program"},
+        ErrorCase{"PresetAndBank",
+                  {"--plugin", kWide, "--preset", "PRESET", "--bank", "BANK", "--program", "0", "IN", "OUT"},
                   "choose one of --preset and --bank"},
-        ErrorCase{"PluginWithTooFewParameters", {"--plugin", kStereo, "--preset", "PRESET", "IN", "OUT"},
+        ErrorCase{"PluginWithTooFewParameters",
+                  {"--plugin", kStereo, "--preset", "PRESET", "IN", "OUT"},
                   "has 6 parameters; a Tyx70 program sets 18"},
         // Control changes.
-        ErrorCase{"CcTwoFields", {"--plugin", kWide, "--cc", "1:7", "IN", "OUT"}, "--cc needs SECONDS:CONTROLLER:VALUE"},
+        ErrorCase{
+            "CcTwoFields", {"--plugin", kWide, "--cc", "1:7", "IN", "OUT"}, "--cc needs SECONDS:CONTROLLER:VALUE"},
         ErrorCase{"CcFiveFields", {"--plugin", kWide, "--cc", "1:7:0:1:1", "IN", "OUT"}, "--cc needs SECONDS"},
         ErrorCase{"CcTimeNotANumber", {"--plugin", kWide, "--cc", "soon:7:0", "IN", "OUT"}, "the time needs seconds"},
         ErrorCase{"CcTimeNegative", {"--plugin", kWide, "--cc", "-0.5:7:0", "IN", "OUT"}, "the time needs seconds"},
         ErrorCase{"CcTimeInfinite", {"--plugin", kWide, "--cc", "inf:7:0", "IN", "OUT"}, "the time needs seconds"},
         ErrorCase{"CcTimeNaN", {"--plugin", kWide, "--cc", "nan:7:0", "IN", "OUT"}, "the time needs seconds"},
         ErrorCase{"CcTimeEmpty", {"--plugin", kWide, "--cc", ":7:0", "IN", "OUT"}, "the time needs seconds"},
-        ErrorCase{"CcControllerTooHigh", {"--plugin", kWide, "--cc", "1:128:0", "IN", "OUT"},
+        ErrorCase{"CcControllerTooHigh",
+                  {"--plugin", kWide, "--cc", "1:128:0", "IN", "OUT"},
                   "--cc 1:128:0: the controller needs a whole number from 0 to 127, got '128'"},
         ErrorCase{"CcControllerNegative", {"--plugin", kWide, "--cc", "1:-1:0", "IN", "OUT"}, "the controller needs"},
         ErrorCase{"CcControllerEmpty", {"--plugin", kWide, "--cc", "1::0", "IN", "OUT"}, "the controller needs"},
-        ErrorCase{"CcValueTooHigh", {"--plugin", kWide, "--cc", "1:7:128", "IN", "OUT"},
+        ErrorCase{"CcValueTooHigh",
+                  {"--plugin", kWide, "--cc", "1:7:128", "IN", "OUT"},
                   "the value needs a whole number from 0 to 127, got '128'"},
         ErrorCase{"CcValueFraction", {"--plugin", kWide, "--cc", "1:7:1.5", "IN", "OUT"}, "the value needs"},
-        ErrorCase{"CcChannelZero", {"--plugin", kWide, "--cc", "1:7:0:0", "IN", "OUT"},
+        ErrorCase{"CcChannelZero",
+                  {"--plugin", kWide, "--cc", "1:7:0:0", "IN", "OUT"},
                   "the channel needs a whole number from 1 to 16, got '0'"},
         ErrorCase{"CcChannelTooHigh", {"--plugin", kWide, "--cc", "1:7:0:17", "IN", "OUT"}, "the channel needs"},
         ErrorCase{"CcChannelEmpty", {"--plugin", kWide, "--cc", "1:7:0:", "IN", "OUT"}, "the channel needs"}),
@@ -317,7 +336,8 @@ TEST(RenderTool, ListWithABankShowsItsProgramsAndTheChosenValues)
     EXPECT_NE(names.out.find("Extra 7          \"\"       0.000000"), std::string::npos) << names.out;
 
     // Program 2's value of parameter 7 is (2 * 18 + 7 + 1) / 1024 = 0.04296875.
-    const ToolRun chosen = runRender({"--plugin", kWide, "--bank", files.at("BANK"), "--program", "2", "--list"}, scratch);
+    const ToolRun chosen =
+        runRender({"--plugin", kWide, "--bank", files.at("BANK"), "--program", "2", "--list"}, scratch);
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_NE(chosen.out.find("Extra 7          \"\"       0.042969"), std::string::npos) << chosen.out;
 }
@@ -334,7 +354,8 @@ TEST(RenderTool, ControlChangeWarnings)
         {kStereo, {"--cc", "0:7:1"}, "warning: the plug-in does not say it receives MIDI"},
         {kWide, {"--cc", "0:7:1"}, nullptr},
         {kWide, {"--cc", "0.029875:7:1"}, nullptr}, // frame 239: the last of the render
-        {kWide, {"--cc", "0.03125:7:1", "--cc", "0:7:1"},
+        {kWide,
+         {"--cc", "0.03125:7:1", "--cc", "0:7:1"},
          "warning: 1 control change falls at or after the end (0.030 s) and is not sent"},
         {kWide, {"--cc", "1:7:1", "--cc", "2:7:1"}, "warning: 2 control changes fall"},
     };
@@ -374,8 +395,7 @@ TEST(RenderTool, DefaultPluginIsTyx70BesideTheExecutable)
 
     const ToolRun missing = runProgram(copy, {input, scratch / "out.wav"}, scratch);
     EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.err.find("no plug-in at '" + (scratch / "Tyx70.so") + "'"), std::string::npos)
-        << missing.err;
+    EXPECT_NE(missing.err.find("no plug-in at '" + (scratch / "Tyx70.so") + "'"), std::string::npos) << missing.err;
 
     std::filesystem::copy_file(FIXTURE_STEREO, scratch / "Tyx70.so");
     const ToolRun found = runProgram(copy, {"--list"}, scratch);

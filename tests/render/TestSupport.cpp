@@ -68,8 +68,7 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
+    if (spawned != 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.exited = WIFEXITED(status);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using tyx::test::TempFolder;
 using tyx::test::readFile;
+using tyx::test::TempFolder;
 using tyx::test::writeFile;
 
 struct ToolRun {

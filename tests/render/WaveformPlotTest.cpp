@@ -39,7 +39,8 @@ void makeSignals(AudioBuffer& input, AudioBuffer& output)
     const size_t delay = 2400;
     for (size_t c = 0; c < 2; ++c)
         for (size_t n = 0; n < frames; ++n)
-            output.channels[c][n] = 0.6f * input.channels[c][n] + (n >= delay ? 0.4f * input.channels[c][n - delay] : 0.0f);
+            output.channels[c][n] =
+                0.6f * input.channels[c][n] + (n >= delay ? 0.4f * input.channels[c][n - delay] : 0.0f);
 }
 
 TEST(WaveformPlotTest, DrawsTheGoldenPicture)
@@ -63,8 +64,7 @@ TEST(WaveformPlotTest, DrawsTheGoldenPicture)
     for (size_t i = 0; i < plot.pixels().size(); ++i)
         differing += plot.pixels()[i] != expected[i];
     stbi_image_free(expected);
-    if (differing != 0)
-        plot.save("waveform-plot.actual.png", error);
+    if (differing != 0) plot.save("waveform-plot.actual.png", error);
     EXPECT_EQ(differing, 0u) << "see waveform-plot.actual.png";
 }
 

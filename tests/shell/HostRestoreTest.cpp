@@ -33,16 +33,27 @@ struct SavedState {
 // Non-default settings of every continuous parameter, a note value for the
 // clock, and a few controller bindings.
 const std::vector<std::pair<int, float>> kBase = {
-    {kInput, 0.6f},   {kOutput, 0.45f},   {kMix, 0.4f},  {kDlyTime, 0.2084f}, {kFbck, 0.55f},
-    {kManVCO, 0.55f}, {kDepth, 0.2f},     {kWaveform, 0.3f}, {kRate, 0.4f},   {kNum, 0.3f},
-    {kDen, 0.27f},    {18 + kFbck, stepValue(7, 129)}, {18 + kMix, 1.0f},      {18 + kDen, stepValue(20, 129)},
+    {kInput, 0.6f},    {kOutput, 0.45f},
+    {kMix, 0.4f},      {kDlyTime, 0.2084f},
+    {kFbck, 0.55f},    {kManVCO, 0.55f},
+    {kDepth, 0.2f},    {kWaveform, 0.3f},
+    {kRate, 0.4f},     {kNum, 0.3f},
+    {kDen, 0.27f},     {18 + kFbck, stepValue(7, 129)},
+    {18 + kMix, 1.0f}, {18 + kDen, stepValue(20, 129)},
 };
 
 using test::kOff;
 using test::kOn;
 
 const SavedState kStates[] = {
-    {"all switches off", {{kDlyx2, kOff}, {kDlyInv, kOff}, {kHiCut, kOff}, {kFbInv, kOff}, {kRptInf, kOff}, {kPower, kOn}, {kDlyClk, kOff}}},
+    {"all switches off",
+     {{kDlyx2, kOff},
+      {kDlyInv, kOff},
+      {kHiCut, kOff},
+      {kFbInv, kOff},
+      {kRptInf, kOff},
+      {kPower, kOn},
+      {kDlyClk, kOff}}},
     {"Dlyx2", {{kDlyx2, kOn}}},
     {"DlyInv", {{kDlyInv, kOn}}},
     {"HiCut", {{kHiCut, kOn}}},
@@ -181,8 +192,7 @@ TEST_P(HostRestore, RestoredInstanceEqualsTheSavedOne)
                 restored.start();
             } else if (index == kChanged) {
                 for (int i = 0; i < kNumParameters; ++i)
-                    if (project[i] != fresh[i])
-                        restored.effect->setParameter(i, project[i]);
+                    if (project[i] != fresh[i]) restored.effect->setParameter(i, project[i]);
             } else {
                 restored.effect->setParameter(index, project[index]);
             }

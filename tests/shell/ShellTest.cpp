@@ -20,9 +20,9 @@ TEST(Quantiser, StepIndexCases)
         int count;
         int index;
     } cases[] = {
-        {0.5f, 2, 1},      {0.4999f, 2, 0},  {1.0f, 13, 12},  {0.0f, 5, 0},     {1.0f, 2, 1},
-        {0.25f, 2, 0},     {0.75f, 2, 1},    {0.3f, 5, 1},    {0.423077f, 13, 5}, {1.0f, 129, 128},
-        {0.5f, 129, 64},   {-0.5f, 2, 0},    {2.0f, 13, 12},  {NAN, 5, 0},      {1.0f, 130, 129},
+        {0.5f, 2, 1},    {0.4999f, 2, 0}, {1.0f, 13, 12}, {0.0f, 5, 0},       {1.0f, 2, 1},
+        {0.25f, 2, 0},   {0.75f, 2, 1},   {0.3f, 5, 1},   {0.423077f, 13, 5}, {1.0f, 129, 128},
+        {0.5f, 129, 64}, {-0.5f, 2, 0},   {2.0f, 13, 12}, {NAN, 5, 0},        {1.0f, 130, 129},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.index, stepIndex(c.value, c.count)) << c.value << " of " << c.count;
@@ -65,8 +65,8 @@ TEST_F(ShellTest, HostTempoAndPositionReachTheClock)
 {
     effect->setSampleRate(44100.0f);
     effect->resume();
-    effect->setParameter(kNum, 0.0f);      // 1
-    effect->setParameter(kDen, 0.25f);     // 4: a quarter note
+    effect->setParameter(kNum, 0.0f);  // 1
+    effect->setParameter(kDen, 0.25f); // 4: a quarter note
     effect->setParameter(kDlyClk, 1.0f);
     float left[64] = {}, right[64] = {};
     float* io[2] = {left, right};
@@ -95,8 +95,7 @@ TEST_F(ShellTest, TheClocksDelayIsToldToTheHost)
         std::vector<float> told;
         for (const tyx::test::HostCall& call : host.editCalls()) {
             EXPECT_EQ(call.opcode, audioMasterAutomate) << "no edit gesture from the host's own change";
-            if (call.index == kDlyTime)
-                told.push_back(call.opt);
+            if (call.index == kDlyTime) told.push_back(call.opt);
         }
         host.calls.clear();
         return told;
@@ -106,7 +105,7 @@ TEST_F(ShellTest, TheClocksDelayIsToldToTheHost)
     toldDelays();
     effect->setParameter(kDlyClk, 1.0f);
     EXPECT_EQ(toldDelays(), std::vector<float>{500.0f / 3200.0f}); // a quarter at 120 BPM
-    effect->setParameter(kDen, 0.17f); // 3
+    effect->setParameter(kDen, 0.17f);                             // 3
     EXPECT_EQ(toldDelays(), std::vector<float>{2000.0f / 3.0f / 3200.0f});
     effect->setParameter(kDlyTime, 0.9f); // ignored in clock mode: the host is put right
     EXPECT_EQ(toldDelays(), std::vector<float>{2000.0f / 3.0f / 3200.0f});

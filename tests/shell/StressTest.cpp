@@ -30,8 +30,7 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 {
     thread_local VstTimeInfo time;
     switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
+    case audioMasterVersion: return 2400;
     case audioMasterGetTime:
         std::memset(&time, 0, sizeof time);
         time.tempo = kHostTempo;
@@ -39,8 +38,7 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
         time.sampleRate = 44100.0;
         time.flags = kVstTempoValid | kVstPpqPosValid;
         return reinterpret_cast<VstIntPtr>(&time);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -102,8 +100,7 @@ TEST(Stress, AudioAutomationAndInterfaceThreadsTogether)
                 left[i] = right[i] = (float)(int32_t)next(seed) * 2e-10f;
             effect->processReplacing(io, io, 256);
             for (int i = 0; i < 256; ++i)
-                if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                    allFinite = false;
+                if (!std::isfinite(left[i]) || !std::isfinite(right[i])) allFinite = false;
         }
     });
     std::thread automation([&] {
@@ -123,12 +120,9 @@ TEST(Stress, AudioAutomationAndInterfaceThreadsTogether)
         effect->setParameter(index, value);
         effect->getParameterDisplay(index, text);
         (void)effect->getDisplayState();
-        if (round % 200 == 0)
-            effect->selectProgram((round / 200) % kNumPrograms);
-        if (round % 300 == 0)
-            effect->setTempo(value);
-        if (round % 10 == 0)
-            effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+        if (round % 200 == 0) effect->selectProgram((round / 200) % kNumPrograms);
+        if (round % 300 == 0) effect->setTempo(value);
+        if (round % 10 == 0) effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
     }
     stop = true;
     audio.join();

@@ -19,8 +19,7 @@ class MidiEventList {
 public:
     explicit MidiEventList(std::initializer_list<MidiMessage> messages)
         : MidiEventList(std::vector<MidiMessage>(messages))
-    {
-    }
+    {}
     explicit MidiEventList(const std::vector<MidiMessage>& messages)
     {
         for (const MidiMessage& m : messages) {
@@ -37,7 +36,8 @@ public:
         list = reinterpret_cast<VstEvents*>(storage.data());
         list->numEvents = static_cast<VstInt32>(midi.size());
         VstEvent** entries = list->events;
-        for (size_t i = 0; i < midi.size(); ++i) entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+        for (size_t i = 0; i < midi.size(); ++i)
+            entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     }
     MidiEventList(const MidiEventList&) = delete;
     MidiEventList& operator=(const MidiEventList&) = delete;

@@ -24,14 +24,13 @@ public:
     RecordingHost() { makeCurrent(); }
     ~RecordingHost()
     {
-        if (current() == this)
-            current() = nullptr;
+        if (current() == this) current() = nullptr;
     }
 
     void makeCurrent() { current() = this; }
 
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt)
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt)
     {
         RecordingHost* host = current();
         return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
@@ -55,8 +54,7 @@ public:
     {
         std::vector<HostCall> result;
         for (const HostCall& call : calls)
-            if (call.opcode == opcode)
-                result.push_back(call);
+            if (call.opcode == opcode) result.push_back(call);
         return result;
     }
 
@@ -81,11 +79,9 @@ private:
     VstIntPtr answer(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
         calls.push_back({opcode, index, value, opt});
-        if (onCall)
-            onCall(opcode);
+        if (onCall) onCall(opcode);
         switch (opcode) {
-        case audioMasterVersion:
-            return version;
+        case audioMasterVersion: return version;
         case audioMasterPinConnected: {
             const bool output = value != 0;
             const bool connected = index == 0 || (output ? rightOutputConnected : rightInputConnected);
@@ -93,8 +89,7 @@ private:
         }
         case audioMasterGetTime:
             ++timeRequests;
-            if (!givesTime)
-                return 0;
+            if (!givesTime) return 0;
             std::memset(&time, 0, sizeof time);
             time.sampleRate = 44100.0;
             time.tempo = tempo;
@@ -102,11 +97,9 @@ private:
             time.flags = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
             return reinterpret_cast<VstIntPtr>(&time);
         case audioMasterCanDo:
-            if (ptr && std::strcmp(static_cast<const char*>(ptr), "sendVstMidiEvent") == 0)
-                return sendsMidi;
+            if (ptr && std::strcmp(static_cast<const char*>(ptr), "sendVstMidiEvent") == 0) return sendsMidi;
             return 0;
-        default:
-            return 0;
+        default: return 0;
         }
     }
 

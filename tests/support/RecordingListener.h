@@ -36,7 +36,8 @@ public:
     std::vector<float> values() const
     {
         std::vector<float> out;
-        for (const Notification& n : notifications) out.push_back(n.value);
+        for (const Notification& n : notifications)
+            out.push_back(n.value);
         return out;
     }
 

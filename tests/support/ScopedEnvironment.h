@@ -14,13 +14,17 @@ public:
     ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name(name)
     {
         if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnvironment()
     {
-        if (previous) ::setenv(name.c_str(), previous->c_str(), 1);
-        else ::unsetenv(name.c_str());
+        if (previous)
+            ::setenv(name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;

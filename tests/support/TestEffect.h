@@ -11,8 +11,7 @@ class TestEffect : public AudioEffectX {
 public:
     explicit TestEffect(VstInt32 programs = 1, VstInt32 parameters = 4)
         : AudioEffectX(RecordingHost::callback, programs, parameters)
-    {
-    }
+    {}
     void processReplacing(float**, float**, VstInt32) override {}
 };
 

@@ -262,7 +262,8 @@ bool writeSnapshot(Plugin& plugin, const std::string& path)
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     std::fprintf(file, "P6\n870 101\n255\n");
-    for (size_t i = 0; i < rgba.size(); i += 4) std::fwrite(&rgba[i], 1, 3, file);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        std::fwrite(&rgba[i], 1, 3, file);
     return std::fclose(file) == 0;
 }
 
@@ -275,7 +276,8 @@ struct Resources {
 BOOL CALLBACK countWindow(HWND window, LPARAM count)
 {
     ++*reinterpret_cast<int*>(count);
-    EnumChildWindows(window, [](HWND, LPARAM n) -> BOOL { return ++*reinterpret_cast<int*>(n), TRUE; }, count);
+    EnumChildWindows(
+        window, [](HWND, LPARAM n) -> BOOL { return ++*reinterpret_cast<int*>(n), TRUE; }, count);
     return TRUE;
 }
 
@@ -352,7 +354,8 @@ void openCloseRounds(Plugin& plugin, HWND host)
     std::vector<uint8_t> rgba(870 * 101 * 4);
     EditorSnapshot shot{870, 101, rgba.data()};
     const double headless = seconds();
-    for (int i = 0; i < 10; ++i) plugin.dispatch(effVendorSpecific, kVendorEditorSnapshot, 0, &shot);
+    for (int i = 0; i < 10; ++i)
+        plugin.dispatch(effVendorSpecific, kVendorEditorSnapshot, 0, &shot);
     std::printf("the same without a window (snapshot of the closed editor): %.2f ms per round\n",
                 (seconds() - headless) / 10 * 1000.0);
     std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n", before.gdi, after.gdi,
@@ -378,12 +381,14 @@ void measureRepaint(Plugin& plugin, HWND host)
     HWND child = childOf(host);
     constexpr int kTimes = 100;
     const double start = seconds();
-    for (int i = 0; i < kTimes; ++i) RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int i = 0; i < kTimes; ++i)
+        RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     std::printf("whole panel repainted from its picture (WM_PAINT): %.3f ms\n", (seconds() - start) / kTimes * 1000.0);
     // Every sound parameter moved: each control is redrawn and shown.
     const double redraw = seconds();
     for (int i = 0; i < kTimes; ++i) {
-        for (VstInt32 p = 0; p < 16; ++p) plugin.effect->setParameter(plugin.effect, p, (i % 2) ? 0.2f : 0.8f);
+        for (VstInt32 p = 0; p < 16; ++p)
+            plugin.effect->setParameter(plugin.effect, p, (i % 2) ? 0.2f : 0.8f);
         plugin.dispatch(effEditIdle);
     }
     std::printf("every control redrawn and shown (16 parameters, one idle): %.3f ms\n",
@@ -418,7 +423,13 @@ struct BankFile {
     {
         const float v = value(program, parameter);
         switch (parameter) {
-        case 4: case 5: case 7: case 8: case 13: case 14: case 15: return v >= 0.5f ? 1.0f : 0.0f;
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 13:
+        case 14:
+        case 15: return v >= 0.5f ? 1.0f : 0.0f;
         default: return v;
         }
     }
@@ -451,8 +462,7 @@ class WindowWatcher {
 public:
     WindowWatcher(DWORD thread, HWND host, const std::wstring& popupClass, const std::string& folder)
         : thread(thread), host(host), popupClass(popupClass), folder(folder), worker([this] { run(); })
-    {
-    }
+    {}
     ~WindowWatcher()
     {
         stopping = true;
@@ -614,7 +624,8 @@ void checkStrip(Plugin& plugin, HWND host, const std::string& folder, const Bank
     runUntil(plugin, 5000, restored);
     check(restored(), "loading the saved bank gave back all 17 program names");
     int back = 0;
-    for (VstInt32 j = 0; j < kNumSoundParameters; ++j) back += parameter(plugin, j) == factory.hostValue(0, j);
+    for (VstInt32 j = 0; j < kNumSoundParameters; ++j)
+        back += parameter(plugin, j) == factory.hostValue(0, j);
     check(currentName() == factory.name(0) && back == kNumSoundParameters,
           "and made its program 0 current: the host reads its 18 values");
     check(watcher.loadDialog.found && watcher.loadDialog.owner == host && watcher.loadDialog.ownerDisabled,

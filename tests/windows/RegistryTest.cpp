@@ -33,7 +33,10 @@ struct RegistryTest : ::testing::Test {
                                 const bool machine = root == sandbox.machine;
                                 const bool writing = create || (access & KEY_SET_VALUE);
                                 opened.push_back(std::string(machine ? "machine " : "user ") +
-                                                 (create ? "create " : writing ? "write " : "read ") + path);
+                                                 (create    ? "create "
+                                                  : writing ? "write "
+                                                            : "read ") +
+                                                 path);
                                 if (writing && (machine ? machineReadOnly : userReadOnly))
                                     return long(ERROR_ACCESS_DENIED);
                                 return os::Win32Registry::openKey(root, path, access, create, out);
@@ -55,8 +58,7 @@ struct RegistryTest : ::testing::Test {
         DWORD size = 0;
         if (RegQueryValueExA(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
             value.bytes.resize(size);
-            value.found = RegQueryValueExA(key, name, nullptr, &value.type, value.bytes.data(), &size) ==
-                          ERROR_SUCCESS;
+            value.found = RegQueryValueExA(key, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS;
         }
         RegCloseKey(key);
         return value;
@@ -205,7 +207,9 @@ TEST_F(RegistryTest, FirstStartWithoutRightsStoresTheDefaultMapUnderTheUser)
     machineReadOnly = true;
     os::FakeMessageBox messages;
     os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
-    { Tyx effect(test::versionOnlyHost); }
+    {
+        Tyx effect(test::versionOnlyHost);
+    }
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
     EXPECT_FALSE(exists(sandbox.machine, kMidiKey));
     const Raw input = raw(sandbox.user, kMidiKey, "param000");
@@ -321,7 +325,9 @@ TEST_F(RegistryTest, AKeyHeldElsewhereDelaysOthersOnlyForTheBound)
 TEST(RealRegistryTest, PluginCreatesTheMidiKeyUnderHkeyLocalMachine)
 {
     ASSERT_NE(nullptr, dynamic_cast<os::Win32Registry*>(os::platform().settings));
-    { Tyx effect(test::versionOnlyHost); }
+    {
+        Tyx effect(test::versionOnlyHost);
+    }
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tyx-auralworks\\Tyx70\\MIDI", 0, KEY_QUERY_VALUE, &key));

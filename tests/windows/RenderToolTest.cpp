@@ -103,7 +103,7 @@ TEST_F(RenderToolTest, RendersTheDemoThroughTyx70DllWithEchoesInTheTail)
     EXPECT_NE(input.channels[0], std::vector<float>(output.channels[0].begin(), output.channels[0].begin() + end));
 
     ToolRun pcm = run("\"" + in + "\" \"" + path("out16.wav") + "\" -q --format pcm16 --plugin \"" +
-                  windowsPath(TYX70_DLL) + "\"");
+                      windowsPath(TYX70_DLL) + "\"");
     ASSERT_EQ(0u, pcm.exitCode) << pcm.output;
     AudioBuffer pcmOutput;
     ASSERT_TRUE(AudioFile::read(path("out16.wav"), pcmOutput, error)) << error;
@@ -128,7 +128,8 @@ TEST_F(RenderToolTest, SaysWhatThisBuildCannotDo)
     EXPECT_NE(std::string::npos, missing.output.find("no plug-in at")) << missing.output;
 
     // A DLL that is no plug-in: one of Windows' own.
-    ToolRun notPlugin = run("\"" + in + "\" \"" + path("out.wav") + "\" -q --plugin C:\\windows\\system32\\version.dll");
+    ToolRun notPlugin =
+        run("\"" + in + "\" \"" + path("out.wav") + "\" -q --plugin C:\\windows\\system32\\version.dll");
     EXPECT_EQ(1u, notPlugin.exitCode) << notPlugin.output;
     EXPECT_NE(std::string::npos, notPlugin.output.find("exports neither VSTPluginMain nor main")) << notPlugin.output;
 }

@@ -65,8 +65,8 @@ TEST(SettingsRace, InstancesStartingTogetherOnAFreshRegistryAllGetTheDefaultMap)
 
     std::vector<PROCESS_INFORMATION> children;
     for (int i = 0; i < kInstances; ++i) {
-        std::string command = "\"" + program + "\" \"" + sandboxPath + "\" " + std::to_string(kRounds) + " " +
-                              goName + " " + doneName;
+        std::string command =
+            "\"" + program + "\" \"" + sandboxPath + "\" " + std::to_string(kRounds) + " " + goName + " " + doneName;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
@@ -78,8 +78,8 @@ TEST(SettingsRace, InstancesStartingTogetherOnAFreshRegistryAllGetTheDefaultMap)
     bool allDone = true;
     for (int round = 0; round < kRounds && allDone; ++round) {
         // A fresh registry for every round; its parent key stays until the end.
-        auto sandbox = std::make_unique<tyx::test::RegistrySandbox>("", false, sandboxPath + "-" +
-                                                                             std::to_string(round));
+        auto sandbox =
+            std::make_unique<tyx::test::RegistrySandbox>("", false, sandboxPath + "-" + std::to_string(round));
         ASSERT_TRUE(sandbox->ready());
         SetEvent(go[round]->handle);
         for (int i = 0; i < kInstances; ++i)

@@ -24,7 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
 void put(Bytes& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -131,10 +130,10 @@ TEST_F(WavFileTest, ReadsExtensibleFilesWithOtherChunksAndACutOffEnd)
     put(wav, 96000 * 6, 4);
     put(wav, 6, 2);
     put(wav, 24, 2);
-    put(wav, 22, 2);           // extension size
-    put(wav, 24, 2);           // valid bits
-    put(wav, 3, 4);            // channel mask
-    put(wav, 1, 2);            // sub-format: PCM
+    put(wav, 22, 2);              // extension size
+    put(wav, 24, 2);              // valid bits
+    put(wav, 3, 4);               // channel mask
+    put(wav, 1, 2);               // sub-format: PCM
     wav.insert(wav.end(), 14, 0); // rest of the GUID
     put(wav, "LIST");
     put(wav, 3, 4);

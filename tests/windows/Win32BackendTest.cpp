@@ -68,13 +68,15 @@ protected:
     void drain()
     {
         WindowEvent event;
-        while (backend.nextEvent(event)) {}
+        while (backend.nextEvent(event)) {
+        }
     }
     std::vector<WindowEvent> events()
     {
         std::vector<WindowEvent> all;
         WindowEvent event;
-        while (backend.nextEvent(event)) all.push_back(event);
+        while (backend.nextEvent(event))
+            all.push_back(event);
         return all;
     }
     static std::vector<WindowEvent> only(const std::vector<WindowEvent>& all, Type type)
@@ -152,7 +154,8 @@ TEST_F(Win32BackendTest, PresentShowsTheAreaAndPaintKeepsThePicture)
     EXPECT_EQ(shownAt(5, 5), RGB(200, 30, 60));
     // Only the area is taken from the surface.
     for (int y = 10; y < 20; ++y)
-        for (int x = 50; x < 70; ++x) surface.pixel(x, y)[1] = 250;
+        for (int x = 50; x < 70; ++x)
+            surface.pixel(x, y)[1] = 250;
     surface.pixel(5, 5)[1] = 250;
     backend.present(surface, CRect(50, 10, 70, 20));
     EXPECT_EQ(shownAt(50, 10), RGB(200, 250, 60));
@@ -197,7 +200,8 @@ TEST_F(Win32BackendTest, ClicksAndWheelTurnsArriveAsEvents)
     EXPECT_EQ(ups[0].buttons, 0);
 
     send({mouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA))});
-    ASSERT_TRUE(pumpUntil([&] { return backend.pendingEvents() >= 1; })) << "the wheel reaches the window under the cursor";
+    ASSERT_TRUE(pumpUntil([&] { return backend.pendingEvents() >= 1; }))
+        << "the wheel reaches the window under the cursor";
     all = events();
     const auto wheels = only(all, Type::Wheel);
     ASSERT_EQ(wheels.size(), 1u);
@@ -210,7 +214,8 @@ TEST_F(Win32BackendTest, PauseRunsTheWindowsMessagesWhileAMouseLoopHoldsTheThrea
     cursorTo(20, 20);
     send({mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
     // No host loop runs: only the backend's pauses take the messages in.
-    for (int i = 0; i < 100 && backend.pendingEvents() < 2; ++i) EXPECT_TRUE(backend.pause(5));
+    for (int i = 0; i < 100 && backend.pendingEvents() < 2; ++i)
+        EXPECT_TRUE(backend.pause(5));
     EXPECT_EQ(only(events(), Type::MouseDown).size(), 1u);
 }
 
@@ -260,7 +265,8 @@ TEST_P(KeyOrderTest, EachPressIsHandledOnceWhicheverWayComesFirst)
     // then once more for a second copy of either.
     std::vector<WindowEvent> downs;
     const auto take = [&] {
-        for (const auto& e : only(events(), Type::KeyDown)) downs.push_back(e);
+        for (const auto& e : only(events(), Type::KeyDown))
+            downs.push_back(e);
     };
     const DWORD start = GetTickCount();
     while (hostTook + static_cast<int>(downs.size()) < 3 && GetTickCount() - start < 5000) {

@@ -135,7 +135,8 @@ HWND findPopup(DWORD thread)
 TEST_F(ToolkitOnWin32Test, TheMenuPopsUpAndAClickOnAnEntryChoosesIt)
 {
     auto* menu = new COptionMenu(CRect(239, 88, 250, 98), &listener, 45, nullptr, nullptr, kNoDrawStyle | kCheckStyle);
-    for (int i = 0; i < 17; ++i) menu->addEntry(("Program " + std::to_string(i)).c_str());
+    for (int i = 0; i < 17; ++i)
+        menu->addEntry(("Program " + std::to_string(i)).c_str());
     menu->setNbItemsPerColumn(17);
     menu->setCurrent(5);
     frame->addView(menu);
@@ -147,7 +148,8 @@ TEST_F(ToolkitOnWin32Test, TheMenuPopsUpAndAClickOnAnEntryChoosesIt)
     RECT shown{};
     std::thread user([&] {
         HWND popup = nullptr;
-        for (int i = 0; i < 500 && !popup; ++i, Sleep(10)) popup = findPopup(uiThread);
+        for (int i = 0; i < 500 && !popup; ++i, Sleep(10))
+            popup = findPopup(uiThread);
         if (!popup) return;
         GetWindowRect(popup, &shown);
         SetCursorPos(shown.left + 20, shown.top + 1 + kEntry * COptionMenu::kItemHeight + COptionMenu::kItemHeight / 2);

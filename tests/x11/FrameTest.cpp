@@ -108,9 +108,9 @@ TEST_F(X11Test, KnobInAFrameFollowsARealDrag)
     // Press on the knob, move up 60 pixels in steps, release: 200 pixels of
     // travel are the whole range, so the value rises by 0.3.
     const std::string child = hex(editor.x11()->window());
-    const pid_t drag = start("xdotool mousemove --window " + child + " 100 60 mousedown 1 sleep 0.2 mousemove --window " +
-                             child + " 100 40 sleep 0.15 mousemove --window " + child +
-                             " 100 0 sleep 0.2 mouseup 1");
+    const pid_t drag =
+        start("xdotool mousemove --window " + child + " 100 60 mousedown 1 sleep 0.2 mousemove --window " + child +
+              " 100 40 sleep 0.15 mousemove --window " + child + " 100 0 sleep 0.2 mouseup 1");
     idleUntilDone(editor, drag);
 
     EXPECT_NEAR(editor.knob->getValue(), 0.5f, 1e-4f);
@@ -127,7 +127,7 @@ TEST_F(X11Test, KnobInAFrameFollowsARealDrag)
 
     // The screen shows the new frame (0.5 of 31 frames: frame 15).
     EXPECT_EQ(host->pixelOf(host->parent, 100, 50), stripColour(15));
-    EXPECT_EQ(host->pixelOf(host->parent, 20, 50), (Rgb{0, 0, 0})); // the frame's background
+    EXPECT_EQ(host->pixelOf(host->parent, 20, 50), (Rgb{0, 0, 0}));  // the frame's background
     EXPECT_NE(host->pixelOf(host->parent, 175, 49), (Rgb{0, 0, 0})); // the artwork knob is drawn
     EXPECT_FLOAT_EQ(editor.artKnob->getValue(), 0.75f);
     const std::string shot = std::string(TYX_X11_SHOT_DIR) + "/x11-knob-frame.png";

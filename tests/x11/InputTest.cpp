@@ -29,7 +29,8 @@ protected:
     void drain()
     {
         WindowEvent event;
-        while (backend.nextEvent(event)) {}
+        while (backend.nextEvent(event)) {
+        }
     }
     std::string xdotool(const std::string& arguments) { return "xdotool " + arguments; }
 };
@@ -132,7 +133,8 @@ TEST_F(X11InputTest, AMoveBacklogCollapsesToTheLatestPosition)
     moveInto(1, 1);
     drain();
     std::string path;
-    for (int i = 0; i < 150; ++i) path += " mousemove --window " + childId() + " " + std::to_string(i % 190 + 2) + " 20";
+    for (int i = 0; i < 150; ++i)
+        path += " mousemove --window " + childId() + " " + std::to_string(i % 190 + 2) + " 20";
     path += " mousemove --window " + childId() + " 77 33";
     ASSERT_EQ(run(xdotool(path)), 0);
     backend.pointer(); // a round trip: every move has reached our connection
@@ -149,7 +151,9 @@ TEST_F(X11InputTest, KeysArriveWithFocusAndStopWhenItIsGivenBack)
     // child gets no keys.
     ASSERT_EQ(run(xdotool("key a")), 0);
     backend.pointer();
-    EXPECT_TRUE(collect(backend, [](const auto&) { return false; }, 100).empty());
+    EXPECT_TRUE(collect(
+                    backend, [](const auto&) { return false; }, 100)
+                    .empty());
 
     backend.setKeyboardFocus(true);
     ASSERT_EQ(run(xdotool("key a shift+a Return KP_Enter BackSpace Delete Escape space Tab Left Up Right Down Home End "
@@ -198,7 +202,9 @@ TEST_F(X11InputTest, KeysArriveWithFocusAndStopWhenItIsGivenBack)
     EXPECT_NE(focus, backend.window());
     ASSERT_EQ(run(xdotool("key c")), 0);
     backend.pointer();
-    EXPECT_TRUE(collect(backend, [](const auto&) { return false; }, 100).empty());
+    EXPECT_TRUE(collect(
+                    backend, [](const auto&) { return false; }, 100)
+                    .empty());
 }
 
 // Keys beyond ASCII: Latin-1 keysyms are their characters, the Unicode
@@ -213,9 +219,9 @@ TEST(X11KeyMap, KeySymsBeyondAsciiGiveTheirCharacters)
         uint8_t virt;
     };
     const Case cases[] = {
-        {XK_eacute, 0xe9, kVKeyNone},     {XK_ssharp, 0xdf, kVKeyNone}, {XK_EuroSign, 0, kVKeyNone},
-        {0x10020ac, 0x20ac, kVKeyNone},   {0x1000416, 0x416, kVKeyNone}, {XK_F1, 0, kVKeyNone},
-        {XK_Shift_L, 0, kVKeyNone},       {XK_KP_Enter, 0, kVKeyEnter}, {XK_ISO_Left_Tab, 0, kVKeyTab},
+        {XK_eacute, 0xe9, kVKeyNone},   {XK_ssharp, 0xdf, kVKeyNone},  {XK_EuroSign, 0, kVKeyNone},
+        {0x10020ac, 0x20ac, kVKeyNone}, {0x1000416, 0x416, kVKeyNone}, {XK_F1, 0, kVKeyNone},
+        {XK_Shift_L, 0, kVKeyNone},     {XK_KP_Enter, 0, kVKeyEnter},  {XK_ISO_Left_Tab, 0, kVKeyTab},
     };
     for (const Case& c : cases) {
         const CKeyCode key = tyx::gui::X11KeyMap::fromKeySym(c.keysym, ShiftMask | Mod4Mask);

@@ -20,7 +20,8 @@ void paintQuadrants(RgbaSurface& surface, Rgb a, Rgb b, Rgb c, Rgb d)
             const bool lower = y >= surface.height() / 2;
             const Rgb& colour = lower ? (right ? d : c) : (right ? b : a);
             uint8_t* p = surface.pixel(x, y);
-            for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(colour[i]);
+            for (int i = 0; i < 3; ++i)
+                p[i] = static_cast<uint8_t>(colour[i]);
             p[3] = 255;
         }
 }
@@ -87,8 +88,9 @@ TEST_F(X11Test, UncoveringTheWindowAsksForItAgain)
     const auto exposes = only(events, kExposeEvent);
     ASSERT_FALSE(exposes.empty());
     CRect all = exposes[0].area;
-    for (const auto& e : exposes) all = CRect(std::min(all.left, e.area.left), std::min(all.top, e.area.top),
-                                               std::max(all.right, e.area.right), std::max(all.bottom, e.area.bottom));
+    for (const auto& e : exposes)
+        all = CRect(std::min(all.left, e.area.left), std::min(all.top, e.area.top), std::max(all.right, e.area.right),
+                    std::max(all.bottom, e.area.bottom));
     EXPECT_EQ(all, CRect(50, 20, 90, 50));
 }
 

@@ -92,11 +92,8 @@ TEST_F(X11Test, OpenFailsCleanlyWithoutAUsableParent)
         int32_t width;
     };
     const Case cases[] = {
-        {"zero parent", 0, 100},
-        {"destroyed window", gone, 100},
-        {"pixmap", pixmap, 100},
-        {"unknown id", 0x1fffff00UL, 100},
-        {"no size", host->parent, 0},
+        {"zero parent", 0, 100},           {"destroyed window", gone, 100}, {"pixmap", pixmap, 100},
+        {"unknown id", 0x1fffff00UL, 100}, {"no size", host->parent, 0},
     };
     const int before = socketCount();
     for (const Case& c : cases) {
@@ -155,7 +152,8 @@ TEST_F(X11Test, ErrorsOnOurConnectionStayWithUsAndOthersReachTheirHandler)
     backend.setKeyboardFocus(true);
     XSync(backend.connection(), False); // a round trip: the errors have arrived after it
     EXPECT_GE(X11ErrorHandler::errorCount(backend.connection()), 1u);
-    for (const SeenError& e : seenErrors()) EXPECT_NE(e.display, backend.connection());
+    for (const SeenError& e : seenErrors())
+        EXPECT_NE(e.display, backend.connection());
 
     // Another connection's error still reaches its own (the test's) handler.
     XWindowAttributes attributes;
@@ -167,7 +165,8 @@ TEST_F(X11Test, ErrorsOnOurConnectionStayWithUsAndOthersReachTheirHandler)
 
     // Input has ended for good; closing is still clean.
     bool alive = true;
-    for (int i = 0; i < 50 && alive; ++i) alive = backend.pause(1);
+    for (int i = 0; i < 50 && alive; ++i)
+        alive = backend.pause(1);
     EXPECT_FALSE(alive);
     // A mouse loop reading the buttons ends although the button is still down.
     EXPECT_EQ(backend.pointer().buttons, 0);
@@ -283,7 +282,8 @@ TEST_F(X11Test, XlibsDefaultHandlerNeverSeesOurErrors)
 TEST(X11ServerLoss, BrokenConnectionDoesNotExitTheHost)
 {
     if (!displayAvailable()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    if (!X11ErrorHandler::survivesBrokenConnection()) GTEST_SKIP() << "libX11 older than 1.7 exits on a broken connection";
+    if (!X11ErrorHandler::survivesBrokenConnection())
+        GTEST_SKIP() << "libX11 older than 1.7 exits on a broken connection";
     if (run("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -298,8 +298,8 @@ TEST(X11ServerLoss, BrokenConnectionDoesNotExitTheHost)
                 closefrom(4);
                 // -noreset: a server resets when its last client leaves, and
                 // refuses connections meanwhile (the probe below is one).
-                execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                       "320x240x24", static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24",
+                       static_cast<char*>(nullptr));
                 _exit(127);
             }
             close(ready[1]);
@@ -327,7 +327,8 @@ TEST(X11ServerLoss, BrokenConnectionDoesNotExitTheHost)
             kill(server, SIGKILL);
             waitpid(server, nullptr, 0);
             bool alive = true;
-            for (int i = 0; i < 100 && alive; ++i) alive = own.pause(1);
+            for (int i = 0; i < 100 && alive; ++i)
+                alive = own.pause(1);
             tyx::gui::WindowEvent event;
             tyx::gui::RgbaSurface picture(100, 50);
             own.present(picture, CRect(0, 0, 100, 50));

@@ -31,7 +31,8 @@ TestDisplay::TestDisplay()
     XSelectInput(display, parent, StructureNotifyMask);
     XMapWindow(display, parent);
     XEvent event;
-    do XWindowEvent(display, parent, StructureNotifyMask, &event);
+    do
+        XWindowEvent(display, parent, StructureNotifyMask, &event);
     while (event.type != MapNotify);
     XSync(display, False);
 }

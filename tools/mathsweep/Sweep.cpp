@@ -38,7 +38,8 @@ float roundedOrUndecided(long double r)
     const long double a = fabsl(r);
     const int e = a >= 0x1p-126L ? ilogbl(a) : -126;
     const long double ulp = ldexpl(1.0L, e - 23);
-    const long double below = (long double)std::nextafter(f, -INFINITY), above = (long double)std::nextafter(f, INFINITY);
+    const long double below = (long double)std::nextafter(f, -INFINITY),
+                      above = (long double)std::nextafter(f, INFINITY);
     const long double margin = ulp * 0x1p-30L;
     if (fabsl(r - ((long double)f + below) / 2) < margin || fabsl(r - ((long double)f + above) / 2) < margin)
         return NAN;
@@ -49,8 +50,7 @@ struct Part {
     Accuracy a;
     void note(Worst& w, float x, double error)
     {
-        if (error > w.error)
-            w = {x, error};
+        if (error > w.error) w = {x, error};
     }
     void add(const Domain& d, float x)
     {
@@ -64,11 +64,9 @@ struct Part {
         ++a.checked;
         if (std::bit_cast<uint32_t>(ours) != std::bit_cast<uint32_t>(exact)) {
             ++a.oursMisrounded;
-            if (a.oursMisroundedInputs.size() < 64)
-                a.oursMisroundedInputs.push_back(x);
+            if (a.oursMisroundedInputs.size() < 64) a.oursMisroundedInputs.push_back(x);
         }
-        if (std::bit_cast<uint32_t>(library) != std::bit_cast<uint32_t>(exact))
-            ++a.libraryMisrounded;
+        if (std::bit_cast<uint32_t>(library) != std::bit_cast<uint32_t>(exact)) ++a.libraryMisrounded;
         note(a.ours, x, ulpError(ours, r));
         note(a.library, x, ulpError(library, r));
     }
@@ -80,13 +78,10 @@ void merge(Accuracy& into, const Accuracy& a)
     into.oursMisrounded += a.oursMisrounded;
     into.libraryMisrounded += a.libraryMisrounded;
     into.undecided += a.undecided;
-    if (a.ours.error > into.ours.error)
-        into.ours = a.ours;
-    if (a.library.error > into.library.error)
-        into.library = a.library;
+    if (a.ours.error > into.ours.error) into.ours = a.ours;
+    if (a.library.error > into.library.error) into.library = a.library;
     for (float x : a.oursMisroundedInputs)
-        if (into.oursMisroundedInputs.size() < 64)
-            into.oursMisroundedInputs.push_back(x);
+        if (into.oursMisroundedInputs.size() < 64) into.oursMisroundedInputs.push_back(x);
 }
 
 // The floats from `from` to `to` in order, as 64-bit steps: the negative ones
@@ -96,15 +91,17 @@ int64_t ordinal(float x)
     const int32_t b = std::bit_cast<int32_t>(x);
     return b < 0 ? -(int64_t)(b & 0x7fffffff) - 1 : (int64_t)b;
 }
-float fromOrdinal(int64_t n) { return n < 0 ? std::bit_cast<float>((uint32_t)(-(n + 1)) | 0x80000000u) : std::bit_cast<float>((uint32_t)n); }
+float fromOrdinal(int64_t n)
+{
+    return n < 0 ? std::bit_cast<float>((uint32_t)(-(n + 1)) | 0x80000000u) : std::bit_cast<float>((uint32_t)n);
+}
 
 } // namespace
 
 Accuracy sweep(const Domain& d, int threads, int stride)
 {
     const bool listed = !d.inputs.empty();
-    if (listed)
-        stride = 1; // a list is short: always all of it
+    if (listed) stride = 1; // a list is short: always all of it
     const int64_t first = listed ? 0 : ordinal(d.from);
     const int64_t last = listed ? (int64_t)d.inputs.size() - 1 : ordinal(d.to);
     constexpr int64_t kSlice = 1 << 20;
@@ -134,18 +131,39 @@ namespace {
 // MPFR at float precision: its results are correctly rounded.
 struct Mp {
     mpfr_t x, y, z;
-    Mp()
-    {
-        mpfr_inits2(24, x, y, z, (mpfr_ptr)nullptr);
-    }
-    ~Mp() { mpfr_clears(x, y, z, (mpfr_ptr)nullptr); }
+    Mp() { mpfr_inits2(24, x, y, z, (mpfr_ptr) nullptr); }
+    ~Mp() { mpfr_clears(x, y, z, (mpfr_ptr) nullptr); }
     float get() { return mpfr_get_flt(y, MPFR_RNDN); }
 };
 
-float mpSin(float v) { Mp m; mpfr_set_flt(m.x, v, MPFR_RNDN); mpfr_sin(m.y, m.x, MPFR_RNDN); return m.get(); }
-float mpTan(float v) { Mp m; mpfr_set_flt(m.x, v, MPFR_RNDN); mpfr_tan(m.y, m.x, MPFR_RNDN); return m.get(); }
-float mpExp(float v) { Mp m; mpfr_set_flt(m.x, v, MPFR_RNDN); mpfr_exp(m.y, m.x, MPFR_RNDN); return m.get(); }
-float mpExp2(float v) { Mp m; mpfr_set_flt(m.x, v, MPFR_RNDN); mpfr_exp2(m.y, m.x, MPFR_RNDN); return m.get(); }
+float mpSin(float v)
+{
+    Mp m;
+    mpfr_set_flt(m.x, v, MPFR_RNDN);
+    mpfr_sin(m.y, m.x, MPFR_RNDN);
+    return m.get();
+}
+float mpTan(float v)
+{
+    Mp m;
+    mpfr_set_flt(m.x, v, MPFR_RNDN);
+    mpfr_tan(m.y, m.x, MPFR_RNDN);
+    return m.get();
+}
+float mpExp(float v)
+{
+    Mp m;
+    mpfr_set_flt(m.x, v, MPFR_RNDN);
+    mpfr_exp(m.y, m.x, MPFR_RNDN);
+    return m.get();
+}
+float mpExp2(float v)
+{
+    Mp m;
+    mpfr_set_flt(m.x, v, MPFR_RNDN);
+    mpfr_exp2(m.y, m.x, MPFR_RNDN);
+    return m.get();
+}
 float mpPowOf(float base, float v)
 {
     Mp m;
@@ -204,8 +222,7 @@ RateArguments rateArguments()
         for (float threshold : {kDlyx2ThresholdHz, kResumeThresholdHz})
             for (bool doubled : {false, true})
                 a.tan.push_back(kPi * BandLimitFilter::cornerFor(doubled, fs, threshold) / fs);
-        if (rate == 44100)
-            a.tan.push_back(kPi * 14000.0f / fs); // the corner before the first Dlyx2 value
+        if (rate == 44100) a.tan.push_back(kPi * 14000.0f / fs); // the corner before the first Dlyx2 value
         a.milli.push_back(-1.0f / (float)(rate * 50 / 1000));
     }
     for (auto* v : {&a.exp, &a.tan, &a.milli}) {
@@ -222,21 +239,50 @@ std::vector<Domain> engineDomains()
     const RateArguments args = rateArguments();
     const float pi = kPi; // the float above pi: the oscillator's phase stays below it
     std::vector<Domain> d;
-    d.push_back({"sin", "every float of [-pi, pi] (the oscillator phase)", -pi, pi, {}, oursSin, libSin, refSin, mpSin});
-    d.push_back({"pow03", "u^0.3f, every float of [0, 16] (the envelope)", 0.0f, 16.0f, {}, oursPow03, libPow03,
-                 refPow03, mpPow03});
-    d.push_back({"pow(kHundred)", "100^v, every float of [0, 1] (the rate)", 0.0f, 1.0f, {}, oursHundred, libHundred,
-                 refHundred, mpHundred});
+    d.push_back(
+        {"sin", "every float of [-pi, pi] (the oscillator phase)", -pi, pi, {}, oursSin, libSin, refSin, mpSin});
+    d.push_back({"pow03",
+                 "u^0.3f, every float of [0, 16] (the envelope)",
+                 0.0f,
+                 16.0f,
+                 {},
+                 oursPow03,
+                 libPow03,
+                 refPow03,
+                 mpPow03});
+    d.push_back({"pow(kHundred)",
+                 "100^v, every float of [0, 1] (the rate)",
+                 0.0f,
+                 1.0f,
+                 {},
+                 oursHundred,
+                 libHundred,
+                 refHundred,
+                 mpHundred});
     d.push_back({"exp", "the three coefficients' arguments at every rate 5000..200000 Hz", 0, 0, args.exp, oursExp,
                  libExp, refExp, mpExp});
     d.push_back({"pow(kMilli)", "0.001^y, the hold ramp's exponent at every rate 5000..200000 Hz", 0, 0, args.milli,
                  oursMilli, libMilli, refMilli, mpMilli});
     d.push_back({"tan", "the band-limit corners' arguments at every rate 5000..200000 Hz", 0, 0, args.tan, oursTan,
                  libTan, refTan, mpTan});
-    d.push_back({"tan", "every float of [1/16, 1.5] (beyond the corners' range)", 0.0625f, 1.5f, {}, oursTan, libTan,
-                 refTan, mpTan});
-    d.push_back({"exp", "every float of [-6, 0] (beyond the coefficients' range)", -6.0f, 0.0f, {}, oursExp, libExp,
-                 refExp, mpExp});
+    d.push_back({"tan",
+                 "every float of [1/16, 1.5] (beyond the corners' range)",
+                 0.0625f,
+                 1.5f,
+                 {},
+                 oursTan,
+                 libTan,
+                 refTan,
+                 mpTan});
+    d.push_back({"exp",
+                 "every float of [-6, 0] (beyond the coefficients' range)",
+                 -6.0f,
+                 0.0f,
+                 {},
+                 oursExp,
+                 libExp,
+                 refExp,
+                 mpExp});
     d.push_back({"exp2", "every float of [-1, 1]", -1.0f, 1.0f, {}, oursExp2, libExp2, refExp2, mpExp2});
     return d;
 }

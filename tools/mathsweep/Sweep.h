@@ -18,7 +18,7 @@ struct Domain {
     float from = 0.0f, to = 0.0f;
     std::vector<float> inputs;
     float (*ours)(float) = nullptr;
-    float (*library)(float) = nullptr; // the C library's single-precision function
+    float (*library)(float) = nullptr;         // the C library's single-precision function
     long double (*reference)(float) = nullptr; // long double, within a few units of its last place
     // The correctly rounded float, by MPFR, asked where the reference cannot tell.
     float (*exact)(float) = nullptr;
@@ -33,7 +33,7 @@ struct Accuracy {
     uint64_t checked = 0;
     uint64_t oursMisrounded = 0, libraryMisrounded = 0;
     Worst ours, library;
-    uint64_t undecided = 0; // inputs the long double reference left to MPFR
+    uint64_t undecided = 0;                  // inputs the long double reference left to MPFR
     std::vector<float> oursMisroundedInputs; // the first few
 };
 

@@ -24,15 +24,16 @@ std::string row(const tyx::sweep::Domain& d, const tyx::sweep::Accuracy& a)
 {
     char text[512];
     std::snprintf(text, sizeof text, "| `%s` | %s | %llu | %.4f (at %a) | %llu | %.4f (at %a) | %llu |\n",
-                  d.function.c_str(), d.description.c_str(), (unsigned long long)a.checked, a.ours.error,
-                  a.ours.input, (unsigned long long)a.oursMisrounded, a.library.error, a.library.input,
+                  d.function.c_str(), d.description.c_str(), (unsigned long long)a.checked, a.ours.error, a.ours.input,
+                  (unsigned long long)a.oursMisrounded, a.library.error, a.library.input,
                   (unsigned long long)a.libraryMisrounded);
     return text;
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tyx70-mathsweep [--threads N] [--sample N] [--only FUNCTION] [--out FILE] | --tables\n");
+    std::fprintf(stderr,
+                 "usage: tyx70-mathsweep [--threads N] [--sample N] [--only FUNCTION] [--out FILE] | --tables\n");
     return 2;
 }
 
@@ -60,16 +61,14 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (threads < 1 || stride < 1)
-        return usage();
+    if (threads < 1 || stride < 1) return usage();
 
     std::string table = "| function | domain | floats | engine: max error (ulp) | engine: not correctly rounded "
                         "| C library: max error (ulp) | C library: not correctly rounded |\n"
                         "|---|---|---|---|---|---|---|\n";
     std::string misrounded;
     for (const auto& d : tyx::sweep::engineDomains()) {
-        if (!only.empty() && d.function != only)
-            continue;
+        if (!only.empty() && d.function != only) continue;
         const auto start = std::chrono::steady_clock::now();
         const tyx::sweep::Accuracy a = tyx::sweep::sweep(d, threads, stride);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -88,16 +87,16 @@ int main(int argc, char** argv)
     }
     std::string doc = "# Accuracy of the engine's maths\n\n"
                       "Written by `tyx70-mathsweep` (tools/mathsweep)";
-    if (stride > 1)
-        doc += ", checking every " + std::to_string(stride) + "th float only";
+    if (stride > 1) doc += ", checking every " + std::to_string(stride) + "th float only";
     doc += ". The exact results come from long double, and from MPFR (at float\n"
            "precision, correctly rounded) wherever the long double lies within 2^-30 ulp of a\n"
            "midpoint between two floats. An error is in units in the last place of the float\n"
            "binade of the exact result; a correctly rounded result is at most 0.5 off. The C\n"
            "library is the one the sweep ran with (glibc on Linux).\n\n" +
-          table;
+           table;
     if (!misrounded.empty())
-        doc += "\nInputs where the engine's result is not the correctly rounded one (at most 64 each):\n\n" + misrounded;
+        doc +=
+            "\nInputs where the engine's result is not the correctly rounded one (at most 64 each):\n\n" + misrounded;
     if (out.empty()) {
         std::fputs(doc.c_str(), stdout);
         return 0;

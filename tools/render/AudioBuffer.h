@@ -13,8 +13,7 @@ struct AudioBuffer {
     AudioBuffer() = default;
     AudioBuffer(double rate, size_t channelCount, size_t frameCount)
         : sampleRate(rate), channels(channelCount, std::vector<float>(frameCount, 0.0f))
-    {
-    }
+    {}
 
     size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
     size_t channelCount() const { return channels.size(); }

@@ -13,8 +13,7 @@ constexpr sf_count_t kChunkFrames = 4096;
 
 AudioFile::~AudioFile()
 {
-    if (stream)
-        sf_close(stream);
+    if (stream) sf_close(stream);
 }
 
 bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
@@ -36,8 +35,7 @@ bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& 
     std::vector<float> interleaved((size_t)(kChunkFrames * info.channels));
     for (;;) {
         const sf_count_t got = sf_readf_float(file, interleaved.data(), kChunkFrames);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         for (size_t c = 0; c < buffer.channelCount(); ++c)
             for (sf_count_t i = 0; i < got; ++i)
                 buffer.channels[c].push_back(interleaved[(size_t)i * buffer.channelCount() + c]);
@@ -58,8 +56,7 @@ bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, in
     SampleFormat encoding = sampleFormat;
     if (extension == "wav") {
         container = SF_FORMAT_WAV;
-        if (encoding == SampleFormat::Default)
-            encoding = SampleFormat::Float;
+        if (encoding == SampleFormat::Default) encoding = SampleFormat::Float;
     } else if (extension == "flac") {
         container = SF_FORMAT_FLAC;
         if (encoding == SampleFormat::Float) {
@@ -75,8 +72,7 @@ bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, in
         error = "cannot tell the output format from '" + path + "' (use .wav, .flac, .aiff or .ogg)";
         return false;
     }
-    if (encoding == SampleFormat::Default)
-        encoding = SampleFormat::Pcm24;
+    if (encoding == SampleFormat::Default) encoding = SampleFormat::Pcm24;
     const int subtype = encoding == SampleFormat::Float   ? SF_FORMAT_FLOAT
                         : encoding == SampleFormat::Pcm16 ? SF_FORMAT_PCM_16
                                                           : SF_FORMAT_PCM_24;
@@ -88,8 +84,7 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
                        std::string& error)
 {
     SF_INFO info{};
-    if (!formatFor(path, sampleFormat, info.format, error))
-        return false;
+    if (!formatFor(path, sampleFormat, info.format, error)) return false;
     info.samplerate = (int)sampleRate;
     info.channels = (int)channelCount;
     if (!sf_format_check(&info)) {
@@ -128,8 +123,7 @@ bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 
 bool AudioFile::close(std::string& error)
 {
-    if (!stream)
-        return true;
+    if (!stream) return true;
     const int status = sf_close(stream);
     stream = nullptr;
     if (status != 0) {

@@ -13,7 +13,12 @@ public:
     // Sample encoding of the written file. Default: 32-bit float for WAV (the
     // plug-in's output unchanged, levels above full scale kept), 24-bit PCM for
     // FLAC and AIFF, Vorbis for Ogg.
-    enum class SampleFormat { Default, Float, Pcm16, Pcm24 };
+    enum class SampleFormat {
+        Default,
+        Float,
+        Pcm16,
+        Pcm24
+    };
 
     AudioFile() = default;
     ~AudioFile();

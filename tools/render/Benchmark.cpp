@@ -39,8 +39,7 @@ Benchmark::Result Benchmark::run(Renderer& renderer, const AudioBuffer& source, 
     size_t position = 0;
     for (size_t done = 0; done < frames;) {
         const size_t count = std::min(blockSize, frames - done);
-        if (position + count > length)
-            position = 0;
+        if (position + count > length) position = 0;
         for (size_t i = 0; i < inputs.size(); ++i)
             inputs[i] = input.channels[i].data() + position;
         renderer.processBlock(inputs.data(), outputs.data(), (int)count);

@@ -12,9 +12,9 @@ class Benchmark {
 public:
     struct Result {
         size_t frames = 0;
-        double seconds = 0.0;           // wall time of the block loop
+        double seconds = 0.0; // wall time of the block loop
         double nanosecondsPerFrame = 0.0;
-        double realTimeMultiple = 0.0;  // audio seconds processed per second taken
+        double realTimeMultiple = 0.0; // audio seconds processed per second taken
     };
 
     // Processes frames frames, cycling over source (one channel per plug-in

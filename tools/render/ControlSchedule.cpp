@@ -48,8 +48,7 @@ VstEvents* ControlSchedule::eventsFor(size_t start, int frames)
     while (nextChange < changeFrames.size() && changeFrames[nextChange] < start)
         ++nextChange; // due in a block that was never processed: too late to send
     VstEvents* events = list();
-    if (!events)
-        return nullptr;
+    if (!events) return nullptr;
     // Written through the decayed pointer: the entries run past the declared two.
     VstEvent** entries = events->events;
     VstInt32 count = 0;
@@ -58,8 +57,7 @@ VstEvents* ControlSchedule::eventsFor(size_t start, int frames)
         midiEvents[nextChange].deltaFrames = (VstInt32)(changeFrames[nextChange] - start);
         entries[count++] = reinterpret_cast<VstEvent*>(&midiEvents[nextChange]);
     }
-    if (count == 0)
-        return nullptr;
+    if (count == 0) return nullptr;
     events->numEvents = count;
     events->reserved = 0;
     return events;

@@ -31,7 +31,7 @@ public:
 private:
     VstEvents* list() { return reinterpret_cast<VstEvents*>(listStorage.data()); }
 
-    std::vector<size_t> changeFrames;      // ascending
+    std::vector<size_t> changeFrames;     // ascending
     std::vector<VstMidiEvent> midiEvents; // midiEvents[i] is sent on changeFrames[i]
     // A VstEvents header followed by room for a pointer to every event: the
     // list type declares two entries, hosts pass as many as there are.

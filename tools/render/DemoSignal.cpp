@@ -13,8 +13,7 @@ size_t frameAt(double seconds) { return (size_t)(seconds * DemoSignal::kSampleRa
 
 void add(AudioBuffer& out, size_t frame, float sample, float left, float right)
 {
-    if (frame >= out.frames())
-        return;
+    if (frame >= out.frames()) return;
     out.channels[0][frame] += sample * left;
     out.channels[1][frame] += sample * right;
 }
@@ -29,11 +28,10 @@ float DemoSignal::Noise::next()
 
 // Karplus-Strong: a noise-filled delay line one period long, averaged as it
 // recirculates, so the tone decays and darkens like a plucked string.
-void DemoSignal::pluck(AudioBuffer& out, double startSeconds, double frequency, float left, float right,
-                       uint32_t seed)
+void DemoSignal::pluck(AudioBuffer& out, double startSeconds, double frequency, float left, float right, uint32_t seed)
 {
-    constexpr double kDuration = 0.9;  // seconds, then a 50 ms fade
-    constexpr float kDecay = 0.996f;   // loss per round trip
+    constexpr double kDuration = 0.9; // seconds, then a 50 ms fade
+    constexpr float kDecay = 0.996f;  // loss per round trip
     Noise noise(seed);
     std::vector<float> line((size_t)std::lround(kSampleRate / frequency));
     for (float& cell : line)
@@ -100,8 +98,7 @@ void DemoSignal::normalise(AudioBuffer& out, float peak)
     for (const auto& channel : out.channels)
         for (float sample : channel)
             largest = std::max(largest, std::fabs(sample));
-    if (largest <= 0.0f)
-        return;
+    if (largest <= 0.0f) return;
     const float gain = peak / largest;
     for (auto& channel : out.channels)
         for (float& sample : channel)

@@ -26,8 +26,7 @@ private:
         uint32_t state;
     };
 
-    static void pluck(AudioBuffer& out, double startSeconds, double frequency, float left, float right,
-                      uint32_t seed);
+    static void pluck(AudioBuffer& out, double startSeconds, double frequency, float left, float right, uint32_t seed);
     static void kick(AudioBuffer& out, double startSeconds);
     static void snare(AudioBuffer& out, double startSeconds, uint32_t seed);
     static void hat(AudioBuffer& out, double startSeconds, uint32_t seed);

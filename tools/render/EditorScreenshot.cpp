@@ -23,7 +23,8 @@ bool EditorScreenshot::take(const Effect& effect, std::string& error)
 
 bool EditorScreenshot::save(const std::string& path, std::string& error) const
 {
-    if (pixelData.empty() || !stbi_write_png(path.c_str(), pixelWidth, pixelHeight, 4, pixelData.data(), pixelWidth * 4)) {
+    if (pixelData.empty() ||
+        !stbi_write_png(path.c_str(), pixelWidth, pixelHeight, 4, pixelData.data(), pixelWidth * 4)) {
         error = "cannot write screenshot '" + path + "'";
         return false;
     }

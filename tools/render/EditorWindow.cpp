@@ -46,7 +46,8 @@ public:
         XSelectInput(display, window, StructureNotifyMask);
         XMapWindow(display, window);
         XEvent event;
-        do XWindowEvent(display, window, StructureNotifyMask, &event);
+        do
+            XWindowEvent(display, window, StructureNotifyMask, &event);
         while (event.type != MapNotify);
         XSync(display, False);
         return true;
@@ -98,7 +99,8 @@ bool EditorWindow::run(const Effect& effect, const std::string& title, std::stri
             effect.dispatch(effEditIdle);
             nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextIdle - std::chrono::steady_clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextIdle - std::chrono::steady_clock::now());
         parent.waitForEvents(wait.count() > 0 ? (int)wait.count() : 0);
     }
     effect.dispatch(effEditClose);

@@ -75,8 +75,7 @@ VstIntPtr Effect::canDo(const std::string& capability) const
 
 void Effect::setParameter(int index, float value) const
 {
-    if (plugin->setParameter)
-        plugin->setParameter(plugin, index, value);
+    if (plugin->setParameter) plugin->setParameter(plugin, index, value);
 }
 
 int Effect::findParameter(const std::string& name, std::string& error) const
@@ -85,17 +84,14 @@ int Effect::findParameter(const std::string& name, std::string& error) const
     std::vector<std::string> looseNames;
     for (int i = 0; i < parameterCount(); ++i) {
         const std::string candidate = parameterName(i);
-        if (candidate == name)
-            exact.push_back(i);
+        if (candidate == name) exact.push_back(i);
         if (folded(candidate) == folded(name)) {
             loose.push_back(i);
             looseNames.push_back(candidate);
         }
     }
-    if (exact.size() == 1)
-        return exact[0];
-    if (exact.empty() && loose.size() == 1)
-        return loose[0];
+    if (exact.size() == 1) return exact[0];
+    if (exact.empty() && loose.size() == 1) return loose[0];
     if (!loose.empty()) {
         error = "parameter name '" + name + "' is ambiguous: it matches " + joinQuoted(looseNames);
         return -1;
@@ -103,8 +99,7 @@ int Effect::findParameter(const std::string& name, std::string& error) const
     if (name.size() > 1 && name[0] == '#') {
         char* end = nullptr;
         const long index = std::strtol(name.c_str() + 1, &end, 10);
-        if (*end == '\0' && index >= 0 && index < parameterCount())
-            return (int)index;
+        if (*end == '\0' && index >= 0 && index < parameterCount()) return (int)index;
     }
     error = "unknown parameter '" + name + "' (--list shows the names)";
     return -1;

@@ -22,8 +22,7 @@ void EffectListing::print(const Effect& effect, std::FILE* out)
     std::fprintf(out, "effect:   %s\n", effect.effectName().c_str());
     std::fprintf(out, "vendor:   %s\n", effect.vendor().c_str());
     std::fprintf(out, "product:  %s\n", effect.product().c_str());
-    std::fprintf(out, "id:       '%s' (%d), version %d\n", fourCC(raw->uniqueID).c_str(), raw->uniqueID,
-                 raw->version);
+    std::fprintf(out, "id:       '%s' (%d), version %d\n", fourCC(raw->uniqueID).c_str(), raw->uniqueID, raw->version);
     std::fprintf(out, "audio:    %d in, %d out%s\n", effect.inputs(), effect.outputs(),
                  effect.canReplace() ? "" : " (no processReplacing)");
     printParameters(effect, out);

@@ -9,8 +9,7 @@ Host::~Host()
 bool Host::load(const std::string& path, std::string& error)
 {
     AEffect* effect = pluginLoader.load(path, HostCallback::audioMaster, error);
-    if (!effect)
-        return false;
+    if (!effect) return false;
     loadedEffect = std::make_unique<Effect>(effect);
     hostCallback.setPinCounts(loadedEffect->inputs(), loadedEffect->outputs());
     loadedEffect->dispatch(effOpen);
@@ -21,8 +20,9 @@ bool Host::load(const std::string& path, std::string& error)
 bool Host::restore(const std::vector<float>& values, std::string& error)
 {
     if ((size_t)loadedEffect->parameterCount() < values.size()) {
-        error = "the plug-in '" + loadedEffect->effectName() + "' has " + std::to_string(loadedEffect->parameterCount()) +
-                " parameters; a Tyx70 program sets " + std::to_string(values.size());
+        error = "the plug-in '" + loadedEffect->effectName() + "' has " +
+                std::to_string(loadedEffect->parameterCount()) + " parameters; a Tyx70 program sets " +
+                std::to_string(values.size());
         return false;
     }
     for (size_t i = 0; i < values.size(); ++i)
@@ -35,8 +35,7 @@ bool Host::apply(const std::vector<ParameterAssignment>& assignments, std::strin
     std::vector<int> indices;
     for (const auto& assignment : assignments) {
         const int index = loadedEffect->findParameter(assignment.name, error);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         indices.push_back(index);
     }
     for (size_t i = 0; i < assignments.size(); ++i)
@@ -67,8 +66,7 @@ bool Host::start(double sampleRate, int blockSize, double tempo, std::string& er
 
 void Host::stop()
 {
-    if (!running)
-        return;
+    if (!running) return;
     loadedEffect->dispatch(effMainsChanged, 0, 0);
     running = false;
 }
@@ -76,8 +74,7 @@ void Host::stop()
 void Host::close()
 {
     stop();
-    if (!open)
-        return;
+    if (!open) return;
     // effClose is where a plug-in deletes itself; the record is gone afterwards.
     loadedEffect->dispatch(effClose);
     open = false;

@@ -25,15 +25,13 @@ HostCallback::HostCallback()
 
 HostCallback::~HostCallback()
 {
-    if (gLiveCallback == this)
-        gLiveCallback = nullptr;
+    if (gLiveCallback == this) gLiveCallback = nullptr;
 }
 
-VstIntPtr VSTCALLBACK HostCallback::audioMaster(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                                void* ptr, float opt)
+VstIntPtr VSTCALLBACK HostCallback::audioMaster(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                                float opt)
 {
-    if (!gLiveCallback)
-        return opcode == audioMasterVersion ? kHostVersion : 0;
+    if (!gLiveCallback) return opcode == audioMasterVersion ? kHostVersion : 0;
     return gLiveCallback->answer(opcode, index, value, ptr, opt);
 }
 
@@ -72,40 +70,31 @@ void HostCallback::beginBlock(double samplePos)
 
 VstIntPtr HostCallback::canDo(const char* capability)
 {
-    if (!capability)
-        return 0;
+    if (!capability) return 0;
     static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo"};
     for (const char* yes : kYes)
-        if (std::strcmp(capability, yes) == 0)
-            return 1;
+        if (std::strcmp(capability, yes) == 0) return 1;
     return 0;
 }
 
 VstIntPtr HostCallback::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
 {
     switch (opcode) {
-    case audioMasterVersion:
-        return kHostVersion;
-    case audioMasterGetTime:
-        return reinterpret_cast<VstIntPtr>(&hostTime);
+    case audioMasterVersion: return kHostVersion;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&hostTime);
     case audioMasterPinConnected: {
         // value 0 asks about an input, anything else about an output; 0 means connected.
         const int pins = value == 0 ? inputPins : outputPins;
         return index >= 0 && index < pins ? 0 : 1;
     }
-    case audioMasterCanDo:
-        return canDo(static_cast<const char*>(ptr));
-    case audioMasterGetSampleRate:
-        return (VstIntPtr)hostTime.sampleRate;
-    case audioMasterGetBlockSize:
-        return maxBlockSize;
+    case audioMasterCanDo: return canDo(static_cast<const char*>(ptr));
+    case audioMasterGetSampleRate: return (VstIntPtr)hostTime.sampleRate;
+    case audioMasterGetBlockSize: return maxBlockSize;
     case audioMasterAutomate:
     case audioMasterBeginEdit:
     case audioMasterEndEdit:
     case audioMasterUpdateDisplay:
-    case audioMasterWantMidi:
-        return 1;
-    default:
-        return 0;
+    case audioMasterWantMidi: return 1;
+    default: return 0;
     }
 }

@@ -13,23 +13,21 @@ constexpr double kMaxWarmUpSeconds = 60.0; // it takes that long in real time
 constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const char* const kValueOptions[] = {"--plugin", "--set",   "--block",         "--tempo",     "--tail",
-                                     "--plot",   "--plot-size", "--bench-seconds", "--format", "--demo-input",
-                                     "--warmup", "--preset",    "--bank",          "--program",   "--cc",
+const char* const kValueOptions[] = {"--plugin",     "--set",        "--block",         "--tempo",   "--tail",
+                                     "--plot",       "--plot-size",  "--bench-seconds", "--format",  "--demo-input",
+                                     "--warmup",     "--preset",     "--bank",          "--program", "--cc",
                                      "--screenshot", "--save-preset"};
 
 bool takesValue(const std::string& name)
 {
     for (const char* option : kValueOptions)
-        if (name == option)
-            return true;
+        if (name == option) return true;
     return false;
 }
 
 bool parseNumber(const std::string& text, double& number)
 {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     number = std::strtod(text.c_str(), &end);
@@ -38,8 +36,7 @@ bool parseNumber(const std::string& text, double& number)
 
 bool parseInteger(const std::string& text, long& number)
 {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     number = std::strtol(text.c_str(), &end, 10);
@@ -91,8 +88,7 @@ bool parseControlChange(const std::string& text, ControlChange& change, std::str
         error = "--cc needs SECONDS:CONTROLLER:VALUE or SECONDS:CONTROLLER:VALUE:CHANNEL, got '" + text + "'";
         return false;
     }
-    if (fields.size() == 3)
-        fields.push_back("1"); // the first channel
+    if (fields.size() == 3) fields.push_back("1"); // the first channel
     const std::string prefix = "--cc " + text + ": ";
     if (!parseNumber(fields[0], change.seconds) || change.seconds < 0.0 || change.seconds > kMaxSeconds) {
         error = prefix + "the time needs seconds from 0 to " + std::to_string((long)kMaxSeconds) + ", got '" +
@@ -127,8 +123,7 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         plugin = value;
     } else if (name == "--set") {
         ParameterAssignment assignment;
-        if (!parseAssignment(value, assignment, error))
-            return false;
+        if (!parseAssignment(value, assignment, error)) return false;
         assignments.push_back(assignment);
     } else if (name == "--block") {
         long frames = 0;
@@ -148,8 +143,7 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
     } else if (name == "--bench-seconds") {
         return parseSeconds(name, value, benchSeconds, error);
     } else if (name == "--warmup") {
-        if (!parseSeconds(name, value, warmUpSeconds, error))
-            return false;
+        if (!parseSeconds(name, value, warmUpSeconds, error)) return false;
         if (warmUpSeconds > kMaxWarmUpSeconds) {
             error = "--warmup is at most " + std::to_string((int)kMaxWarmUpSeconds) + " seconds";
             return false;
@@ -202,8 +196,7 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         program = value;
     } else if (name == "--cc") {
         ControlChange change;
-        if (!parseControlChange(value, change, error))
-            return false;
+        if (!parseControlChange(value, change, error)) return false;
         controlChanges.push_back(change);
     } else if (name == "--demo-input") {
         mode = Mode::DemoInput;
@@ -215,8 +208,7 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
 bool Options::checkFiles(const std::vector<std::string>& files, std::string& error)
 {
     switch (mode) {
-    case Mode::Help:
-        return true;
+    case Mode::Help: return true;
     case Mode::List:
     case Mode::DemoInput:
     case Mode::Screenshot:
@@ -242,7 +234,7 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
         return true;
     case Mode::Render:
         if (files.size() != 2) {
-            error = files.empty() ? "no input and output files given (see --help)"
+            error = files.empty()       ? "no input and output files given (see --help)"
                     : files.size() == 1 ? "no output file given (usage: tyx70-render [options] INPUT OUTPUT)"
                                         : "too many file arguments (usage: tyx70-render [options] INPUT OUTPUT)";
             return false;
@@ -256,8 +248,7 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
 
 bool Options::checkProgramChoice(std::string& error) const
 {
-    if (mode == Mode::Help || mode == Mode::DemoInput)
-        return true;
+    if (mode == Mode::Help || mode == Mode::DemoInput) return true;
     if (!preset.empty() && !bank.empty()) {
         error = "choose one of --preset and --bank";
         return false;
@@ -305,8 +296,7 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
                 }
                 value = argv[++i];
             }
-            if (!parseOption(argument, value, error))
-                return false;
+            if (!parseOption(argument, value, error)) return false;
             continue;
         }
         if (hasValue) {

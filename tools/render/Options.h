@@ -17,7 +17,15 @@ struct ParameterAssignment {
 
 class Options {
 public:
-    enum class Mode { Render, List, Bench, DemoInput, Help, Screenshot, Edit };
+    enum class Mode {
+        Render,
+        List,
+        Bench,
+        DemoInput,
+        Help,
+        Screenshot,
+        Edit
+    };
 
     static constexpr int kMaxBlockSize = 1 << 20;
 
@@ -29,13 +37,13 @@ public:
     std::string screenshot; // --screenshot FILE.png: the editor drawn without a window
     std::string savePreset; // --edit: the settings chosen, saved as a preset file
     std::vector<ParameterAssignment> assignments;
-    std::string preset;  // a .tyx file whose program is set before any --set
-    std::string bank;    // a .tyb file, and the program in it: an index or a name
+    std::string preset; // a .tyx file whose program is set before any --set
+    std::string bank;   // a .tyb file, and the program in it: an index or a name
     std::string program;
     std::vector<ControlChange> controlChanges; // in command-line order
     int blockSize = 512;
-    double tempo = 120.0;      // beats per minute
-    double tailSeconds = 4.0;  // silence appended: the longest delay (3.2 s) and its echo's decay
+    double tempo = 120.0;     // beats per minute
+    double tailSeconds = 4.0; // silence appended: the longest delay (3.2 s) and its echo's decay
     double benchSeconds = 10.0;
     double warmUpSeconds = 0.0; // silence processed in real time before the first block
     int plotWidth = 1200;

@@ -47,8 +47,7 @@ const Glyph kGlyphs[] = {
 const Glyph* find(char c)
 {
     for (const Glyph& glyph : kGlyphs)
-        if (glyph.character == c)
-            return &glyph;
+        if (glyph.character == c) return &glyph;
     return nullptr;
 }
 

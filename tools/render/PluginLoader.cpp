@@ -24,8 +24,7 @@ PluginLoader::~PluginLoader() { unload(); }
 #ifndef _WIN32
 void PluginLoader::unload()
 {
-    if (libraryHandle)
-        dlclose(libraryHandle);
+    if (libraryHandle) dlclose(libraryHandle);
     libraryHandle = nullptr;
 }
 
@@ -58,11 +57,9 @@ bool PluginLoader::definedHere(void* address) const
 
 PluginLoader::EntryPoint PluginLoader::findEntryPoint(const std::string& path, std::string& error) const
 {
-    if (void* entry = symbol("VSTPluginMain"))
-        return reinterpret_cast<EntryPoint>(entry);
+    if (void* entry = symbol("VSTPluginMain")) return reinterpret_cast<EntryPoint>(entry);
     void* entry = symbol("main");
-    if (entry && definedHere(entry))
-        return reinterpret_cast<EntryPoint>(entry);
+    if (entry && definedHere(entry)) return reinterpret_cast<EntryPoint>(entry);
     error = "'" + path + "' is not a VST 2.4 plug-in: it exports neither VSTPluginMain nor main";
     return nullptr;
 }

@@ -36,8 +36,7 @@ std::string printable(const std::string& bytes)
 {
     std::string text = bytes;
     for (char& c : text)
-        if (!std::isprint((unsigned char)c))
-            c = '?';
+        if (!std::isprint((unsigned char)c)) c = '?';
     return text;
 }
 
@@ -87,8 +86,7 @@ bool ProgramFile::parse(const std::string& bytes, Kind kind, const std::string& 
 {
     sourceLabel = label;
     records.clear();
-    if (!checkHeader(bytes, kind, error))
-        return false;
+    if (!checkHeader(bytes, kind, error)) return false;
     const int count = kind == Kind::Bank ? kBankPrograms : 1;
     std::vector<ProgramRecord> programs((size_t)count);
     for (int i = 0; i < count; ++i)
@@ -157,9 +155,8 @@ bool ProgramFile::readRecord(const std::string& bytes, size_t offset, int progra
 
 int ProgramFile::find(const std::string& text, std::string& error) const
 {
-    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isdigit(c);
-    });
+    const bool number =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
     return number ? findIndex(text, error) : findName(text, error);
 }
 
@@ -180,15 +177,11 @@ int ProgramFile::findName(const std::string& text, std::string& error) const
     std::vector<int> exact, loose;
     for (int i = 0; i < (int)records.size(); ++i) {
         const std::string& name = records[(size_t)i].name;
-        if (name == text)
-            exact.push_back(i);
-        if (lowered(name) == lowered(text))
-            loose.push_back(i);
+        if (name == text) exact.push_back(i);
+        if (lowered(name) == lowered(text)) loose.push_back(i);
     }
-    if (!exact.empty())
-        return exact[0]; // a bank may hold one name twice: the first is meant
-    if (loose.size() == 1)
-        return loose[0];
+    if (!exact.empty()) return exact[0]; // a bank may hold one name twice: the first is meant
+    if (loose.size() == 1) return loose[0];
     if (loose.empty()) {
         error = "no program named '" + text + "' in " + sourceLabel + " (--bank FILE --list shows the names)";
         return -1;

@@ -24,7 +24,10 @@ struct ProgramRecord {
 
 class ProgramFile {
 public:
-    enum class Kind { Bank, Preset };
+    enum class Kind {
+        Bank,
+        Preset
+    };
 
     static constexpr size_t kHeaderBytes = 5;
     static constexpr size_t kNameBytes = 24;
@@ -32,9 +35,9 @@ public:
     static constexpr int kBankPrograms = 17;
     static constexpr size_t kBankBytes = kHeaderBytes + kBankPrograms * kRecordBytes; // 1637
     static constexpr size_t kPresetBytes = kHeaderBytes + kRecordBytes;               // 101
-    static constexpr unsigned char kBankKind = 0x37;     // '7'
-    static constexpr unsigned char kPresetKind = 0x21;   // '!'
-    static constexpr unsigned char kMidiKind = 0x0B;     // the MIDI-settings file, never read here
+    static constexpr unsigned char kBankKind = 0x37;                                  // '7'
+    static constexpr unsigned char kPresetKind = 0x21;                                // '!'
+    static constexpr unsigned char kMidiKind = 0x0B; // the MIDI-settings file, never read here
 
     // Reads path as a file of kind; false with a one-line message otherwise.
     bool read(const std::string& path, Kind kind, std::string& error);

@@ -8,19 +8,15 @@ constexpr int kBarWidth = 40;
 
 void ProgressBar::update(size_t done)
 {
-    if (!enabled)
-        return;
+    if (!enabled) return;
     const int percent = total == 0 ? 100 : (int)(done * 100 / total);
-    if (percent != shownPercent)
-        draw(percent);
+    if (percent != shownPercent) draw(percent);
 }
 
 void ProgressBar::finish()
 {
-    if (!enabled)
-        return;
-    if (shownPercent != 100)
-        draw(100);
+    if (!enabled) return;
+    if (shownPercent != 100) draw(100);
     std::fputc('\n', stderr);
     enabled = false;
 }

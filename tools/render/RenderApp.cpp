@@ -47,24 +47,15 @@ int RenderApp::run()
 {
     std::string error;
     const bool needsProgram = options.mode != Options::Mode::Help && options.mode != Options::Mode::DemoInput;
-    if (needsProgram && !readProgram(error))
-        return fail(error);
+    if (needsProgram && !readProgram(error)) return fail(error);
     switch (options.mode) {
-    case Options::Mode::Help:
-        std::fputs(Options::usage(), stdout);
-        return 0;
-    case Options::Mode::DemoInput:
-        return writeDemoInput();
-    case Options::Mode::List:
-        return list();
-    case Options::Mode::Bench:
-        return bench();
-    case Options::Mode::Render:
-        return render();
-    case Options::Mode::Screenshot:
-        return screenshot();
-    case Options::Mode::Edit:
-        return edit();
+    case Options::Mode::Help: std::fputs(Options::usage(), stdout); return 0;
+    case Options::Mode::DemoInput: return writeDemoInput();
+    case Options::Mode::List: return list();
+    case Options::Mode::Bench: return bench();
+    case Options::Mode::Render: return render();
+    case Options::Mode::Screenshot: return screenshot();
+    case Options::Mode::Edit: return edit();
     }
     return kExitFailure;
 }
@@ -78,10 +69,8 @@ int RenderApp::fail(const std::string& message) const
 int RenderApp::writeDemoInput() const
 {
     std::string error;
-    if (!AudioFile::save(options.output, DemoSignal::make(), options.sampleFormat, error))
-        return fail(error);
-    if (!options.quiet)
-        std::printf("%s: wrote the demo input %s\n", kProgram, options.output.c_str());
+    if (!AudioFile::save(options.output, DemoSignal::make(), options.sampleFormat, error)) return fail(error);
+    if (!options.quiet) std::printf("%s: wrote the demo input %s\n", kProgram, options.output.c_str());
     return 0;
 }
 
@@ -91,20 +80,15 @@ bool RenderApp::readProgram(std::string& error)
 {
     ProgramFile file;
     if (!options.preset.empty()) {
-        if (!file.read(options.preset, ProgramFile::Kind::Preset, error))
-            return false;
+        if (!file.read(options.preset, ProgramFile::Kind::Preset, error)) return false;
         programValues.assign(file.programs()[0].values.begin(), file.programs()[0].values.end());
         return true;
     }
-    if (options.bank.empty())
-        return true;
-    if (!bankFile.read(options.bank, ProgramFile::Kind::Bank, error))
-        return false;
-    if (options.program.empty())
-        return true; // --list only: the names are shown
+    if (options.bank.empty()) return true;
+    if (!bankFile.read(options.bank, ProgramFile::Kind::Bank, error)) return false;
+    if (options.program.empty()) return true; // --list only: the names are shown
     const int index = bankFile.find(options.program, error);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     const auto& values = bankFile.programs()[(size_t)index].values;
     programValues.assign(values.begin(), values.end());
     return true;
@@ -126,8 +110,7 @@ bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) con
 // frames: how long the run processes, for the warning about changes it never reaches.
 void RenderApp::scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const
 {
-    if (options.controlChanges.empty())
-        return;
+    if (options.controlChanges.empty()) return;
     if (host.effect().canDo("receiveVstMidiEvent") <= 0)
         warn("the plug-in does not say it receives MIDI (effCanDo \"receiveVstMidiEvent\"); "
              "the control changes are sent anyway");
@@ -144,11 +127,9 @@ int RenderApp::list()
 {
     Host host;
     std::string error;
-    if (!prepareHost(host, error))
-        return fail(error);
+    if (!prepareHost(host, error)) return fail(error);
     EffectListing::print(host.effect(), stdout);
-    if (!options.bank.empty())
-        printBank();
+    if (!options.bank.empty()) printBank();
     return 0;
 }
 
@@ -170,10 +151,8 @@ bool RenderApp::benchSource(AudioBuffer& source, std::string& error) const
         source = DemoSignal::make();
         return true;
     }
-    if (!AudioFile::read(options.input, source, error))
-        return false;
-    if (const size_t bad = source.replaceNonFinite())
-        warn(std::to_string(bad) + " non-finite input samples read as 0");
+    if (!AudioFile::read(options.input, source, error)) return false;
+    if (const size_t bad = source.replaceNonFinite()) warn(std::to_string(bad) + " non-finite input samples read as 0");
     return true;
 }
 
@@ -181,11 +160,9 @@ int RenderApp::bench()
 {
     AudioBuffer file;
     std::string error;
-    if (!benchSource(file, error))
-        return fail(error);
+    if (!benchSource(file, error)) return fail(error);
     Host host;
-    if (!startHost(host, file.sampleRate, error))
-        return fail(error);
+    if (!startHost(host, file.sampleRate, error)) return fail(error);
     Renderer renderer(host.effect(), host.callback(), options.blockSize);
     renderer.warmUp(options.warmUpSeconds);
     const AudioBuffer source = renderer.feedFor(file, 0);
@@ -206,14 +183,11 @@ int RenderApp::render()
 {
     AudioBuffer input;
     std::string error;
-    if (!AudioFile::read(options.input, input, error))
-        return fail(error);
-    if (const size_t bad = input.replaceNonFinite())
-        warn(std::to_string(bad) + " non-finite input samples read as 0");
+    if (!AudioFile::read(options.input, input, error)) return fail(error);
+    if (const size_t bad = input.replaceNonFinite()) warn(std::to_string(bad) + " non-finite input samples read as 0");
 
     Host host;
-    if (!startHost(host, input.sampleRate, error))
-        return fail(error);
+    if (!startHost(host, input.sampleRate, error)) return fail(error);
     return renderThrough(host, input);
 }
 
@@ -223,8 +197,8 @@ int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
     if (!options.plot.empty() && access(directoryOf(options.plot).c_str(), W_OK) != 0)
         return fail("cannot write plot '" + options.plot + "': its folder is not writable");
     AudioFile outputFile;
-    if (!outputFile.create(options.output, input.sampleRate, (size_t)host.effect().outputs(),
-                           options.sampleFormat, error))
+    if (!outputFile.create(options.output, input.sampleRate, (size_t)host.effect().outputs(), options.sampleFormat,
+                           error))
         return fail(error);
 
     Renderer renderer(host.effect(), host.callback(), options.blockSize);
@@ -238,16 +212,13 @@ int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
     host.close();
 
     const size_t nonFinite = output.replaceNonFinite();
-    if (!outputFile.write(output, error) || !outputFile.close(error))
-        return fail(error);
+    if (!outputFile.write(output, error) || !outputFile.close(error)) return fail(error);
     if (!options.plot.empty()) {
         WaveformPlot plot(options.plotWidth, options.plotHeight);
         plot.draw(feed, output);
-        if (!plot.save(options.plot, error))
-            return fail(error);
+        if (!plot.save(options.plot, error)) return fail(error);
     }
-    if (!options.quiet)
-        report(feed, output);
+    if (!options.quiet) report(feed, output);
     if (nonFinite > 0)
         return fail("the plug-in produced " + std::to_string(nonFinite) + " non-finite samples; written as 0 to " +
                     options.output);
@@ -283,11 +254,9 @@ int RenderApp::screenshot()
 {
     Host host;
     std::string error;
-    if (!prepareHost(host, error))
-        return fail(error);
+    if (!prepareHost(host, error)) return fail(error);
     EditorScreenshot shot;
-    if (!shot.take(host.effect(), error) || !shot.save(options.screenshot, error))
-        return fail(error);
+    if (!shot.take(host.effect(), error) || !shot.save(options.screenshot, error)) return fail(error);
     if (!options.quiet)
         std::printf("%s: wrote the editor of %s (%dx%d) to %s\n", kProgram, host.effect().effectName().c_str(),
                     shot.width(), shot.height(), options.screenshot.c_str());
@@ -302,22 +271,17 @@ int RenderApp::edit()
     AudioBuffer input;
     std::string error;
     const bool rendering = !options.input.empty();
-    if (rendering && !AudioFile::read(options.input, input, error))
-        return fail(error);
+    if (rendering && !AudioFile::read(options.input, input, error)) return fail(error);
     if (rendering)
         if (const size_t bad = input.replaceNonFinite())
             warn(std::to_string(bad) + " non-finite input samples read as 0");
     Host host;
-    if (!startHost(host, rendering ? input.sampleRate : 44100.0, error))
-        return fail(error);
+    if (!startHost(host, rendering ? input.sampleRate : 44100.0, error)) return fail(error);
     const std::string title = host.effect().effectName() + " - " + kProgram;
-    if (!EditorWindow::run(host.effect(), title, error))
-        return fail(error);
+    if (!EditorWindow::run(host.effect(), title, error)) return fail(error);
     if (!options.savePreset.empty()) {
-        if (!saveChosenPreset(host, error))
-            return fail(error);
-        if (!options.quiet)
-            std::printf("%s: saved the settings as %s\n", kProgram, options.savePreset.c_str());
+        if (!saveChosenPreset(host, error)) return fail(error);
+        if (!options.quiet) std::printf("%s: saved the settings as %s\n", kProgram, options.savePreset.c_str());
     }
     return rendering ? renderThrough(host, input) : 0;
 }

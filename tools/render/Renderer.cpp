@@ -27,8 +27,7 @@ AudioBuffer Renderer::feedFor(const AudioBuffer& file, size_t tailFrames) const
     const size_t frames = file.frames();
     const size_t channels = file.channelCount();
     AudioBuffer feed(file.sampleRate, (size_t)effect.inputs(), frames + tailFrames);
-    if (channels == 0)
-        return feed;
+    if (channels == 0) return feed;
     if (feed.channelCount() == 1 && channels > 1) {
         for (size_t n = 0; n < frames; ++n) {
             float sum = 0.0f;
@@ -57,8 +56,7 @@ void Renderer::processBlock(const float* const* inputs, float* const* outputs, i
         if (VstEvents* events = controls.eventsFor((size_t)transportPosition, frames))
             effect.dispatch(effProcessEvents, 0, 0, events);
     effect.process(inputPointers.data(), outputPointers.data(), frames);
-    if (playing)
-        transportPosition += frames;
+    if (playing) transportPosition += frames;
 }
 
 void Renderer::scheduleControlChanges(const std::vector<ControlChange>& changes)
@@ -69,8 +67,7 @@ void Renderer::scheduleControlChanges(const std::vector<ControlChange>& changes)
 void Renderer::warmUp(double seconds)
 {
     const size_t frames = (size_t)std::llround(seconds * host.sampleRate());
-    if (frames == 0)
-        return;
+    if (frames == 0) return;
     std::vector<std::vector<float>> silence((size_t)inputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
     std::vector<std::vector<float>> discarded((size_t)outputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
     std::vector<const float*> in;
@@ -105,8 +102,7 @@ AudioBuffer Renderer::render(const AudioBuffer& feed, ProgressBar* progress)
         for (size_t o = 0; o < destinationPointers.size(); ++o)
             destinationPointers[o] = output.channels[o].data() + start;
         processBlock(sourcePointers.data(), destinationPointers.data(), count);
-        if (progress)
-            progress->update(start + (size_t)count);
+        if (progress) progress->update(start + (size_t)count);
     }
     return output;
 }

@@ -54,8 +54,7 @@ struct WavFormat {
 // The fmt chunk's layout; false for encodings this reader does not know.
 bool parseFormat(const std::vector<uint8_t>& chunk, WavFormat& format)
 {
-    if (chunk.size() < 16)
-        return false;
+    if (chunk.size() < 16) return false;
     format.tag = le16(&chunk[0]);
     format.channels = le16(&chunk[2]);
     format.sampleRate = le32(&chunk[4]);
@@ -75,8 +74,7 @@ float sampleAt(const uint8_t* p, const WavFormat& format)
         std::memcpy(&value, &bits, 4);
         return value;
     }
-    if (format.bitsPerSample == 16)
-        return float(int16_t(le16(p))) / 32768.0f;
+    if (format.bitsPerSample == 16) return float(int16_t(le16(p))) / 32768.0f;
     const int32_t value = int32_t((uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24)) >> 8;
     return float(value) / 8388608.0f;
 }
@@ -85,8 +83,7 @@ float sampleAt(const uint8_t* p, const WavFormat& format)
 int32_t pcmCode(float sample, int bits)
 {
     const double scale = bits == 16 ? 32768.0 : 8388608.0;
-    if (!(sample == sample))
-        return 0;
+    if (!(sample == sample)) return 0;
     const double scaled = std::nearbyint(double(sample) * scale);
     return int32_t(std::clamp(scaled, -scale, scale - 1.0));
 }
@@ -96,8 +93,7 @@ int32_t pcmCode(float sample, int bits)
 AudioFile::~AudioFile()
 {
     if (stream) {
-        if (stream->file)
-            std::fclose(stream->file);
+        if (stream->file) std::fclose(stream->file);
         delete stream;
     }
 }
@@ -127,7 +123,8 @@ bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& 
         const size_t body = at + 8;
         const size_t available = std::min<size_t>(size, bytes.size() - body); // a cut-off chunk reads as far as it goes
         if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-            haveFormat = parseFormat(std::vector<uint8_t>(bytes.data() + body, bytes.data() + body + available), format);
+            haveFormat =
+                parseFormat(std::vector<uint8_t>(bytes.data() + body, bytes.data() + body + available), format);
             if (!haveFormat) {
                 error = notWav + "unsupported WAV encoding (16- or 24-bit PCM, or 32-bit float)";
                 return false;
@@ -166,8 +163,7 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
                        std::string& error)
 {
     int bits = 0;
-    if (!formatFor(path, sampleFormat, bits, error))
-        return false;
+    if (!formatFor(path, sampleFormat, bits, error)) return false;
     if (channelCount == 0 || channelCount > 64 || sampleRate < 1.0 || sampleRate > 4.0e6) {
         error = "cannot write " + std::to_string(channelCount) + " channels at " + std::to_string((int)sampleRate) +
                 " Hz to '" + path + "' in that format";
@@ -255,13 +251,11 @@ bool AudioFile::write(const AudioBuffer& buffer, std::string& error)
 
 bool AudioFile::close(std::string& error)
 {
-    if (!stream)
-        return true;
+    if (!stream) return true;
     sf_private_tag& state = *stream;
     const uint32_t dataBytes = uint32_t(state.dataBytes);
     bool ok = !state.failed;
-    if (dataBytes & 1)
-        ok = ok && std::fputc(0, state.file) != EOF; // the data chunk's pad byte
+    if (dataBytes & 1) ok = ok && std::fputc(0, state.file) != EOF; // the data chunk's pad byte
     const uint32_t riffSize = uint32_t(state.dataSizeAt + 4 - 8) + dataBytes + (dataBytes & 1);
     const uint32_t frames = uint32_t(state.dataBytes / (streamChannels * size_t(state.bitsPerSample / 8)));
     auto patch = [&](long at, uint32_t value) {
@@ -270,8 +264,7 @@ bool AudioFile::close(std::string& error)
         return std::fseek(state.file, at, SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, 4, state.file) == 4;
     };
     ok = ok && patch(state.riffSizeAt, riffSize) && patch(state.dataSizeAt, dataBytes);
-    if (state.isFloat)
-        ok = ok && patch(state.factFramesAt, frames);
+    if (state.isFloat) ok = ok && patch(state.factFramesAt, frames);
     ok = std::fclose(state.file) == 0 && ok;
     delete stream;
     stream = nullptr;

@@ -27,8 +27,7 @@ double niceStep(double x)
 {
     const double power = std::pow(10.0, std::floor(std::log10(x)));
     for (double mantissa : {1.0, 2.0, 2.5, 5.0})
-        if (mantissa * power >= x * (1.0 - 1e-9))
-            return mantissa * power;
+        if (mantissa * power >= x * (1.0 - 1e-9)) return mantissa * power;
     return 10.0 * power;
 }
 
@@ -52,32 +51,29 @@ float peakOf(const AudioBuffer& signal)
     float peak = 0.0f;
     for (const auto& channel : signal.channels)
         for (float sample : channel)
-            if (std::isfinite(sample))
-                peak = std::max(peak, std::fabs(sample));
+            if (std::isfinite(sample)) peak = std::max(peak, std::fabs(sample));
     return peak;
 }
 
 std::string channelName(size_t channel, size_t count)
 {
-    if (count == 1)
-        return "mono";
-    if (count == 2)
-        return channel == 0 ? "left" : "right";
+    if (count == 1) return "mono";
+    if (count == 2) return channel == 0 ? "left" : "right";
     return "channel " + std::to_string(channel + 1);
 }
 
 } // namespace
 
 WaveformPlot::WaveformPlot(int width, int height)
-    : pixelWidth(width), pixelHeight(height), font(width >= 800 && height >= 300 ? 2 : 1),
+    : pixelWidth(width),
+      pixelHeight(height),
+      font(width >= 800 && height >= 300 ? 2 : 1),
       pixelData((size_t)width * (size_t)height * 3, kBackground)
-{
-}
+{}
 
 void WaveformPlot::blend(int x, int y, Colour colour, float opacity)
 {
-    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight)
-        return;
+    if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight) return;
     uint8_t* pixel = &pixelData[((size_t)y * (size_t)pixelWidth + (size_t)x) * 3];
     auto mix = [opacity](uint8_t under, uint8_t over) {
         return (uint8_t)std::lround((1.0f - opacity) * (float)under + opacity * (float)over);
@@ -121,8 +117,7 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
     // Level: a round step, at most one label per 2.5 text heights, and full
     // scale rounded up to a whole number of steps.
     double peak = std::max(peakOf(input), peakOf(output));
-    if (peak < 1e-6)
-        peak = 1.0; // silence: the scale of full-scale signals
+    if (peak < 1e-6) peak = 1.0; // silence: the scale of full-scale signals
     const int halfTicks = std::clamp((int)(0.5 * panelHeight / (2.5 * font.capHeight())), 1, 4);
     const double levelStep = niceStep(peak / halfTicks);
     const int steps = std::max(1, (int)std::ceil(peak / levelStep - 1e-9));
@@ -137,8 +132,8 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
     return scales;
 }
 
-void WaveformPlot::drawSeries(const Rect& area, const std::vector<float>& samples, const Scales& scales,
-                              Colour colour, float opacity)
+void WaveformPlot::drawSeries(const Rect& area, const std::vector<float>& samples, const Scales& scales, Colour colour,
+                              float opacity)
 {
     const size_t columns = (size_t)(area.right - area.left);
     for (size_t x = 0; x < columns && scales.frames > 0; ++x) {
@@ -170,10 +165,8 @@ void WaveformPlot::drawPanel(const Rect& area, const std::vector<float>* input, 
         const uint8_t grey = level == 0.0 ? kZero : kGrid;
         fillRect({area.left, y, area.right, y + 1}, {grey, grey, grey});
     }
-    if (input)
-        drawSeries(area, *input, scales, {kInput[0], kInput[1], kInput[2]}, kInputOpacity);
-    if (output)
-        drawSeries(area, *output, scales, {kOutput[0], kOutput[1], kOutput[2]}, kOutputOpacity);
+    if (input) drawSeries(area, *input, scales, {kInput[0], kInput[1], kInput[2]}, kInputOpacity);
+    if (output) drawSeries(area, *output, scales, {kOutput[0], kOutput[1], kOutput[2]}, kOutputOpacity);
 }
 
 void WaveformPlot::drawLevelLabels(const Rect& area, const Scales& scales)
@@ -254,7 +247,7 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
         const int top = (int)c * (panelHeight + titleRow) + titleRow;
         area = {leftMargin, top, leftMargin + plotWidth, top + panelHeight};
         // A one-channel input feeds every channel.
-        const std::vector<float>* in = c < input.channelCount()   ? &input.channels[c]
+        const std::vector<float>* in = c < input.channelCount()    ? &input.channels[c]
                                        : input.channelCount() == 1 ? &input.channels[0]
                                                                    : nullptr;
         const std::vector<float>* out = c < output.channelCount() ? &output.channels[c] : nullptr;

@@ -42,8 +42,8 @@ private:
     // The two axes of one drawing, common to every panel.
     struct Scales {
         size_t frames = 0;
-        double seconds = 0.0;    // frames at the signals' sample rate
-        double fullScale = 1.0;  // the level at a panel's top edge
+        double seconds = 0.0;   // frames at the signals' sample rate
+        double fullScale = 1.0; // the level at a panel's top edge
         Ticks levels, times;
     };
 
@@ -64,6 +64,6 @@ private:
     int pixelWidth;
     int pixelHeight;
     PlotFont font;
-    bool annotated = false; // text and tick marks, when the picture has room for them
+    bool annotated = false;         // text and tick marks, when the picture has room for them
     std::vector<uint8_t> pixelData; // RGB, rows top to bottom
 };

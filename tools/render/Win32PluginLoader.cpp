@@ -33,8 +33,7 @@ std::string lastErrorText()
 
 void PluginLoader::unload()
 {
-    if (libraryHandle)
-        FreeLibrary(moduleOf(libraryHandle));
+    if (libraryHandle) FreeLibrary(moduleOf(libraryHandle));
     libraryHandle = nullptr;
 }
 

@@ -91,7 +91,7 @@ void AEffGUIEditor::doIdleStuff()
     const uint32_t now = getTicks();
     if (now - lastIdleStuff >= kIdleInterval) {
         lastIdleStuff = now;
-        idle(); // the derived editor's idle: display, meters, redraw
+        idle();     // the derived editor's idle: display, meters, redraw
         idleHost(); // the host may close the editor in there
         if (!frame) {
             inputAlive = false;
@@ -108,7 +108,8 @@ void AEffGUIEditor::idleHost()
     // Lets a host that waits for its own window messages run them while a
     // control holds the user-interface thread in its mouse loop.
     if (!effect) return;
-    if (audioMasterCallback master = effect->getAudioMaster()) master(effect->getAeffect(), audioMasterIdle, 0, 0, nullptr, 0.0f);
+    if (audioMasterCallback master = effect->getAudioMaster())
+        master(effect->getAeffect(), audioMasterIdle, 0, 0, nullptr, 0.0f);
 }
 
 uint32_t AEffGUIEditor::getTicks() const

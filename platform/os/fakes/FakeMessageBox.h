@@ -20,7 +20,6 @@ public:
     std::vector<Message> asked;
     bool answerYes = false; // the answer to every question
 
-
     void showError(const char* caption, const char* text) override
     {
         shown.push_back({caption ? caption : "", text ? text : ""});

@@ -30,7 +30,7 @@ public:
     bool failOpenForRead = false;
     bool failOpenForWrite = false;
     bool failCreate = false;
-    int failWriteNumber = 0;      // 1-based over all writes; 0: none fails
+    int failWriteNumber = 0;                  // 1-based over all writes; 0: none fails
     bool failWritesAfterFirstFailure = false; // every write from failWriteNumber on fails
 
     // Record.
@@ -99,7 +99,8 @@ private:
     class Key : public SettingsKey {
     public:
         Key(FakeSettingsStore& store, std::string path, bool writable)
-            : store(store), path(std::move(path)), writable(writable) {}
+            : store(store), path(std::move(path)), writable(writable)
+        {}
 
         bool readString(const char* name, char* out, size_t size) override
         {

@@ -27,8 +27,8 @@ public:
     // HKEY_CURRENT_USER), for a sandbox that other processes must find.
     explicit RegistrySandbox(const std::string& name, bool redirectProcess, const std::string& exactPath = "")
         : path(!exactPath.empty() ? exactPath
-                                  : std::string(kTestsKey) + "\\" + name + "-" +
-                                        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
+                                  : std::string(kTestsKey) + "\\" + name + "-" + std::to_string(GetCurrentProcessId()) +
+                                        "-" + std::to_string(GetTickCount())),
           redirected(redirectProcess)
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str()); // left over from a killed run
