@@ -28,6 +28,7 @@ packages=(
   googletest libgtest-dev libgmock-dev   # tests
   binutils                           # nm/readelf for the export check
   clang libclang-rt-dev              # libFuzzer targets (libclang-rt-dev is the runtime of Debian's clang)
+  clang-format                       # the formatting check (scripts/check-format.sh)
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
   wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
   xvfb xdotool x11-utils imagemagick   # the editor's real-window tests under Xvfb

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: a release build with warnings as
+# Sets everything up and runs every test: the formatting check, a release build with warnings as
 # errors (unit, ABI and tool tests, export check), a build without the
 # editor (the plug-in alone, no GUI and no libX11) with its tests, the same suites under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
@@ -28,6 +28,9 @@ scripts/setup.sh
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
+
+step "formatting (.clang-format)"
+scripts/check-format.sh
 
 step "release build"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_BUILD_TESTS=ON -DTYX_BUILD_BENCH=ON >/dev/null
