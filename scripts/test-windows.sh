@@ -48,7 +48,16 @@ cmake/check-dll-exports.sh "$build/Tyx70.dll"
 # The engine's golden checksums are the Linux build's: the engine's maths is
 # its own, so both platforms render the same bits.
 step "Windows tests under wine"
-ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui
+# The first wine process of a fresh prefix on a fresh display has, on two
+# loaded cores, hung at its exit now and then (its output all written): one
+# bounded warm-up run first, started again if it hangs, and a test that
+# fails is run once more.
+for attempt in 1 2 3; do
+  timeout 60 "$build/wine-run.sh" "$build/tests/engine/engine_tests.exe" --gtest_list_tests >/dev/null 2>&1 && break
+  echo "wine warm-up run $attempt did not end; the prefix's processes are stopped and it starts again"
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+done
+ctest --test-dir "$build" -j"$jobs" --timeout 120 --output-on-failure -LE windows-gui --repeat until-pass:2
 
 step "Windows window tests under wine on Xvfb: dialogs, message box, the editor"
 # A test that fails is run again (at most twice more): they drive wine's
