@@ -136,34 +136,18 @@ struct Mp {
     float get() { return mpfr_get_flt(y, MPFR_RNDN); }
 };
 
-float mpSin(float v)
+// f(v) for one of MPFR's functions of one argument.
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)> float mpOf(float v)
 {
     Mp m;
     mpfr_set_flt(m.x, v, MPFR_RNDN);
-    mpfr_sin(m.y, m.x, MPFR_RNDN);
+    F(m.y, m.x, MPFR_RNDN);
     return m.get();
 }
-float mpTan(float v)
-{
-    Mp m;
-    mpfr_set_flt(m.x, v, MPFR_RNDN);
-    mpfr_tan(m.y, m.x, MPFR_RNDN);
-    return m.get();
-}
-float mpExp(float v)
-{
-    Mp m;
-    mpfr_set_flt(m.x, v, MPFR_RNDN);
-    mpfr_exp(m.y, m.x, MPFR_RNDN);
-    return m.get();
-}
-float mpExp2(float v)
-{
-    Mp m;
-    mpfr_set_flt(m.x, v, MPFR_RNDN);
-    mpfr_exp2(m.y, m.x, MPFR_RNDN);
-    return m.get();
-}
+float mpSin(float v) { return mpOf<mpfr_sin>(v); }
+float mpTan(float v) { return mpOf<mpfr_tan>(v); }
+float mpExp(float v) { return mpOf<mpfr_exp>(v); }
+float mpExp2(float v) { return mpOf<mpfr_exp2>(v); }
 float mpPowOf(float base, float v)
 {
     Mp m;
@@ -172,14 +156,7 @@ float mpPowOf(float base, float v)
     mpfr_pow(m.y, m.x, m.z, MPFR_RNDN);
     return m.get();
 }
-float mpPow03(float u)
-{
-    Mp m;
-    mpfr_set_flt(m.x, u, MPFR_RNDN);
-    mpfr_set_flt(m.z, 0.3f, MPFR_RNDN);
-    mpfr_pow(m.y, m.x, m.z, MPFR_RNDN);
-    return m.get();
-}
+float mpPow03(float u) { return mpPowOf(u, 0.3f); }
 
 float oursPow03(float u) { return maths::pow03(u); }
 float libPow03(float u) { return powf(u, 0.3f); }
