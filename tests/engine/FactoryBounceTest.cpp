@@ -94,8 +94,8 @@ TEST(FactoryBounce, EveryProgramRendersThePinnedBits)
     for (int program = 0; program < 17; ++program) {
         Host host;
         const auto& values = bank.programs()[(size_t)program].values;
-        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) && host.restore({values.begin(), values.end()}, error) &&
-                    host.start(44100.0, 512, 120.0, error))
+        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) &&
+                    host.restore({values.begin(), values.end()}, "", error) && host.start(44100.0, 512, 120.0, error))
             << error;
         Renderer renderer(host.effect(), host.callback(), 512);
         const AudioBuffer out = renderer.render(renderer.feedFor(input, 44100), nullptr);

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Gain", 0, ""}, NameCase{"gain", 0, ""}, NameCase{" GAIN ", 0, ""},
                       NameCase{"Tone", 2, ""}, NameCase{"TONE", 3, ""}, NameCase{"tone", -1, "ambiguous"},
                       NameCase{"Volume", -1, "unknown parameter"}, NameCase{"#5", 5, ""},
-                      NameCase{"#6", -1, "unknown parameter"}, NameCase{"#x", -1, "unknown parameter"},
+                      NameCase{"#6", -1, "outside #0..#5"}, NameCase{"#x", -1, "unknown parameter"},
                       NameCase{"a parameter name far longer than the eight characters hosts promise", 4, ""}));
 
 TEST(RenderLibrary, OneBadNameAmongAssignmentsChangesNothing)

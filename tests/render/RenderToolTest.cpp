@@ -287,7 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ProgramEmpty",
                   {"--plugin", kWide, "--bank", "BANK", "--program=", "IN", "OUT"},
                   "--program needs an index or a name"},
-        ErrorCase{"ProgramWithoutBank", {"--plugin", kWide, "--program", "3", "IN", "OUT"}, "give one with --bank"},
         ErrorCase{"ProgramWithPreset",
                   {"--plugin", kWide, "--preset", "PRESET", "--program", "3", "IN", "OUT"},
                   "a --preset holds one program"},

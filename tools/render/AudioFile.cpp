@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 #include "FileExtension.h"
+#include "FileProblem.h"
 
 #include <sndfile.h>
 
@@ -21,7 +22,9 @@ bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& 
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        error = "cannot read input '" + path + "': " + sf_strerror(nullptr);
+        const std::string why = FileProblem::whyUnreadable(path);
+        error = "cannot read input '" + path +
+                "': " + (why.empty() ? "not an audio file this program reads (WAV, FLAC, AIFF, Ogg Vorbis, ...)" : why);
         return false;
     }
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
@@ -94,7 +97,7 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
     }
     stream = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!stream) {
-        error = "cannot write output '" + path + "': " + sf_strerror(nullptr);
+        error = "cannot write output '" + path + "': " + FileProblem::whyUnwritable(path);
         return false;
     }
     // Integer formats clip at full scale instead of wrapping around.
