@@ -30,10 +30,10 @@ class CommandLineTest : public ::testing::TestWithParam<CommandCase> {};
 
 std::map<std::string, std::string> caseFiles(const TempFolder& scratch)
 {
-    std::map<std::string, std::string> paths = {
-        {"IN", scratch / "in.wav"},     {"IN4", scratch / "in4.wav"},    {"LINK", scratch / "link.wav"},
-        {"SAME", scratch / "./in.wav"}, {"BANK", scratch / "bank.tyb"},  {"OUT", scratch / "out.wav"},
-        {"PLOT", scratch / "plot.png"}, {"SAVED", scratch / "saved.tyx"}};
+    std::map<std::string, std::string> paths = {{"IN", scratch / "in.wav"},     {"IN4", scratch / "in4.wav"},
+                                                {"LINK", scratch / "link.wav"}, {"SAME", scratch / "./in.wav"},
+                                                {"BANK", scratch / "bank.tyb"}, {"OUT", scratch / "out.wav"},
+                                                {"PLOT", scratch / "plot.png"}, {"SAVED", scratch / "saved.tyx"}};
     std::string error;
     EXPECT_TRUE(AudioFile::save(paths["IN"], patternSignal(44100.0, 2, 2000), AudioFile::SampleFormat::Float, error));
     EXPECT_TRUE(AudioFile::save(paths["IN4"], patternSignal(44100.0, 4, 2000), AudioFile::SampleFormat::Float, error));
@@ -76,23 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
     RenderTool, CommandLineTest,
     ::testing::Values(
         // Values in units, read as the plug-in displays them, and the plain 0..1 form.
-        CommandCase{"DelayInMs", {"--set", "DlyTime=800ms", "--list"}, 0, "", "DlyTime          \"ms\"     0.250000   800\n"},
+        CommandCase{
+            "DelayInMs", {"--set", "DlyTime=800ms", "--list"}, 0, "", "DlyTime          \"ms\"     0.250000   800\n"},
         CommandCase{"DelayWithoutUnit", {"--set", "DlyTime=800", "--list"}, 0, "", "0.250000   800\n"},
         CommandCase{"DelayNormalised", {"--set", "DlyTime=0.25", "--list"}, 0, "", "0.250000   800\n"},
         CommandCase{"InputInDb", {"--set", "Input=-6dB", "--list"}, 0, "", "\"dB\"     0.353973   -6.00\n"},
         CommandCase{"GainUnitIgnoresCase", {"--set", "Output=+6DB", "--list"}, 0, "", "0.706269   6.00\n"},
         CommandCase{"FeedbackInDb", {"--set", "Fbck=-3dB", "--list"}, 0, "", "0.707946   -3.00\n"},
-        CommandCase{"FeedbackOff", {"--set", "Fbck=-oo", "--list"}, 0, "", "Fbck             \"dB\"     0.000000   -oo\n"},
+        CommandCase{
+            "FeedbackOff", {"--set", "Fbck=-oo", "--list"}, 0, "", "Fbck             \"dB\"     0.000000   -oo\n"},
         CommandCase{"RateInHz", {"--set", "Rate=2Hz", "--list"}, 0, "", "\"Hz\"     0.650515   2.00\n"},
         CommandCase{"MixInPercent", {"--set", "Mix=30%", "--list"}, 0, "", "0.300000   dry:70 - 30:wet\n"},
         CommandCase{"MixWet", {"--set", "Mix=wet", "--list"}, 0, "", "1.000000   wet\n"},
         CommandCase{"DepthInPercent", {"--set", "Depth=20%", "--list"}, 0, "", "0.200000   20\n"},
         CommandCase{"ClockFactor", {"--set", "ManVCO=1.2X", "--list"}, 0, "", "\"X\"      0.700000   1.20\n"},
         CommandCase{"SwitchOn", {"--set", "HiCut=on", "--list"}, 0, "", "HiCut            \" \"      1.000000   on\n"},
-        CommandCase{"SwitchOffAfterOn", {"--set", "HiCut=ON", "--set", "HiCut=off", "--list"}, 0, "",
+        CommandCase{"SwitchOffAfterOn",
+                    {"--set", "HiCut=ON", "--set", "HiCut=off", "--list"},
+                    0,
+                    "",
                     "HiCut            \" \"      0.000000   off\n"},
         CommandCase{"WaveformByName", {"--set", "Waveform=sqr", "--list"}, 0, "", "1.000000   sqr\n"},
-        CommandCase{"NoteValues", {"--set", "Num=3", "--set", "Den=16", "--list"}, 0, "",
+        CommandCase{"NoteValues",
+                    {"--set", "Num=3", "--set", "Den=16", "--list"},
+                    0,
+                    "",
                     "Den              \" \"      0.576923   16\n"},
         // --list follows --tempo: 3/16 of a whole note at 90 beats per minute.
         CommandCase{"ClockDelayAtTheTempo",
@@ -102,40 +110,70 @@ INSTANTIATE_TEST_SUITE_P(
                     "DlyTime          \"ms\"     0.156250   500\n"},
         CommandCase{"WrongUnit", {"--set", "DlyTime=800dB", "IN", "OUT"}, 2, "DlyTime is in ms, not dB", ""},
         CommandCase{"UnitOnUnitless", {"--set", "Num=3ms", "IN", "OUT"}, 2, "Num has no unit", ""},
-        CommandCase{"DelayTooLong", {"--set", "DlyTime=4000ms", "IN", "OUT"}, 2, "outside what DlyTime takes (0..3200 ms", ""},
+        CommandCase{
+            "DelayTooLong", {"--set", "DlyTime=4000ms", "IN", "OUT"}, 2, "outside what DlyTime takes (0..3200 ms", ""},
         CommandCase{"GainTooHigh", {"--set", "Input=13dB", "IN", "OUT"}, 2, "-oo..12.04 dB", ""},
         CommandCase{"FeedbackAboveUnity", {"--set", "Fbck=1dB", "IN", "OUT"}, 2, "-oo..0 dB", ""},
         CommandCase{"RateTooSlow", {"--set", "Rate=0.05Hz", "IN", "OUT"}, 2, "0.1..10 Hz", ""},
         CommandCase{"NoSuchNoteValue", {"--set", "Num=4", "IN", "OUT"}, 2, "one of 1, 3, 5, 7, 9", ""},
-        CommandCase{"SwitchWord", {"--set", "HiCut=maybe", "IN", "OUT"}, 2, "HiCut=maybe: not a value HiCut takes (on or off", ""},
+        CommandCase{"SwitchWord",
+                    {"--set", "HiCut=maybe", "IN", "OUT"},
+                    2,
+                    "HiCut=maybe: not a value HiCut takes (on or off",
+                    ""},
         CommandCase{"UnknownParameterIsABadArgument", {"--set", "Volume=3dB", "IN", "OUT"}, 2, "unknown parameter", ""},
-        CommandCase{"IndexOutOfRange", {"--set", "#99=0.5", "IN", "OUT"}, 2, "parameter index #99 is outside #0..#35", ""},
+        CommandCase{
+            "IndexOutOfRange", {"--set", "#99=0.5", "IN", "OUT"}, 2, "parameter index #99 is outside #0..#35", ""},
         // Programs: --program alone chooses from the factory bank built in.
         CommandCase{"FactoryProgramByIndex", {"--program", "6", "--list"}, 0, "", "current 0 \"wow tape\""},
         CommandCase{"FactoryProgramByName", {"--program", "WOW TAPE", "IN", "OUT"}, 0, "", "wrote"},
-        CommandCase{"FactoryProgramOutOfRange", {"--program", "99", "IN", "OUT"}, 2, "program 99 is outside 0..16 (the factory bank)", ""},
-        CommandCase{"BankProgramUnknown", {"--bank", "BANK", "--program", "Nope", "IN", "OUT"}, 2, "no program named 'Nope'", ""},
-        CommandCase{"BankProgramNamed", {"--bank", "BANK", "--program", "3", "--list"}, 0, "", "current 0 \"Program 3\""},
+        CommandCase{"FactoryProgramOutOfRange",
+                    {"--program", "99", "IN", "OUT"},
+                    2,
+                    "program 99 is outside 0..16 (the factory bank)",
+                    ""},
+        CommandCase{"BankProgramUnknown",
+                    {"--bank", "BANK", "--program", "Nope", "IN", "OUT"},
+                    2,
+                    "no program named 'Nope'",
+                    ""},
+        CommandCase{
+            "BankProgramNamed", {"--bank", "BANK", "--program", "3", "--list"}, 0, "", "current 0 \"Program 3\""},
         // The settings given, saved without --edit.
-        CommandCase{"SavePresetAlone", {"--program", "6", "--set", "Fbck=0.5", "--save-preset", "SAVED"}, 0, "", "saved the settings as"},
-        CommandCase{"SavePresetWhileRendering", {"--set", "Mix=wet", "--save-preset", "SAVED", "IN", "OUT"}, 0, "", "wrote"},
+        CommandCase{"SavePresetAlone",
+                    {"--program", "6", "--set", "Fbck=0.5", "--save-preset", "SAVED"},
+                    0,
+                    "",
+                    "saved the settings as"},
+        CommandCase{
+            "SavePresetWhileRendering", {"--set", "Mix=wet", "--save-preset", "SAVED", "IN", "OUT"}, 0, "", "wrote"},
         // Nothing is written over a file that is read.
         CommandCase{"OutputIsTheInput", {"IN", "IN"}, 2, "OUTPUT '", ""},
         CommandCase{"OutputIsALinkToTheInput", {"IN", "LINK"}, 2, "is the file INPUT", ""},
         CommandCase{"OutputIsTheInputByAnotherPath", {"IN", "SAME"}, 2, "is the file INPUT", ""},
         CommandCase{"PlotIsTheInput", {"--plot", "IN", "IN", "OUT"}, 2, "--plot '", ""},
-        CommandCase{"SavedPresetIsTheBank", {"--bank", "BANK", "--program", "0", "--save-preset", "BANK"}, 2, "--save-preset '", ""},
+        CommandCase{"SavedPresetIsTheBank",
+                    {"--bank", "BANK", "--program", "0", "--save-preset", "BANK"},
+                    2,
+                    "--save-preset '",
+                    ""},
         CommandCase{"PlotIsTheOutput", {"--plot", "OUT", "IN", "OUT"}, 2, "OUTPUT and --plot name the same file", ""},
         // Channels the plug-in has no input for are reported.
-        CommandCase{"FourChannelsIntoTwoInputs", {"--quiet", "IN4", "OUT"}, 0,
-                    "warning: the input has 4 channels and the plug-in 2 inputs: channels 3 to 4 are not played", ""},
+        CommandCase{"FourChannelsIntoTwoInputs",
+                    {"--quiet", "IN4", "OUT"},
+                    0,
+                    "warning: the input has 4 channels and the plug-in 2 inputs: channels 3 to 4 are not played",
+                    ""},
         // Files in our own words.
         CommandCase{"InputMissing", {"missing.wav", "OUT"}, 1, "cannot read input '", ""},
         CommandCase{"InputMissingSaysSo", {"/nonexistent/in.wav", "OUT"}, 1, "in.wav': no such file", ""},
         CommandCase{"InputIsAFolder", {"/", "OUT"}, 1, "cannot read input '/': it is a folder", ""},
         CommandCase{"InputNotAudio", {"BANK", "OUT"}, 1, "not an audio file this program reads", ""},
-        CommandCase{"OutputFolderMissing", {"IN", "/nonexistent/out.wav"}, 1,
-                    "cannot write output '/nonexistent/out.wav': its folder '/nonexistent' does not exist", ""}),
+        CommandCase{"OutputFolderMissing",
+                    {"IN", "/nonexistent/out.wav"},
+                    1,
+                    "cannot write output '/nonexistent/out.wav': its folder '/nonexistent' does not exist",
+                    ""}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.label); });
 
 TEST(RenderTool, APresetSavedWithoutTheEditorHoldsTheProgramAndTheChanges)

@@ -161,8 +161,9 @@ bool ParameterUnits::normalised(int index, const std::string& text, float& value
         label.pop_back();
     if (!unit.empty() && unit != label) {
         const std::string given = text.substr(text.size() - unit.size());
-        error = refusal + (label.empty() ? std::string(info.name) + " has no unit"
-                                         : std::string(info.name) + " is in " + info.label + ", not " + given) +
+        error = refusal +
+                (label.empty() ? std::string(info.name) + " has no unit"
+                               : std::string(info.name) + " is in " + info.label + ", not " + given) +
                 " (" + accepted(index) + ")";
         return false;
     }
