@@ -3,9 +3,10 @@
 // scale, the channel names and the legend, and that the same signals always
 // give the same picture. After a deliberate change of the plot, regenerate
 // it with
-//     TYX_REGENERATE_GOLDEN=1 ./render_tests --gtest_filter='WaveformPlot*'
+//     TYX_REGENERATE_WAVEFORM_PLOT=1 ./render_tests --gtest_filter='WaveformPlot*' (GoldenRegeneration.h)
 // look at it, and commit it with the change. A mismatch leaves the picture
 // drawn next to the test binary (waveform-plot.actual.png).
+#include "GoldenRegeneration.h"
 #include "WaveformPlot.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,9 @@ TEST(WaveformPlotTest, DrawsTheGoldenPicture)
 
     const std::string golden = std::string(TYX_RENDER_GOLDEN_DIR) + "/waveform-plot.png";
     std::string error;
-    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+    if (tyx::test::regeneratingGolden("TYX_REGENERATE_WAVEFORM_PLOT")) {
         ASSERT_TRUE(plot.save(golden, error)) << error;
+        GTEST_SKIP() << "wrote " << golden;
     }
     int width = 0, height = 0, channels = 0;
     stbi_uc* expected = stbi_load(golden.c_str(), &width, &height, &channels, 3);
