@@ -1,8 +1,12 @@
 // Every bitmap of the editor: its resource id, frame size and frame count
 // (frames stacked vertically, frame 0 at the top), and where the control that
 // shows it sits on the 870 x 101 front panel, so that each frame can carry the
-// piece of panel behind it and the bitmaps need no transparency.
+// piece of panel behind it and the bitmaps need no transparency. The panel
+// controls' corners and frame counts are checked against the editor's layout
+// (src/editor/PanelLayout.h) below.
 #pragma once
+
+#include "PanelLayout.h"
 
 #include <array>
 #include <stdexcept>
@@ -72,3 +76,22 @@ constexpr const BitmapSpec& bitmapSpec(int id)
         if (layout.id == id) return layout;
     throw std::out_of_range("unknown bitmap id");
 }
+
+// Every picture of a panel control is drawn where the editor's layout puts
+// the control, with as many frames (the about picture lies over the whole
+// window instead, from the corner).
+constexpr bool agreesWithPanelLayout()
+{
+    for (const tyx::PanelControl& control : tyx::kPanelControls) {
+        if (control.bitmap == 0) continue;
+        const BitmapSpec& bitmap = bitmapSpec(control.bitmap);
+        const bool overWindow = control.kind == tyx::PanelKind::About;
+        if (bitmap.frames != control.frames || bitmap.left != (overWindow ? 0 : control.area.left) ||
+            bitmap.top != (overWindow ? 0 : control.area.top))
+            return false;
+    }
+    const BitmapSpec& background = bitmapSpec(tyx::kPanelBackground);
+    return background.left == 0 && background.top == 0 && background.width == kPanelWidth &&
+           background.frameHeight == kPanelHeight;
+}
+static_assert(agreesWithPanelLayout(), "the artwork's bitmaps sit and step as src/editor/PanelLayout.h says");
