@@ -120,7 +120,9 @@ DelayEngine::WorkingValues DelayEngine::workingValues() const
 void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat)
 {
     movedDelayTime = false;
-    delayWrittenWhileClocked.store(false, relaxed); // only the interval before this block counts
+    // A DlyTime written in clock mode counts until the next block (a suspend
+    // or resume between two blocks is no block).
+    if (takeUpRepeat) delayWrittenWhileClocked.store(false, relaxed);
     bool tempoMoved = false;
     float hostTempo;
     if (facts.hasTempo && TempoClock::hostTempo(facts.tempo, hostTempo) &&

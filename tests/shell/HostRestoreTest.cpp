@@ -17,6 +17,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,9 +263,11 @@ TEST(RunningRestore, ValuesWrittenBetweenTwoBlocksDecideTheNextBlockWhateverTheS
     for (const DelayState& before : kDelayStates)
         for (const DelayState& target : kDelayStates)
             for (float delay : {0.013f, 0.2084f})
-                for (bool reverse : {false, true}) {
+                for (const char* order : {"index order", "reverse order", "index order, stopped meanwhile"}) {
+                    const bool reverse = order[0] == 'r';
+                    const bool stopped = std::strchr(order, ',') != nullptr;
                     SCOPED_TRACE(std::string("from ") + before.name + " to " + target.name + ", DlyTime " +
-                                 std::to_string(delay) + (reverse ? ", reverse order" : ", index order"));
+                                 std::to_string(delay) + ", " + order);
                     // Played for a while (in silence, so that only the state has a past).
                     Instance running(host);
                     running.start();
@@ -285,6 +288,10 @@ TEST(RunningRestore, ValuesWrittenBetweenTwoBlocksDecideTheNextBlockWhateverTheS
                     for (int i = 0; i < kNumParameters; ++i) {
                         const int index = reverse ? kNumParameters - 1 - i : i;
                         running.effect->setParameter(index, project[index]);
+                        if (stopped && index == kHiCut) { // the host stops and starts playback here
+                            running.effect->suspend();
+                            running.start();
+                        }
                     }
                     EXPECT_EQ(running.values(), fresh.values());
                     EXPECT_EQ(running.displays(), fresh.displays());
