@@ -55,6 +55,7 @@ float DelayEngine::setParameter(int index, float value)
         return v;
     }
     storeInput(index, v);
+    if (index == kDlyTime) delayWrittenWhileClocked.store(false, relaxed); // the later value wins
     if ((index == kDlyClk && isSwitchOn(v)) || ((index == kNum || index == kDen) && clockOn)) storeClockDelay();
     if (index == kDlyClk && !isSwitchOn(v) && delayWrittenWhileClocked.load(std::memory_order_acquire))
         storeInput(kDlyTime, delayWhileClocked.load(relaxed)); // a restore that set the delay before the mode
