@@ -222,7 +222,8 @@ TEST_P(HostRestore, RestoredInstanceEqualsTheSavedOne)
     }
 }
 
-// The delay's three settings an instance starts in or is restored to.
+// Delay or clock mode, RptInf off or on: the states an instance starts in
+// or is restored to.
 struct DelayState {
     const char* name;
     bool clock, repeat;
@@ -235,6 +236,7 @@ constexpr DelayState kDelayStates[] = {
     {"clock mode with RptInf", true, true},
 };
 
+// The state with DlyTime `delay` (with feedback, so that repeats are heard).
 void setDelayState(Tyx& effect, const DelayState& state, float delay)
 {
     effect.setParameter(kFbck, 0.5f);
@@ -305,6 +307,8 @@ TEST(RunningRestore, ValuesWrittenBetweenTwoBlocksDecideTheNextBlockWhateverTheS
                             for (int i = 0; i < kBlock; ++i)
                                 maxDifference = std::max(maxDifference, std::fabs(a[ch][i] - c[ch][i]));
                     }
+                    // Rounding apart (under 1e-6 of bursts of 0.5: the smoothers
+                    // and the line's offsets have a different past).
                     EXPECT_LT(maxDifference, 1e-5f);
                     EXPECT_EQ(running.values(), fresh.values());
                     EXPECT_EQ(running.displays(), fresh.displays());
