@@ -115,7 +115,7 @@ bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& 
 
     const std::string notWav = "cannot read input '" + path + "': ";
     if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
-        error = notWav + "not an audio file this program reads (this Windows build reads only WAV)";
+        error = notWav + "not a WAV file (this Windows build reads only WAV)";
         return false;
     }
     WavFormat format;
