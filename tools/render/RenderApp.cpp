@@ -1,6 +1,7 @@
 #include "RenderApp.h"
 
 #include "AudioFile.h"
+#include "AudioReader.h"
 #include "Benchmark.h"
 #include "DemoSignal.h"
 #include "EditorScreenshot.h"
@@ -10,6 +11,7 @@
 #include "Host.h"
 #include "ProgressBar.h"
 #include "Renderer.h"
+#include "StreamRender.h"
 #include "WaveformPlot.h"
 
 #include <unistd.h>
@@ -266,13 +268,11 @@ int RenderApp::bench()
 
 int RenderApp::render()
 {
-    AudioBuffer input;
+    AudioReader input;
     std::string error;
-    if (!AudioFile::read(options.input, input, error)) return fail(error);
-    if (const size_t bad = input.replaceNonFinite()) warn(std::to_string(bad) + " non-finite input samples read as 0");
-
+    if (!input.open(options.input, error)) return fail(error);
     Host host;
-    if (const int status = startHost(host, input.sampleRate)) return status;
+    if (const int status = startHost(host, input.sampleRate())) return status;
     warnOfUnplayedChannels(host.effect(), input.channelCount());
     return renderThrough(host, input);
 }
@@ -286,61 +286,53 @@ void RenderApp::warnOfUnplayedChannels(const Effect& effect, size_t channels) co
          (channels == inputs + 1 ? "" : " to " + std::to_string(channels)) + " are not played");
 }
 
-int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
+int RenderApp::renderThrough(Host& host, AudioReader& input)
 {
     std::string error;
     if (!options.plot.empty() && access(directoryOf(options.plot).c_str(), W_OK) != 0)
         return fail("cannot write plot '" + options.plot + "': its folder is not writable");
     AudioFile outputFile;
-    if (!outputFile.create(options.output, input.sampleRate, (size_t)host.effect().outputs(), options.sampleFormat,
+    if (!outputFile.create(options.output, input.sampleRate(), (size_t)host.effect().outputs(), options.sampleFormat,
                            error))
         return fail(error);
 
     Renderer renderer(host.effect(), host.callback(), options.blockSize);
     renderer.warmUp(options.warmUpSeconds);
-    const size_t tailFrames = (size_t)std::llround(options.tailSeconds * input.sampleRate);
-    const AudioBuffer feed = renderer.feedFor(input, tailFrames);
-    scheduleControlChanges(host, renderer, feed.frames());
-    ProgressBar progress(feed.frames(), !options.quiet && (options.progress || isatty(STDERR_FILENO)));
-    AudioBuffer output = renderer.render(feed, &progress);
+    const size_t tailFrames = (size_t)std::llround(options.tailSeconds * input.sampleRate());
+    const size_t frames = input.frames() + tailFrames; // as the file's header gives its length
+    scheduleControlChanges(host, renderer, frames);
+    ProgressBar progress(frames, !options.quiet && (options.progress || isatty(STDERR_FILENO)));
+    StreamRender stream(renderer, input, tailFrames);
+    if (!options.plot.empty()) stream.keepSignals();
+    const bool rendered = stream.run(outputFile, &progress, error);
     progress.finish();
     host.close();
+    if (!rendered || !outputFile.close(error)) return fail(error);
 
-    const size_t nonFinite = output.replaceNonFinite();
-    if (!outputFile.write(output, error) || !outputFile.close(error)) return fail(error);
+    const StreamRender::Summary& summary = stream.summary();
+    if (summary.nonFiniteInput) warn(std::to_string(summary.nonFiniteInput) + " non-finite input samples read as 0");
     if (!options.plot.empty()) {
         WaveformPlot plot(options.plotWidth, options.plotHeight);
-        plot.draw(feed, output);
+        plot.draw(stream.feed(), stream.output());
         if (!plot.save(options.plot, error)) return fail(error);
     }
-    if (!options.quiet) report(feed, output);
-    if (nonFinite > 0)
-        return fail("the plug-in produced " + std::to_string(nonFinite) + " non-finite samples; written as 0 to " +
-                    options.output);
+    if (!options.quiet) report(summary, input.sampleRate());
+    if (summary.nonFiniteOutput > 0)
+        return fail("the plug-in produced " + std::to_string(summary.nonFiniteOutput) +
+                    " non-finite samples; written as 0 to " + options.output);
     return 0;
 }
 
 // One summary line: what was written, its peak, and how far it is from the
 // signal that went in (root mean square of the difference, per sample).
-void RenderApp::report(const AudioBuffer& feed, const AudioBuffer& output) const
+void RenderApp::report(const StreamRender::Summary& summary, double sampleRate) const
 {
-    double peak = 0.0, squaredDifference = 0.0;
-    for (size_t o = 0; o < output.channelCount(); ++o) {
-        const std::vector<float>* reference =
-            feed.channelCount() == 0 ? nullptr : &feed.channels[std::min(o, feed.channelCount() - 1)];
-        for (size_t n = 0; n < output.frames(); ++n) {
-            const double sample = output.channels[o][n];
-            const double difference = sample - (reference ? (*reference)[n] : 0.0f);
-            peak = std::max(peak, std::fabs(sample));
-            squaredDifference += difference * difference;
-        }
-    }
-    const double samples = (double)(output.frames() * output.channelCount());
-    const double rmsDifference = samples > 0 ? std::sqrt(squaredDifference / samples) : 0.0;
+    const double samples = (double)(summary.frames * summary.channels);
+    const double rmsDifference = samples > 0 ? std::sqrt(summary.squaredDifference / samples) : 0.0;
     std::printf("%s: wrote %s: %zu frames, %zu channels, %.0f Hz (%.2f s); peak %.1f dBFS; "
                 "difference from input %.6f RMS\n",
-                kProgram, options.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
-                (double)output.frames() / output.sampleRate, decibels(peak), rmsDifference);
+                kProgram, options.output.c_str(), summary.frames, summary.channels, sampleRate,
+                (double)summary.frames / sampleRate, decibels(summary.peak), rmsDifference);
 }
 
 // The editor drawn off screen after the settings, as the user would see it
@@ -363,15 +355,12 @@ int RenderApp::screenshot()
 // preset first, so a failed render cannot lose the settings chosen.
 int RenderApp::edit()
 {
-    AudioBuffer input;
+    AudioReader input;
     std::string error;
     const bool rendering = !options.input.empty();
-    if (rendering && !AudioFile::read(options.input, input, error)) return fail(error);
-    if (rendering)
-        if (const size_t bad = input.replaceNonFinite())
-            warn(std::to_string(bad) + " non-finite input samples read as 0");
+    if (rendering && !input.open(options.input, error)) return fail(error);
     Host host;
-    if (const int status = startHost(host, rendering ? input.sampleRate : kListSampleRate)) return status;
+    if (const int status = startHost(host, rendering ? input.sampleRate() : kListSampleRate)) return status;
     if (rendering) warnOfUnplayedChannels(host.effect(), input.channelCount());
     const std::string title = host.effect().effectName() + " - " + kProgram;
     if (!EditorWindow::run(host.effect(), title, error)) return fail(error);

@@ -6,9 +6,11 @@
 #include "Effect.h"
 #include "Options.h"
 #include "ProgramFile.h"
+#include "StreamRender.h"
 
 #include <string>
 
+class AudioReader;
 class Host;
 class Renderer;
 
@@ -39,7 +41,7 @@ private:
     int savePresetOnly();
     int savePreset(const Host& host) const;
     // Renders input through a host already started, into options.output.
-    int renderThrough(Host& host, const AudioBuffer& input);
+    int renderThrough(Host& host, AudioReader& input);
     bool saveChosenPreset(const Host& host, std::string& error) const;
 
     // These return 0, or the exit status after the message.
@@ -50,7 +52,7 @@ private:
     void scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const;
     void printBank() const;
     bool benchSource(AudioBuffer& source, std::string& error) const;
-    void report(const AudioBuffer& feed, const AudioBuffer& output) const;
+    void report(const StreamRender::Summary& summary, double sampleRate) const;
 
     const Options& options;
     ProgramFile bankFile;             // --bank, for --list; the factory bank for --program alone
