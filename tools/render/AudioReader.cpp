@@ -21,8 +21,8 @@ bool AudioReader::open(const std::string& path, std::string& error)
     file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         const std::string why = FileProblem::whyUnreadable(path);
-        error = "cannot read input '" + path + "': " +
-                (why.empty() ? "not an audio file this program reads (WAV, FLAC, AIFF, Ogg Vorbis, ...)" : why);
+        error = "cannot read input '" + path +
+                "': " + (why.empty() ? "not an audio file this program reads (WAV, FLAC, AIFF, Ogg Vorbis, ...)" : why);
         return false;
     }
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {

@@ -33,8 +33,8 @@ private:
     double rate = 0.0;
     size_t channels = 0;
     size_t length = 0;
-    SNDFILE* file = nullptr;    // libsndfile
-    AudioBuffer whole;          // Windows: the file read at open
-    size_t position = 0;        // Windows: frames handed out
+    SNDFILE* file = nullptr; // libsndfile
+    AudioBuffer whole;       // Windows: the file read at open
+    size_t position = 0;     // Windows: frames handed out
     std::vector<float> interleaved;
 };
