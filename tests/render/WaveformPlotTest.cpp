@@ -44,6 +44,29 @@ void makeSignals(AudioBuffer& input, AudioBuffer& output)
                 0.6f * input.channels[c][n] + (n >= delay ? 0.4f * input.channels[c][n - delay] : 0.0f);
 }
 
+// A title takes a row of its own above the panels; without one the picture
+// is the golden one above.
+TEST(WaveformPlotTest, ATitleIsWrittenAboveThePanels)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot plain(1200, 480), titled(1200, 480);
+    plain.draw(input, output);
+    titled.setTitle("Quellon Tyx70 - wow tape DlyTime=800ms");
+    titled.draw(input, output);
+    // The ink of the topmost rows: the legend in both, the title only in one.
+    auto inkInTopRows = [](const WaveformPlot& plot, int rows, int right) {
+        size_t ink = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < right; ++x)
+                ink += plot.pixels()[((size_t)y * (size_t)plot.width() + (size_t)x) * 3] < 128;
+        return ink;
+    };
+    EXPECT_EQ(inkInTopRows(plain, 10, 600), 0u);
+    EXPECT_GT(inkInTopRows(titled, 10, 600), 50u);
+    EXPECT_NE(plain.pixels(), titled.pixels());
+}
+
 TEST(WaveformPlotTest, DrawsTheGoldenPicture)
 {
     AudioBuffer input, output;

@@ -306,6 +306,7 @@ int RenderApp::renderThrough(Host& host, AudioReader& input)
     if (!options.plot.empty()) stream.keepSignals();
     const bool rendered = stream.run(outputFile, &progress, error);
     progress.finish();
+    const std::string title = plotTitle(host.effect());
     host.close();
     if (!rendered || !outputFile.close(error)) return fail(error);
 
@@ -313,6 +314,7 @@ int RenderApp::renderThrough(Host& host, AudioReader& input)
     if (summary.nonFiniteInput) warn(std::to_string(summary.nonFiniteInput) + " non-finite input samples read as 0");
     if (!options.plot.empty()) {
         WaveformPlot plot(options.plotWidth, options.plotHeight);
+        plot.setTitle(title);
         plot.draw(stream.feed(), stream.output());
         if (!plot.save(options.plot, error)) return fail(error);
     }
@@ -321,6 +323,25 @@ int RenderApp::renderThrough(Host& host, AudioReader& input)
         return fail("the plug-in produced " + std::to_string(summary.nonFiniteOutput) +
                     " non-finite samples; written as 0 to " + options.output);
     return 0;
+}
+
+// What the plot shows: the plug-in, its program and the settings given.
+std::string RenderApp::plotTitle(const Effect& effect) const
+{
+    std::string title = effect.effectName();
+    const std::string program = effect.programName();
+    if (!program.empty()) title += " - " + program;
+    for (const ParameterAssignment& assignment : options.assignments) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", assignment.value);
+        title += " " + assignment.name + "=" + (assignment.normalised ? std::string(value) : assignment.text);
+    }
+    if (options.tempo != Options().tempo) {
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, ", %g BPM", options.tempo);
+        title += tempo;
+    }
+    return title;
 }
 
 // One summary line: what was written, its peak, and how far it is from the

@@ -53,6 +53,7 @@ private:
     void printBank() const;
     bool benchSource(AudioBuffer& source, std::string& error) const;
     void report(const StreamRender::Summary& summary, double sampleRate) const;
+    std::string plotTitle(const Effect& effect) const;
 
     const Options& options;
     ProgramFile bankFile;             // --bank, for --list; the factory bank for --program alone
