@@ -488,7 +488,7 @@ TEST(RenderTool, DemoInputAndHelp)
     const AudioBuffer signal = readAudio(scratch / "demo.wav");
     EXPECT_EQ(signal.sampleRate, 44100.0);
     EXPECT_EQ(signal.channelCount(), 2u);
-    EXPECT_EQ(signal.frames(), 6u * 44100u);
+    EXPECT_EQ(signal.frames(), 8u * 44100u);
 
     const ToolRun help = runRender({"--help"}, scratch);
     EXPECT_EQ(help.status, 0);

@@ -394,7 +394,7 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --bench              time processReplacing: ns per frame and the multiple of
                        real time, over INPUT or the synthesised demo signal
   --bench-seconds S    seconds of audio to time, repeating the input (default 10)
-  --demo-input FILE    write the synthesised demo input (6 s, 44.1 kHz stereo)
+  --demo-input FILE    write the synthesised demo input (8 s, 44.1 kHz stereo)
   --screenshot FILE.png  draw the plug-in's editor (after any --preset, --bank
                        and --set) without a window, as PNG; Tyx70 answers its
                        own vendor-specific request for this
