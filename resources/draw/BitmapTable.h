@@ -2,11 +2,12 @@
 // (frames stacked vertically, frame 0 at the top), and where the control that
 // shows it sits on the 870 x 101 front panel, so that each frame can carry the
 // piece of panel behind it and the bitmaps need no transparency. The panel
-// controls' corners and frame counts are checked against the editor's layout
-// (src/editor/PanelLayout.h) below.
+// and strip controls' corners, frame counts and heights are checked against
+// the editor's layouts (src/editor/PanelLayout.h, StripLayout.h) below.
 #pragma once
 
 #include "PanelLayout.h"
+#include "StripLayout.h"
 
 #include <array>
 #include <stdexcept>
@@ -95,3 +96,18 @@ constexpr bool agreesWithPanelLayout()
            background.frameHeight == kPanelHeight;
 }
 static_assert(agreesWithPanelLayout(), "the artwork's bitmaps sit and step as src/editor/PanelLayout.h says");
+
+// And every picture of a strip control where the strip's layout puts it,
+// with its frame height.
+constexpr bool agreesWithStripLayout()
+{
+    for (const tyx::StripControl& control : tyx::kStripLayout) {
+        if (control.bitmap == 0) continue;
+        const BitmapSpec& bitmap = bitmapSpec(control.bitmap);
+        if (bitmap.left != control.area.left || bitmap.top != control.area.top ||
+            bitmap.frameHeight != tyx::stripFrameHeight(control.kind))
+            return false;
+    }
+    return true;
+}
+static_assert(agreesWithStripLayout(), "the artwork's strip pictures sit as src/editor/StripLayout.h says");
