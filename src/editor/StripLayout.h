@@ -71,14 +71,15 @@ inline constexpr StripControl kStripLayout[] = {
     {StripKind::FileButton, kTagDefaultBank, CRect(386, strip::kUpper, 411, strip::kLower), 989, 6},
     {StripKind::FileButton, kTagPresetLoad, CRect(69, strip::kUpper, 94, strip::kLower), 998, 2},
     {StripKind::FileButton, kTagPresetSave, CRect(95, strip::kUpper, 120, strip::kLower), 999, 3},
-    {StripKind::Display, kTagMidiDisplay, CRect(strip::kRight - 148, strip::kTextTop, strip::kRight - 62,
-                                                strip::kTextBottom)},
+    {StripKind::Display, kTagMidiDisplay,
+     CRect(strip::kRight - 148, strip::kTextTop, strip::kRight - 62, strip::kTextBottom)},
     {StripKind::OnOff, kTagLearn, CRect(strip::kRight - 53, strip::kUpper, strip::kRight - 39, strip::kLower), 996},
     {StripKind::FileButton, kTagMidiLoad, CRect(strip::kRight - 226, strip::kUpper, strip::kRight - 201, strip::kLower),
      991, 4},
     {StripKind::FileButton, kTagMidiSave, CRect(strip::kRight - 200, strip::kUpper, strip::kRight - 175, strip::kLower),
      992, 5},
-    {StripKind::Kick, kTagMidiStore, CRect(strip::kRight - 174, strip::kUpper, strip::kRight - 149, strip::kLower), 995},
+    {StripKind::Kick, kTagMidiStore, CRect(strip::kRight - 174, strip::kUpper, strip::kRight - 149, strip::kLower),
+     995},
     {StripKind::OnOff, kTagUnlearn, CRect(strip::kRight - 36, strip::kUpper, strip::kRight - 22, strip::kLower), 990},
 };
 
