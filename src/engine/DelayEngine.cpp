@@ -267,6 +267,7 @@ void DelayEngine::clearEngine()
     s.tickPhase = 0.0f;
     s.peakLevel = 0.0f;
     s.tickFlag = false;
+    s.lineSilent = true;
     tickAckRequest.store(false, std::memory_order_relaxed);
     shownPeak.store(0.0f, std::memory_order_relaxed);
     shownPhase.store(0.0f, std::memory_order_relaxed);
@@ -277,16 +278,33 @@ void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     deriveWorkingValues(BlockFacts(), false); // the targets below are the latest
+    settleSmoothers();
+    LoopState& s = loopState;
+    applyDelayLength(s, rateCoefficients, derived.delayMs.load(relaxed));
+    delayChangeRequest.store(false, std::memory_order_relaxed);
+    clearEngine();
+    restartWriteGain(s);
+}
+
+// Each smoothed value at its target at once.
+void DelayEngine::settleSmoothers()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
     LoopState& s = loopState;
     s.smoothedInputGain = derived.inputGain.load(relaxed);
     s.smoothedOutputGain = derived.outputGain.load(relaxed);
     s.smoothedMix = inputValues[kMix].load(relaxed);
     s.smoothedFeedback = inputValues[kFbck].load(relaxed);
     s.smoothedDepth = inputValues[kDepth].load(relaxed);
-    s.holdGain = kHoldStartGain;
-    applyDelayLength(s, rateCoefficients, derived.delayMs.load(relaxed));
-    delayChangeRequest.store(false, std::memory_order_relaxed);
-    clearEngine();
+}
+
+// The line was just cleared: there is nothing to fade from, so unless the
+// hold takes over, new input is written at full level from the first
+// sample. A hold that starts (and a running line that the repeat leaves)
+// fades over 50 ms.
+void DelayEngine::restartWriteGain(LoopState& s)
+{
+    s.holdGain = (s.holdActive || !s.lineSilent) ? kHoldStartGain : 1.0f;
 }
 
 void DelayEngine::resume(float hostSampleRate)
@@ -297,6 +315,7 @@ void DelayEngine::resume(float hostSampleRate)
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f) rate = (int)hostSampleRate;
     if (rate != rateCoefficients.rate) adoptRate(rate);
     clearEngine();
+    if (!loopState.holdActive) loopState.holdGain = 1.0f; // nothing to fade from
 }
 
 void DelayEngine::adoptRate(int rate)
@@ -848,6 +867,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     if (frames < 0) frames = 0;
 
     deriveWorkingValues(facts);
+    // Until the first sound after a clear, values set before it (a program
+    // restored before or after switching on) start at their targets: there
+    // is no sound to glide from.
+    if (loopState.lineSilent) settleSmoothers();
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rateCoefficients.levelWindow;
     loopState.levelSum = Stereo();
@@ -891,7 +914,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
 
     if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20) s.tickFlag = true;
-    if (frames > 0) derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+    if (frames > 0) {
+        derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+        s.lineSilent = false;
+    }
     shownPhase.store(s.oscPhase, std::memory_order_relaxed);
     shownPeak.store(s.peakLevel, std::memory_order_relaxed);
     shownTick.store(s.tickFlag, std::memory_order_relaxed);

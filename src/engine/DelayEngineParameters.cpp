@@ -139,12 +139,13 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
         if (changed & bit(index)) deriveParameter(index);
     deriveDelay(changed, tempoMoved);
     if (changed & bit(kRptInf)) {
-        // Every RptInf value restarts the write gain at -60 dB; in clock mode
-        // the hold waits for the next period boundary.
+        // Every RptInf value restarts the write gain at -60 dB (at full level
+        // on a line cleared since it last ran); in clock mode the hold waits
+        // for the next period boundary.
         const bool on = isSwitchOn(input(kRptInf));
         derived.repeatInfinite.store(on, relaxed);
         loopState.holdActive = on && !derived.clockMode.load(relaxed);
-        loopState.holdGain = kHoldStartGain;
+        restartWriteGain(loopState);
     }
 }
 
