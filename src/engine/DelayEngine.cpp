@@ -5,6 +5,8 @@
 #include "Maths.h"
 #include "NoteValues.h"
 #include "OscillatorTerms.h"
+#include "ParameterInfo.h"
+#include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
 
@@ -18,8 +20,7 @@ namespace tyx {
 
 namespace {
 
-constexpr float kInitialDlyTime = 0.62496096f; // 2000 ms
-constexpr float kFeedbackFloor = 1e-5f;        // smoothed feedback below this is exactly 0
+constexpr float kFeedbackFloor = 1e-5f; // smoothed feedback below this is exactly 0
 constexpr float kWetRounding = 1e-18f;
 
 // A finite input sample beyond this magnitude is limited to it. With the
@@ -219,20 +220,19 @@ struct DelayEngine::Block {
 
 DelayEngine::DelayEngine()
 {
-    for (auto& p : inputValues)
-        p.store(0.0f, std::memory_order_relaxed);
-    for (int i : {kInput, kOutput, kMix, kManVCO, kWaveform, kPower})
-        inputValues[i].store(0.5f, std::memory_order_relaxed);
-    inputValues[kDlyTime].store(kInitialDlyTime, std::memory_order_relaxed);
-
+    // The parameter table's values, and everything derived from them (the
+    // band limit, the oscillator, the delay), so that an engine that is
+    // never given a program still sounds as its table says.
     rateCoefficients = RateCoefficients::forRate(44100);
     delayLine.assign(2 * (size_t)rateCoefficients.bufferLength, 0.0f);
-    recomputeOscillator();
+    for (int i = 0; i < kNumSoundParameters; ++i)
+        inputValues[i].store(kParameters[i].initValue, std::memory_order_relaxed);
+    for (int i = 0; i < kNumSoundParameters; ++i)
+        deriveParameter(i);
+    derived.clockMode.store(isSwitchOn(input(kDlyClk)), std::memory_order_relaxed);
+    derived.repeatInfinite.store(isSwitchOn(input(kRptInf)), std::memory_order_relaxed);
+    derived.delayMs.store(delayMsFor(input(kDlyTime)), std::memory_order_relaxed);
     applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
-    // The band-limit corner proper is set by the first Dlyx2 value (program
-    // selection); until then the filter runs at the 14000 Hz corner, so it is
-    // defined from the first sample.
-    setBandLimit(14000.0f);
     clearEngine();
 }
 

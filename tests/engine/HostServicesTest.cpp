@@ -3,6 +3,8 @@
 #include "EngineCases.h"
 #include "EngineTestSupport.h"
 #include "FactoryBank.h"
+#include "ParameterInfo.h"
+#include "ParameterMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,23 @@ TEST(Parameters, ChangesBetweenBlocksTakeEffectInAnyOrder)
 
 // Program selection turns the clock mode off first, so a program's DlyTime
 // is always taken.
+// An engine that is never given a program answers and sounds as the
+// parameter table's values say: the same as one given them one by one.
+TEST(Parameters, FreshEngineStartsFromTheParameterTable)
+{
+    DelayEngine fresh, given;
+    for (int i = 0; i < kNumSoundParameters; ++i) {
+        EXPECT_EQ(fresh.getParameter(i), kParameters[i].initValue) << kParameters[i].name;
+        given.setParameter(i, kParameters[i].initValue);
+    }
+    const std::vector<float> input = testSignal(44100 * 5 / 2);
+    EngineCase none{"none", {}, {}};
+    for (DelayEngine* engine : {&fresh, &given})
+        engine->resume(44100.0f);
+    EXPECT_EQ(render(fresh, none, input, {512}), render(given, none, input, {512}));
+    EXPECT_EQ(fresh.getDisplayState().nominalDelayMs, (int)(delayMsFor(kParameters[kDlyTime].initValue) + 0.5f));
+}
+
 TEST(Parameters, ProgramSelectionTakesDelayTime)
 {
     DelayEngine engine;
