@@ -32,7 +32,8 @@ struct alignas(16) LaneConstant {
 #define TYX_LANE_CONSTANT extern const LaneConstant
 #endif
 TYX_LANE_CONSTANT kLaneHalf, kLaneQuarter, kLaneOne, kLaneTwo, kLaneThree, kLaneFour, kLaneFive;
-TYX_LANE_CONSTANT kLaneSignBit; // -0.0
+TYX_LANE_CONSTANT kLaneSignBit;       // -0.0
+TYX_LANE_CONSTANT kLaneFlushIdentity; // kFlushIdentity
 #undef TYX_LANE_CONSTANT
 
 #if TYX_STEREO_SSE2
@@ -123,8 +124,12 @@ inline bool allWithin(const float* p, int n, float limit)
 
 alignas(16) constexpr double kFlushOffsets[2] = {kFlushOffset, kFlushOffset};
 
+// As the scalar flush: both lanes at kFlushIdentity or beyond (NaN is not)
+// come back as they are, without the round trip through double.
 inline Stereo flush(Stereo a)
 {
+    const __m128 magnitude = _mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v);
+    if ((_mm_movemask_ps(_mm_cmpge_ps(magnitude, _mm_load_ps(kLaneFlushIdentity.lanes))) & 3) == 3) return a;
     __m128d offset = _mm_load_pd(kFlushOffsets);
     __m128 lifted = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(a.v), offset));
     return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
