@@ -124,15 +124,22 @@ inline bool allWithin(const float* p, int n, float limit)
 
 alignas(16) constexpr double kFlushOffsets[2] = {kFlushOffset, kFlushOffset};
 
-// As the scalar flush: both lanes at kFlushIdentity or beyond (NaN is not)
-// come back as they are, without the round trip through double.
 inline Stereo flush(Stereo a)
 {
-    const __m128 magnitude = _mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v);
-    if ((_mm_movemask_ps(_mm_cmpge_ps(magnitude, _mm_load_ps(kLaneFlushIdentity.lanes))) & 3) == 3) return a;
     __m128d offset = _mm_load_pd(kFlushOffsets);
     __m128 lifted = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(a.v), offset));
     return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
+}
+
+// The same result, returned at once when both lanes are at kFlushIdentity or
+// beyond (NaN is not), as the scalar flush does. The test costs about five
+// instructions: it pays only on the feedback chain, where the round trip
+// through double would lengthen every sample's dependency chain.
+inline Stereo flushOnChain(Stereo a)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v);
+    if ((_mm_movemask_ps(_mm_cmpge_ps(magnitude, _mm_load_ps(kLaneFlushIdentity.lanes))) & 3) == 3) return a;
+    return flush(a);
 }
 
 #else
@@ -192,6 +199,7 @@ inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
 inline bool anyAbove(Stereo a, Stereo b) { return a.l > b.l || a.r > b.r; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
+inline Stereo flushOnChain(Stereo a) { return flush(a); }
 
 inline Stereo opaque(Stereo a) { return a; }
 
