@@ -746,7 +746,7 @@ int DelayEngine::runSamples(Block& b, int start)
             }
 
             const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
-            hiCutState = flushOnChain(y);
+            hiCutState = flush(y);
             feedback = held ? hiCutState : hiCutState * gains.feedback;
 
             if constexpr (kPower) {

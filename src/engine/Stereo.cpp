@@ -10,6 +10,5 @@ const LaneConstant kLaneThree = {{3.0f, 3.0f, 3.0f, 3.0f}};
 const LaneConstant kLaneFour = {{4.0f, 4.0f, 4.0f, 4.0f}};
 const LaneConstant kLaneFive = {{5.0f, 5.0f, 5.0f, 5.0f}};
 const LaneConstant kLaneSignBit = {{-0.0f, -0.0f, -0.0f, -0.0f}};
-const LaneConstant kLaneFlushIdentity = {{kFlushIdentity, kFlushIdentity, kFlushIdentity, kFlushIdentity}};
 
 } // namespace tyx

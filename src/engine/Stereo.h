@@ -32,8 +32,7 @@ struct alignas(16) LaneConstant {
 #define TYX_LANE_CONSTANT extern const LaneConstant
 #endif
 TYX_LANE_CONSTANT kLaneHalf, kLaneQuarter, kLaneOne, kLaneTwo, kLaneThree, kLaneFour, kLaneFive;
-TYX_LANE_CONSTANT kLaneSignBit;       // -0.0
-TYX_LANE_CONSTANT kLaneFlushIdentity; // kFlushIdentity
+TYX_LANE_CONSTANT kLaneSignBit; // -0.0
 #undef TYX_LANE_CONSTANT
 
 #if TYX_STEREO_SSE2
@@ -131,17 +130,6 @@ inline Stereo flush(Stereo a)
     return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
 }
 
-// The same result, returned at once when both lanes are at kFlushIdentity or
-// beyond (NaN is not), as the scalar flush does. The test costs about five
-// instructions: it pays only on the feedback chain, where the round trip
-// through double would lengthen every sample's dependency chain.
-inline Stereo flushOnChain(Stereo a)
-{
-    const __m128 magnitude = _mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v);
-    if ((_mm_movemask_ps(_mm_cmpge_ps(magnitude, _mm_load_ps(kLaneFlushIdentity.lanes))) & 3) == 3) return a;
-    return flush(a);
-}
-
 #else
 
 struct Stereo {
@@ -199,7 +187,6 @@ inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
 inline bool anyAbove(Stereo a, Stereo b) { return a.l > b.l || a.r > b.r; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
-inline Stereo flushOnChain(Stereo a) { return flush(a); }
 
 inline Stereo opaque(Stereo a) { return a; }
 

@@ -92,12 +92,9 @@ inline float pow03(float u)
     const int i = (int)(fraction >> 46);
     const double m = std::bit_cast<double>(fraction | 0x3ff0000000000000ull);
     const double t = m * table::kPowInverseCentre[i] - 1.0;
-    // The series by Estrin's scheme: three independent pairs joined by t^2,
-    // a shorter chain than Horner's; over every float >= 0 it gives the
-    // same results to the bit (tyx70-mathsweep).
-    const double* c = table::kPowBinomial;
-    const double t2 = t * t;
-    const double p = (c[0] + c[1] * t) + t2 * ((c[2] + c[3] * t) + t2 * (c[4] + c[5] * t));
+    double p = table::kPowBinomial[5];
+    for (int k = 4; k >= 0; --k)
+        p = p * t + table::kPowBinomial[k];
     const double scale = table::kPowExponent[biased + 22] * table::kPowCentre[i]; // the table starts at e = -149
     return (float)(scale + scale * (p * t));
 }
