@@ -218,9 +218,11 @@ void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
         delayPending = false;
     }
     if (repeatPending && takeUpRepeat) { // suspend and resume leave it for the first block
+        // the repeat's start or end restarts the write gain (a cleared line has
+        // nothing to fade from); off while it was off leaves it
+        if (repeatOn || rptInf) holdGain = (repeatOn && !clockMode) || !lineSilent ? 0.001f : 1.0f;
         rptInf = repeatOn;
         holdActive = rptInf && !clockMode;
-        holdGain = (holdActive || !lineSilent) ? 0.001f : 1.0f; // a cleared line has nothing to fade from
         repeatPending = false;
     }
 }
