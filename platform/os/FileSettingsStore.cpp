@@ -23,11 +23,16 @@ enum class ReadResult {
 };
 
 // At most kMaxFileBytes; cut reports a longer file, whose rest is ignored.
+// Opened without waiting (a FIFO in the file's place would wait for a
+// writer in open, then for data in read) and refused unless it is a file.
 ReadResult readFile(const std::string& path, std::string& out, bool& cut)
 {
     out.clear();
     cut = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -110,8 +115,13 @@ bool FileSettingsStore::update(const std::function<bool(SettingsFile&)>& change)
     // A read-only file is a choice to keep: never replaced, even where the
     // folder would allow it.
     if (path.empty() || !canWrite()) return false;
-    FileLock lock(path + kLockSuffix);
-    if (!lock.held()) return false;
+    // A lock that stays taken (a process stuck inside its write, a network
+    // file system that never answers) is waited for a bounded time; then
+    // the write goes on without it, as the Windows store does: the file is
+    // still replaced whole, only a value another writer stores at the same
+    // moment may be lost.
+    FileLock lock(path + kLockSuffix, kLockWaitMilliseconds);
+    if (!lock.held() && !lock.timedOut()) return false;
 
     std::string text;
     bool cut = false;
