@@ -4,6 +4,7 @@
 #include "CFrame.h"
 #include "CPresetSystemEffect.h"
 #include "Platform.h"
+#include "RegularFile.h"
 #include "SettingsKeys.h"
 
 #include <cstdio>
@@ -130,14 +131,12 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
 }
 
 // Opened for reading and writing, as the loaders always have: a file that
-// cannot be written is not loaded either.
+// cannot be written is not loaded either. Something that opens but is no
+// file (a FIFO, a device) is read as empty, without waiting on it, so the
+// loader refuses it with the message of a file that holds no bank.
 bool CPresetSystemEditor::readChosen(const std::string& name, uint8_t* data, size_t capacity, size_t& size)
 {
-    FILE* file = std::fopen(name.c_str(), "rb+");
-    if (!file) return false;
-    size = std::fread(data, 1, capacity, file);
-    std::fclose(file);
-    return true;
+    return os::readRegularFile(name.c_str(), true, data, capacity, size) != os::FileRead::NotOpened;
 }
 
 // Written beside the target and renamed over it once complete, so that a
