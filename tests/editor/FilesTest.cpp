@@ -12,6 +12,7 @@
 #include "PosixCurrentDirectory.h"
 #include "PresetFiles.h"
 #include "ProgramName.h"
+#include "Quantiser.h"
 #include "ScopedEnvironment.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
@@ -248,6 +249,54 @@ TEST_F(FilesTest, InfinitiesLoadClampedToZeroOrOne)
     EXPECT_EQ(1.0f, program(9).getValue(kDepth));
     EXPECT_EQ(0.0f, effect->getParameter(kMix)) << "the loaded preset is applied";
     EXPECT_EQ(1.0f, effect->getParameter(kDepth));
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+// A host saves a project as the values getParameter answers (switches as 0
+// and 1) and restores them through setParameter, in index or reverse
+// order. A bank saved afterwards is byte for byte the bank saved before,
+// whichever program was current; the host still reads 0 and 1.
+TEST_F(FilesTest, ABankSavedAfterAHostRestoreIsTheBankSavedBefore)
+{
+    program(5).setValue(kPower, 1.0f); // a switch value of an older file, read as on
+    for (bool reverse : {false, true}) {
+        for (int current = 0; current < kNumPrograms; ++current) {
+            SCOPED_TRACE(std::string(reverse ? "reverse" : "index") + " order, program " + std::to_string(current));
+            effect->selectProgram(current);
+            saveBankAs("before.tyb");
+            float project[kNumParameters];
+            for (int i = 0; i < kNumParameters; ++i)
+                project[i] = effect->getParameter(i);
+            for (int n = 0; n < kNumParameters; ++n) {
+                const int i = reverse ? kNumParameters - 1 - n : n;
+                effect->setParameter(i, project[i]);
+            }
+            saveBankAs("after.tyb");
+            // In clock mode the host reads, and so restores, the clock's
+            // delay as DlyTime, and the store takes it as it takes every
+            // restored value: the one field of the current program left out.
+            const bool clock = isSwitchOn(program(current).getValue(kDlyClk));
+            const size_t clockDelay = 5 + 96 * (size_t)current + 24 + 4 * kDlyTime;
+            Bytes before = test::readBytes(folder / "before.tyb"), after = test::readBytes(folder / "after.tyb");
+            ASSERT_EQ(before.size(), after.size());
+            if (clock) std::fill_n(before.begin() + clockDelay, 4, 0), std::fill_n(after.begin() + clockDelay, 4, 0);
+            size_t differ = 0;
+            while (differ < before.size() && before[differ] == after[differ])
+                ++differ;
+            ASSERT_EQ(before.size(), differ)
+                << "program " << (differ - 5) / 96 << ", parameter " << ((differ - 5) % 96 - 24) / 4 << " changed";
+            for (int i = 0; i < kNumParameters; ++i)
+                EXPECT_EQ(project[i], effect->getParameter(i)) << "parameter " << i;
+        }
+    }
+    // A switch the host turns over is stored as the bank's own value.
+    effect->selectProgram(2);
+    effect->setParameter(kHiCut, 1.0f);
+    effect->setParameter(kPower, 0.0f);
+    EXPECT_EQ(0.75f, program(2).getValue(kHiCut));
+    EXPECT_EQ(0.25f, program(2).getValue(kPower));
+    EXPECT_EQ(1.0f, effect->getParameter(kHiCut));
+    EXPECT_EQ(0.0f, effect->getParameter(kPower));
     EXPECT_TRUE(messages.shown.empty()) << messageTexts();
 }
 
