@@ -13,7 +13,8 @@ namespace tyx::os {
 namespace {
 
 // Tries the lock without waiting, again and again: flock() itself has no
-// timeout. Short pauses first (a hold lasts milliseconds), longer ones later.
+// timeout. Short pauses first (a hold lasts milliseconds), then at most
+// 10 ms, so that a waiter takes the lock soon after it is given back.
 enum class Wait {
     Locked,
     RanOut,
@@ -31,7 +32,7 @@ Wait lockWithin(int fd, int waitMilliseconds)
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return Wait::RanOut;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
 }
 

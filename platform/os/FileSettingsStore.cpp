@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ ReadResult readFile(const std::string& path, std::string& out, bool& cut)
     }
     ::close(fd);
     return ReadResult::Read;
+}
+
+// What changes whenever a writer has replaced the file: its inode (each
+// replacement is a new file), modification time and size.
+std::string versionOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_ino) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_size);
 }
 
 std::string folderOf(const std::string& path)
@@ -119,9 +130,17 @@ bool FileSettingsStore::update(const std::function<bool(SettingsFile&)>& change)
     // file system that never answers) is waited for a bounded time; then
     // the write goes on without it, as the Windows store does: the file is
     // still replaced whole, only a value another writer stores at the same
-    // moment may be lost.
-    FileLock lock(path + kLockSuffix, kLockWaitMilliseconds);
-    if (!lock.held() && !lock.timedOut()) return false;
+    // moment may be lost. While other writers keep replacing the file, the
+    // lock is only busy, not stuck, and the wait starts again.
+    std::optional<FileLock> lock;
+    for (std::string seen = versionOf(path);;) {
+        lock.emplace(path + kLockSuffix, kLockWaitMilliseconds);
+        if (!lock->timedOut()) break;
+        const std::string now = versionOf(path);
+        if (now == seen) break;
+        seen = now;
+    }
+    if (!lock->held() && !lock->timedOut()) return false;
 
     std::string text;
     bool cut = false;
