@@ -1,7 +1,7 @@
 #include "FileLock.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,15 +12,15 @@ namespace tyx::os {
 
 namespace {
 
-// Tries the lock without waiting, again and again: flock() itself has no
-// timeout. Short pauses first (a hold lasts milliseconds), then at most
-// 10 ms, so that a waiter takes the lock soon after it is given back.
 enum class Wait {
     Locked,
     RanOut,
     Failed
 };
 
+// Tries the lock without waiting, again and again: flock() itself has no
+// timeout. Short pauses first (a hold lasts milliseconds), then at most
+// 10 ms, so that a waiter takes the lock soon after it is given back.
 Wait lockWithin(int fd, int waitMilliseconds)
 {
     using Clock = std::chrono::steady_clock;
