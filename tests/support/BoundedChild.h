@@ -17,8 +17,9 @@ namespace tyx::test {
 constexpr int kHung = -1; // the child had not ended within the bound
 constexpr int kBoundSeconds = 30;
 
-// The child's exit status; kHung (and the child killed) when it has not
-// ended within seconds; -2 when it ended without exiting (a signal).
+// The child's exit status; kHung (and the child killed, with its process
+// group if it leads one) when it has not ended within seconds; -2 when it
+// ended without exiting (a signal).
 inline int exitStatusWithin(pid_t child, int seconds = kBoundSeconds)
 {
     if (child <= 0) return -2;
@@ -31,6 +32,7 @@ inline int exitStatusWithin(pid_t child, int seconds = kBoundSeconds)
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (::getpgid(child) == child) ::kill(-child, SIGKILL); // what it started waits too
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return kHung;
@@ -38,11 +40,16 @@ inline int exitStatusWithin(pid_t child, int seconds = kBoundSeconds)
 
 // Runs body in a forked child and returns what it returned (0..255), or kHung.
 // The child shares nothing with the test afterwards: it answers by its exit
-// status alone.
+// status alone. It leads a process group of its own, so programs it starts
+// are ended with it.
 inline int runInChild(const std::function<int()>& body, int seconds = kBoundSeconds)
 {
     const pid_t child = ::fork();
-    if (child == 0) ::_exit(body());
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::_exit(body());
+    }
+    if (child > 0) ::setpgid(child, child); // either side may come first
     return exitStatusWithin(child, seconds);
 }
 
