@@ -309,9 +309,8 @@ void CPresetSystemEditor::selectDefaultBank(void* parent)
     if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SelectDefaultBank, parent, bankFileName);
     if (!name) return;
-    FILE* file = std::fopen(name->c_str(), "rb+"); // it must open; its contents are checked on loading
-    if (!file) return;
-    std::fclose(file);
+    size_t none = 0; // it must open (without waiting); its contents are checked on loading
+    if (os::readRegularFile(name->c_str(), true, nullptr, 0, none) == os::FileRead::NotOpened) return;
     writeDefaultBankLocation(name->c_str(), lastDirectory);
     loadDefaultBank();
 }

@@ -678,7 +678,10 @@ TEST_F(FilesTest, AFifoAsTheDefaultBankOrAsABankIsRefusedWithoutWaiting)
         dialog.answer(path("fifo.tyb"));
         editor().loadBank(nullptr);
         if (messageTexts() != "Error...|Invalid file format!;Error...|Invalid file format!;") return 12;
-        return nameOf(program(3)) == "kept" ? 0 : 13;
+        if (nameOf(program(3)) != "kept") return 13;
+        dialog.answer(path("fifo.tyb")); // chosen as the default bank itself
+        editor().selectDefaultBank(nullptr);
+        return messages.shown.size() == 3 && nameOf(program(3)) == "kept" ? 0 : 14;
     });
     EXPECT_EQ(0, status) << (status == test::kHung ? "an instance waited on the FIFO" : "");
 }
