@@ -140,9 +140,10 @@ TEST(Tyx70Render, FeedbackByControlChangeMakesTheEchoesLast)
 } // namespace
 
 // A FIFO recorded as the default bank: the plug-in that tyx70-render loads
-// reads it while it is created, and used to wait there for a writer for
-// ever. It is refused with the bank message (on standard error: no zenity
-// on PATH) and the factory bank stays.
+// reads it while it is created (its editor does), and used to wait there
+// for a writer for ever. It is refused with the bank message (on standard
+// error: no zenity on PATH) and the factory bank stays. A plug-in built
+// without its editor has no default bank and never looks at it.
 TEST(Tyx70Render, AFifoAsTheDefaultBankDoesNotHangTheRenderer)
 {
     TempFolder scratch;
@@ -156,7 +157,7 @@ TEST(Tyx70Render, AFifoAsTheDefaultBankDoesNotHangTheRenderer)
     const int status = tyx::test::runInChild([&] {
         const ToolRun list = runRender({"--list"}, scratch);
         if (!list.exited || list.status != 0) return 10;
-        if (list.err.find("Invalid file format!") == std::string::npos) return 11;
+        if ((list.err.find("Invalid file format!") != std::string::npos) != TYX_WITH_EDITOR) return 11;
         return list.out.find("*init") != std::string::npos ? 0 : 12;
     });
     EXPECT_EQ(0, status) << (status == tyx::test::kHung ? "tyx70-render waited on the FIFO" : "");
