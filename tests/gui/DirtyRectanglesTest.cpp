@@ -16,9 +16,8 @@ using tyx::gui::DirtyRectangles;
 std::vector<CRect> sorted(const DirtyRectangles& list)
 {
     std::vector<CRect> out(list.begin(), list.end());
-    std::sort(out.begin(), out.end(), [](const CRect& a, const CRect& b) {
-        return a.left != b.left ? a.left < b.left : a.top < b.top;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const CRect& a, const CRect& b) { return a.left != b.left ? a.left < b.left : a.top < b.top; });
     return out;
 }
 
@@ -50,9 +49,7 @@ TEST(DirtyRectanglesTest, JoinsOnlyRectanglesThatOverlapOrTouch)
         {"the same twice", {{3, 3, 9, 9}, {3, 3, 9, 9}}, {{3, 3, 9, 9}}},
         {"empty adds nothing", {{0, 0, 10, 10}, {50, 50, 50, 60}}, {{0, 0, 10, 10}}},
         // A bridge joins both sides, and the union then reaches a third.
-        {"bridge and chain",
-         {{0, 0, 10, 10}, {30, 0, 40, 10}, {10, 20, 30, 30}, {5, 5, 35, 20}},
-         {{0, 0, 40, 30}}},
+        {"bridge and chain", {{0, 0, 10, 10}, {30, 0, 40, 10}, {10, 20, 30, 30}, {5, 5, 35, 20}}, {{0, 0, 40, 30}}},
     };
     for (const Case& c : cases) {
         DirtyRectangles list;
