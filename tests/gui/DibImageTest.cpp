@@ -71,8 +71,9 @@ TEST(DibImageTest, ReadsEachPixelFormatInBothRowOrders)
         auto b = header(2, -2, 32, 0);
         for (uint32_t v : {0x80ff0000u, 0xff00ff00u, 0x000000ffu, 0x40ffffffu})
             put32(b, v);
-        cases.push_back(
-            {"32-bit top-down with alpha", b, {Rgba{255, 0, 0, 128}, green, Rgba{0, 0, 255, 0}, Rgba{255, 255, 255, 64}}});
+        cases.push_back({"32-bit top-down with alpha",
+                         b,
+                         {Rgba{255, 0, 0, 128}, green, Rgba{0, 0, 255, 0}, Rgba{255, 255, 255, 64}}});
     }
     { // 32-bit whose fourth bytes are all 0: opaque
         auto b = header(2, -2, 32, 0);
