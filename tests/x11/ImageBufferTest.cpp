@@ -70,10 +70,10 @@ TEST_F(X11Test, EveryTrueColorLayoutGetsEachChannelAtItsMask)
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 13; ++x) {
                 const uint8_t* p = surface.pixel(x, y);
-                const unsigned long expected = area.pointInside(CPoint(x, y))
-                                                   ? placed(p[0], layout.red) | placed(p[1], layout.green) |
-                                                         placed(p[2], layout.blue) | spare
-                                                   : 0;
+                const unsigned long expected =
+                    area.pointInside(CPoint(x, y))
+                        ? placed(p[0], layout.red) | placed(p[1], layout.green) | placed(p[2], layout.blue) | spare
+                        : 0;
                 ASSERT_EQ(XGetPixel(image, x, y), expected) << layout.what << " at " << x << ", " << y;
             }
     }
