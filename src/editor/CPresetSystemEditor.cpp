@@ -74,6 +74,13 @@ bool CPresetSystemEditor::hasStore() const
     return fx && fx->getProgramRecord(0);
 }
 
+// The program a preset operation acts on: the current one, or, when a
+// dialog's answer arrives, the one that was current when it was pressed.
+int CPresetSystemEditor::targetProgram() const
+{
+    return dialogAnswer ? pendingProgram : presetEffect()->getCurrentProgramIndex();
+}
+
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
 {
     static constexpr const DialogSpec* kSpecs[] = {&kBankOpen,   &kBankSave, &kDefaultBank, &kPresetOpen,
@@ -112,6 +119,9 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
         if (!dialog->finished()) { // answered later, at an idle
             pendingDialog = std::move(dialog);
             pendingOperation = operation;
+            // The user may change programs while it is open: the operation
+            // keeps the program that was current when it was pressed.
+            pendingProgram = presetEffect() ? presetEffect()->getCurrentProgramIndex() : 0;
             return std::nullopt;
         }
         chosen = dialog->chosen();
@@ -189,7 +199,7 @@ void CPresetSystemEditor::saveBank(void* parent)
 void CPresetSystemEditor::loadPreset(void* parent)
 {
     if (!hasStore()) return;
-    const int target = presetEffect()->getCurrentProgramIndex();
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
     uint8_t data[kPresetFileSize];
     size_t size = 0;
@@ -207,11 +217,11 @@ void CPresetSystemEditor::loadPreset(void* parent)
 void CPresetSystemEditor::savePreset(void* parent)
 {
     if (!hasStore()) return;
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
     if (!name) return;
-    CPresetSystemEffect* fx = presetEffect();
     uint8_t data[kPresetFileSize];
-    encodePreset(recordOf(*fx->getProgramRecord(fx->getCurrentProgramIndex())), data);
+    encodePreset(recordOf(*presetEffect()->getProgramRecord(target)), data);
     writeChosen(*name, data, sizeof data, "Could not save the preset file!");
 }
 
