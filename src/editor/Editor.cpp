@@ -12,19 +12,13 @@
 #include "HeadlessBackend.h"
 #include "MyFrame.h"
 #include "NoteValues.h"
+#include "PlatformBackend.h"
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
-
-#ifdef TYX_EDITOR_X11
-#include "X11Backend.h"
-#endif
-#ifdef TYX_EDITOR_WIN32
-#include "Win32Backend.h"
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -93,17 +87,6 @@ template <> struct PanelClass<PanelKind::About> {
     using Type = CAbout;
 };
 
-std::unique_ptr<gui::WindowBackend> platformBackend()
-{
-#if defined(TYX_EDITOR_X11)
-    return std::make_unique<gui::X11Backend>();
-#elif defined(TYX_EDITOR_WIN32)
-    return std::make_unique<gui::Win32Backend>();
-#else
-    return nullptr;
-#endif
-}
-
 } // namespace
 
 Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynamic_cast<EditorEngine*>(effect))
@@ -114,7 +97,7 @@ Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynami
     setDelayShownSince = now;
     blinkToggledAt = now;
     lastIdleTime = now;
-    setWindowBackend(platformBackend());
+    setWindowBackend(gui::makePlatformBackend());
     setKnobMode(kLinearMode);
 }
 
@@ -285,7 +268,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         const bool opened = open(&noParent);
         setSnapshotOpen(false);
         if (!opened) {
-            setWindowBackend(platformBackend());
+            setWindowBackend(gui::makePlatformBackend());
             return false;
         }
     }
@@ -298,7 +281,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
                         4 * static_cast<size_t>(width));
     if (offScreen) {
         close();
-        setWindowBackend(platformBackend());
+        setWindowBackend(gui::makePlatformBackend());
     }
     return drawn;
 }

@@ -28,6 +28,18 @@ std::unique_ptr<std::atomic<int32_t>[]> makeTable(T count) {
     return std::unique_ptr<std::atomic<int32_t>[]>(new (std::nothrow) std::atomic<int32_t>[count]);
 }
 
+// A switch is stored at the centre of its half, 0.25 off and 0.75 on, as
+// banks have always held it, whatever value the host sends for it (hosts
+// send 0 and 1, the values getParameter answers). A stored value that
+// already reads as the same state is kept, so a project restored into the
+// program it was saved from leaves the program's bytes as they were.
+float storedValue(int index, float value, float stored)
+{
+    if (!isSwitchParameter(index)) return value;
+    if (isSwitchOn(value) == isSwitchOn(stored)) return stored;
+    return stepValue(isSwitchOn(value) ? 1 : 0, kSwitchSteps);
+}
+
 } // namespace
 
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
@@ -73,7 +85,8 @@ void CPresetSystemEffect::resume() { wantEvents(1); }
 void CPresetSystemEffect::setParameter(VstInt32 index, float value)
 {
     if (isParameter(index)) {
-        if (CProgram* program = currentRecord()) program->setValue(index, value);
+        if (CProgram* program = currentRecord())
+            program->setValue(index, storedValue(index, value, program->getValue(index)));
         afterSoundParameterChange(index);
     } else if (index >= kNumSoundParameters && index < kNumParameters && hasMidiTables()) {
         const int controller = stepIndex(value, kControllerSteps); // 128: not assigned

@@ -164,9 +164,12 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
     effect->selectProgram(7);
     for (int j = 0; j < kNumSoundParameters; ++j)
         effect->setParameter(j, saved[j]);
+    // The host reads the switches as 0 and 1; they are stored as the bank
+    // holds them, 0.25 and 0.75.
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
-        EXPECT_EQ(saved[j], program(7).getValue(j)) << j;
+        const float stored = isSwitchParameter(j) ? kFactoryPrograms[2].values[j] : saved[j];
+        EXPECT_EQ(stored, program(7).getValue(j)) << j;
     }
 }
 
