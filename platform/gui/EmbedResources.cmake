@@ -20,7 +20,9 @@ function(embed_file path name)
 endfunction()
 
 set(ids "")
-if(NOT IS_DIRECTORY "${PNG_DIR}" OR NOT EXISTS "${FONT_FILE}")
+# Empty PNG_DIR: the font alone (the Windows build's bitmaps are resources).
+# A folder or font that is named but missing stops the build.
+if((PNG_DIR AND NOT IS_DIRECTORY "${PNG_DIR}") OR NOT EXISTS "${FONT_FILE}")
   message(FATAL_ERROR "the bitmaps (${PNG_DIR}) or the font (${FONT_FILE}) to embed are missing")
 endif()
 if(PNG_DIR)
