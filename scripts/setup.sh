@@ -6,6 +6,7 @@
 #   scripts/setup.sh --quick    what scripts/test.sh --quick needs: the release build and its tests
 #   scripts/setup.sh --demo     what building the plug-in and tyx70-render needs (scripts/run-demo.sh)
 #   scripts/setup.sh --bench    that and what bench/ needs
+#   scripts/setup.sh --hosts    the real hosts of the opt-in session checks (Ardour; not for CI)
 #
 # Names follow the release: metapackages that track Debian's default
 # compiler rather than one version of it. Ardour, which only the by-hand
@@ -44,14 +45,19 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick   # real-window tests under Xvfb (xvfb-run needs xauth)
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
 )
+# The real hosts of the opt-in checks (TYX_LV2_HOSTS=1 in scripts/test.sh).
+host_packages=(
+  ardour jackd2                      # scripts/ardour-session-check.sh, ardour-restore-check.sh, lv2-ardour-*.sh
+)
 
 case "${1:-}" in
   --demo) wanted=("${build_packages[@]}") ;;
   --bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
   --quick) wanted=("${build_packages[@]}" "${bench_packages[@]}" "${quick_packages[@]}") ;;
+  --hosts) wanted=("${host_packages[@]}") ;;
   "") wanted=("${build_packages[@]}" "${bench_packages[@]}" "${quick_packages[@]}" "${packages[@]}") ;;
   *)
-    echo "usage: $0 [--quick | --demo | --bench]" >&2
+    echo "usage: $0 [--quick | --demo | --bench | --hosts]" >&2
     exit 2
     ;;
 esac

@@ -154,6 +154,10 @@ TEST_F(EffectFixture, ClockProgramThenDelayProgramTakesItsDelayTime)
     EXPECT_EQ(kFactoryPrograms[1].values[kDlyTime], effect->getParameter(kDlyTime));
 }
 
+// Programs 2 and 7 both run in clock mode: the DlyTime the host saved is
+// the tempo's, which the engine ignores while the clock runs, and so does
+// the program, which keeps its own delay for when the clock goes off. The
+// switches come as they read (0 or 1).
 TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
 {
     effect->selectProgram(2);
@@ -162,14 +166,33 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
         saved[j] = effect->getParameter(j);
 
     effect->selectProgram(7);
+    ASSERT_TRUE(isSwitchOn(kFactoryPrograms[7].values[kDlyClk]));
     for (int j = 0; j < kNumSoundParameters; ++j)
         effect->setParameter(j, saved[j]);
     // The host reads the switches as 0 and 1; they are stored as the bank
     // holds them, 0.25 and 0.75.
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
-        const float stored = isSwitchParameter(j) ? kFactoryPrograms[2].values[j] : saved[j];
+        const float stored = isSwitchParameter(j) ? kFactoryPrograms[2].values[j]
+                             : j == kDlyTime      ? kFactoryPrograms[7].values[j]
+                                                  : saved[j];
         EXPECT_EQ(stored, program(7).getValue(j)) << j;
+        EXPECT_EQ(saved[j], effect->getParameter(j)) << "the sound is the saved one, " << j;
+    }
+}
+
+// A program number outside the bank selects nothing: the program playing
+// keeps its clock mode (the selection used to switch it off before it
+// looked at the number).
+TEST_F(EffectFixture, ProgramOutsideTheBankChangesNothing)
+{
+    effect->selectProgram(2); // clock mode
+    const float delay = effect->getParameter(kDlyTime);
+    for (int index : {-1, kNumPrograms, 99}) {
+        effect->selectProgram(index);
+        EXPECT_EQ(2, effect->getCurrentProgramIndex()) << index;
+        EXPECT_EQ(1.0f, effect->getParameter(kDlyClk)) << index;
+        EXPECT_EQ(delay, effect->getParameter(kDlyTime)) << index;
     }
 }
 
