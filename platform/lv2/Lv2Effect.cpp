@@ -1,7 +1,5 @@
 #include "Lv2Effect.h"
 
-#include "PresetSystemObserver.h"
-
 namespace tyx::lv2 {
 
 void Lv2Effect::saveStore(BankRecords& bank, int& current, MidiRecords& midi)
@@ -33,12 +31,7 @@ bool Lv2Effect::restoreStore(const BankRecords& bank, int current, const MidiRec
     // outside 0..127 leaving it unbound.
     for (int p = 0; p < kNumSoundParameters; ++p)
         bindController(p, midi.controllers[p]);
-    if (PresetSystemObserver* panel = observer()) {
-        char name[CProgram::kNameSize];
-        programs[current].getName(name);
-        panel->programNameChanged(current, name);
-    }
-    updateDisplay();
+    selectProgram(current);
     return true;
 }
 

@@ -16,9 +16,9 @@ public:
 
     // The 17 programs, the current program's index and the 18 bindings.
     void saveStore(BankRecords& bank, int& current, MidiRecords& midi);
-    // Puts them in place, all or (without a store) nothing, without applying
-    // any program to the engine: the host restores the ports, which are the
-    // sound. An open editor is told of the current program's name.
+    // Puts them in place, all or (without a store) nothing, and selects the
+    // current program: the effect then holds its values, and the host's
+    // ports, restored with them, change only what differs.
     bool restoreStore(const BankRecords& bank, int current, const MidiRecords& midi);
 };
 

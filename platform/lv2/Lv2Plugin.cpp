@@ -1,6 +1,7 @@
 #include "Lv2Plugin.h"
 
 #include "Lv2State.h"
+#include "Quantiser.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/urid/urid.h>
@@ -126,9 +127,17 @@ bool Lv2Plugin::applyPort(int p)
     if (std::memcmp(&port, &lastPortValue[p], sizeof port) == 0) return false;
     lastPortValue[p] = port;
     if (!std::isfinite(port) || toPortValue(p, fx->getParameter(p)) == port) return false;
+    if (p == kDlyTime && delayHeld()) return false;
     fx->setParameter(p, toParameterValue(p, port));
     return true;
 }
+
+// While the clock mode or infinite repeat is on, the effect's delay is the
+// clock's (or the held one), and the host's DlyTime port may show the
+// clock's delay, which the panel wrote there: it is not taken into the
+// program, whose own delay is kept for the delay mode. The port counts
+// again when either goes off (applyPorts).
+bool Lv2Plugin::delayHeld() { return isSwitchOn(fx->getParameter(kDlyClk)) || isSwitchOn(fx->getParameter(kRptInf)); }
 
 void Lv2Plugin::run(uint32_t frames)
 {

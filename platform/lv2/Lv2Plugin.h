@@ -60,6 +60,7 @@ private:
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt);
     void applyPorts();
     bool applyPort(int parameter); // true when it went to the effect
+    bool delayHeld();
     void readControlSequence();
     void addMidi(const uint8_t* bytes, uint32_t size);
     void flushEvents();

@@ -64,8 +64,16 @@ LV2_State_Status Lv2State::restore(Lv2Effect& effect, const Lv2Urids& u, LV2_Sta
     const Value bankValue = fetch(retrieve, handle, u.stateBank);
     const Value programValue = fetch(retrieve, handle, u.stateCurrentProgram);
     const Value midiValue = fetch(retrieve, handle, u.stateMidiBindings);
-    if (!version.data && !bankValue.data && !programValue.data && !midiValue.data)
-        return LV2_STATE_SUCCESS; // port values only: nothing of ours to restore
+    if (!version.data && !bankValue.data && !programValue.data && !midiValue.data) {
+        // A factory preset names its program; a state of port values only
+        // has nothing of ours to restore.
+        const Value preset = fetch(retrieve, handle, u.statePresetProgram);
+        if (!preset.data) return LV2_STATE_SUCCESS;
+        int32_t program = 0;
+        if (!intOf(preset, u, program) || program < 0 || program >= kNumPrograms) return LV2_STATE_ERR_BAD_TYPE;
+        effect.selectProgram(program);
+        return LV2_STATE_SUCCESS;
+    }
 
     int32_t number = 0, current = 0;
     if (!intOf(version, u, number) || number < 1 || number > kVersion) return LV2_STATE_ERR_BAD_TYPE;

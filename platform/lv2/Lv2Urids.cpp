@@ -32,6 +32,7 @@ bool Lv2Urids::map(const LV2_URID_Map* m)
     stateBank = id(TYX_LV2_URI "#bank");
     stateCurrentProgram = id(TYX_LV2_URI "#currentProgram");
     stateMidiBindings = id(TYX_LV2_URI "#midiBindings");
+    statePresetProgram = id(TYX_LV2_URI "#program");
     return true;
 }
 

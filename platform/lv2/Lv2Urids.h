@@ -15,6 +15,7 @@ struct Lv2Urids {
     LV2_URID timeBarBeat = 0, timeBeatUnit = 0, timeBeatsPerBar = 0;
     // State keys.
     LV2_URID stateVersion = 0, stateBank = 0, stateCurrentProgram = 0, stateMidiBindings = 0;
+    LV2_URID statePresetProgram = 0; // a factory preset's program
 };
 
 } // namespace tyx::lv2

@@ -186,11 +186,18 @@ std::string TurtleWriter::description() const
 std::string TurtleWriter::presets() const
 {
     std::string out = kPrefixes;
+    out += iri(std::string(kStatePrefix) + "program") +
+           "\n    a rdf:Property ;\n    rdfs:label \"program\" ;\n"
+           "    rdfs:comment \"The program of the bank that the preset selects, 0 to 16.\" .\n\n";
     for (int i = 0; i < kNumPrograms; ++i) {
         const ProgramRecord& program = bank.programs[i];
         out += iri(presetUri(i));
         out += "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) + " ;\n";
-        out += "    rdfs:label " + literal(program.name) + " ;\n    lv2:port ";
+        out += "    rdfs:label " + literal(program.name) + " ;\n";
+        // The preset is a program of the bank: restoring it selects that
+        // program (state key #program), then the ports give its values.
+        out += "    state:state [\n        " + iri(std::string(kStatePrefix) + "program") + " " + std::to_string(i) +
+               "\n    ] ;\n    lv2:port ";
         for (int p = 0; p < kNumSoundParameters; ++p) {
             if (p) out += " , ";
             out += "[\n        lv2:symbol \"";

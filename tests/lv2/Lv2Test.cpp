@@ -431,6 +431,97 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
     lilv_node_free(presetClass);
 }
 
+// The state as the plug-in hands it over: its bank bytes and current program.
+struct SavedStore {
+    std::vector<uint8_t> bank;
+    int current = -1;
+};
+
+SavedStore savedStore(Lv2Instance& instance, Lv2World& world)
+{
+    StateTable table;
+    EXPECT_EQ(stateInterface(instance)->save(instance.handle(), StateTable::store, &table, 0, nullptr),
+              LV2_STATE_SUCCESS);
+    SavedStore out;
+    out.bank = table.entries[world.map(TYX_LV2_URI "#bank")].bytes;
+    const std::vector<uint8_t>& current = table.entries[world.map(TYX_LV2_URI "#currentProgram")].bytes;
+    if (current.size() == sizeof(int32_t)) std::memcpy(&out.current, current.data(), sizeof(int32_t));
+    return out;
+}
+
+// A preset of the bundle applied as Ardour and jalv apply one (lilv: its
+// state, then its port values).
+void applyPreset(Lv2World& world, Lv2Instance& instance, int program)
+{
+    const std::string uri = TYX_LV2_URI "/preset/" + std::string(program < 10 ? "0" : "") + std::to_string(program);
+    LilvNode* node = lilv_new_uri(world.world(), uri.c_str());
+    lilv_world_load_resource(world.world(), node);
+    LilvState* state = lilv_state_new_from_world(world.world(), world.mapFeature(), node);
+    lilv_node_free(node);
+    ASSERT_NE(state, nullptr) << uri;
+    lilv_state_restore(
+        state, instance.instance(),
+        [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
+            if (size == sizeof(float))
+                static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
+        },
+        &instance, 0, nullptr);
+    lilv_state_free(state);
+}
+
+// The host's preset menu chooses a program: the preset becomes the current
+// program, and no other program of the bank takes its values. Chosen one
+// after another in one instance, as a user goes through the menu.
+TEST_F(Lv2Test, HostPresetSelectsItsProgramAndLeavesTheBankAlone)
+{
+    Lv2Instance instance(world, 44100.0);
+    ASSERT_TRUE(instance.valid());
+    runSilence(instance);
+    const SavedStore fresh = savedStore(instance, world);
+    ASSERT_EQ(fresh.current, 0);
+    for (int program : {5, 2, 16, 0, 11}) {
+        SCOPED_TRACE(program);
+        applyPreset(world, instance, program);
+        runSilence(instance);
+        runSilence(instance);
+        const SavedStore after = savedStore(instance, world);
+        EXPECT_EQ(after.current, program);
+        EXPECT_EQ(after.bank, fresh.bank);
+    }
+}
+
+// A session in clock mode saved, reopened and saved again keeps its bank
+// byte for byte: the clock's delay, which the host's DlyTime port shows
+// (the panel writes it there), is not the program's delay.
+TEST_F(Lv2Test, ClockModeSessionSavedAgainKeepsItsBankByteForByte)
+{
+    auto playAtTempo = [](Lv2Instance& instance, int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            if (b == 0) instance.addPosition(0, 100.0f, 0.0, 1.0f);
+            runSilence(instance, 512);
+        }
+    };
+    Lv2Instance first(world, 44100.0);
+    ASSERT_TRUE(first.valid());
+    applyPreset(world, first, 2); // 8th fast tape: clock mode
+    playAtTempo(first, 8);
+    // What the panel wrote into the host's ports: the values the effect shows.
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        first.setPort(lv2::kPortInfo[p].symbol, lv2::toPortValue(p, effectOf(first).getParameter(p)));
+    playAtTempo(first, 2);
+    ASSERT_EQ(first.port("dly_clk"), 1.0f);
+    const SavedStore saved = savedStore(first, world);
+    const std::string session = first.saveState();
+
+    Lv2Instance reopened(world, 44100.0);
+    ASSERT_TRUE(reopened.valid());
+    reopened.restoreState(session);
+    playAtTempo(reopened, 8);
+    const SavedStore again = savedStore(reopened, world);
+    EXPECT_EQ(again.current, saved.current);
+    EXPECT_EQ(again.bank, saved.bank);
+}
+
 TEST_F(Lv2Test, EverySampleRateFrom5To200kHzPlaysFiniteAudio)
 {
     for (double rate : {5000.0, 11025.0, 44100.0, 96000.0, 200000.0, 1000.0, 400000.0}) {
