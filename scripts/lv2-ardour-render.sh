@@ -110,7 +110,7 @@ PY
   # shellcheck disable=SC2046 # one word per symbol=value
   while IFS= read -r assignment; do
     render_args+=(--set "$assignment")
-  done < <("$build/platform/lv2/tyx70-lv2-ttl" --parameters $(printf '%s=%s ' "${settings[@]}"))
+  done < <("$build/formats/lv2/tyx70-lv2-ttl" --parameters $(printf '%s=%s ' "${settings[@]}"))
   "$build/tyx70-render" "$dir/padded.wav" "$dir/vst.wav" --block 1024 --tail 0 -q "${render_args[@]}"
   python3 - "$dir/ardour.wav" "$dir/vst.wav" "$lead_in" "$dir/dry.wav" "$name" <<'PY'
 import struct, sys
