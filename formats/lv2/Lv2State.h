@@ -16,14 +16,17 @@
 // the wrong type, too short, holding a NaN, a version from the future) is
 // refused whole. A state with none of the keys (port values only)
 // restores nothing and succeeds. A whole state selects its current program
-// again, so the effect holds the program's values before the host's ports
+// again, so the core holds the program's values before the host's ports
 // are compared with them.
 #pragma once
 
-#include "Lv2Effect.h"
 #include "Lv2Urids.h"
 
 #include <lv2/state/state.h>
+
+namespace tyx {
+class PluginCore;
+}
 
 namespace tyx::lv2 {
 
@@ -31,9 +34,9 @@ class Lv2State {
 public:
     static constexpr int32_t kVersion = 1;
 
-    static LV2_State_Status save(Lv2Effect& effect, const Lv2Urids& urids, LV2_State_Store_Function store,
+    static LV2_State_Status save(PluginCore& core, const Lv2Urids& urids, LV2_State_Store_Function store,
                                  LV2_State_Handle handle);
-    static LV2_State_Status restore(Lv2Effect& effect, const Lv2Urids& urids, LV2_State_Retrieve_Function retrieve,
+    static LV2_State_Status restore(PluginCore& core, const Lv2Urids& urids, LV2_State_Retrieve_Function retrieve,
                                     LV2_State_Handle handle);
 };
 

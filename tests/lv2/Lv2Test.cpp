@@ -5,6 +5,7 @@
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"
 #include "MidiEventList.h"
+#include "PluginCore.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
@@ -123,10 +124,7 @@ class Lv2Test : public ::testing::Test {
 protected:
     Lv2World world{TYX70_LV2_BUNDLE};
 
-    static lv2::Lv2Effect& effectOf(Lv2Instance& instance)
-    {
-        return static_cast<Lv2Plugin*>(instance.handle())->effect();
-    }
+    static PluginCore& effectOf(Lv2Instance& instance) { return static_cast<Lv2Plugin*>(instance.handle())->core(); }
 };
 
 // Renders kBlocks blocks through both builds with the same messages; the
@@ -171,10 +169,10 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         }
         auto* vstEffect = static_cast<CPresetSystemEffect*>(static_cast<AudioEffect*>(vst.effect->object));
         if (c.learnFeedback) {
-            for (CPresetSystemEffect* fx : {static_cast<CPresetSystemEffect*>(&effectOf(lv2)), vstEffect}) {
-                fx->armLearn();
-                fx->setLearnTarget(kFbck);
-            }
+            effectOf(lv2).armLearn();
+            effectOf(lv2).midiMap().setLearnTarget(kFbck);
+            vstEffect->armLearn();
+            vstEffect->setLearnTarget(kFbck);
         }
         vst.host.givesTime = c.bpm > 0.0f;
         vst.host.tempo = c.bpm;
@@ -204,9 +202,9 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         EXPECT_EQ(test::firstDifference(outLv2.right, outVst.right), -1);
         EXPECT_GT(std::fabs(outLv2.left[frames / 2]) + std::fabs(outLv2.left[frames / 3]), 0.0f);
         if (c.learnFeedback) {
-            EXPECT_EQ(effectOf(lv2).getParameterController(kFbck), 33);
+            EXPECT_EQ(effectOf(lv2).controllerOf(kFbck), 33);
             EXPECT_EQ(vstEffect->getParameterController(kFbck), 33);
-            EXPECT_FALSE(effectOf(lv2).isLearnArmed());
+            EXPECT_FALSE(effectOf(lv2).learnArmed());
         }
     }
 }
@@ -219,19 +217,19 @@ struct StoreView {
     std::vector<int> controllers;
 };
 
-StoreView viewOf(lv2::Lv2Effect& fx)
+StoreView viewOf(PluginCore& fx)
 {
     StoreView v;
     for (int i = 0; i < kNumPrograms; ++i) {
         char name[CProgram::kNameSize];
-        fx.getProgramRecord(i)->getName(name);
+        fx.programName(i, name);
         v.names.push_back(name);
         for (int j = 0; j < kNumSoundParameters; ++j)
-            v.values.push_back(fx.getProgramRecord(i)->getValue(j));
+            v.values.push_back(fx.program(i)->getValue(j));
     }
-    v.current = fx.getCurrentProgramIndex();
+    v.current = fx.currentProgram();
     for (int p = 0; p < kNumSoundParameters; ++p)
-        v.controllers.push_back(fx.getParameterController(p));
+        v.controllers.push_back(fx.controllerOf(p));
     return v;
 }
 
@@ -253,14 +251,14 @@ TEST_F(Lv2Test, StateRoundTripThroughLilvKeepsProgramsNamesAndBindings)
 {
     Lv2Instance a(world, 48000.0);
     ASSERT_TRUE(a.valid());
-    lv2::Lv2Effect& fx = effectOf(a);
+    PluginCore& fx = effectOf(a);
     fx.selectProgram(5);
     char name[] = "my flanger";
-    fx.dispatcher(effSetProgramName, 0, 0, name, 0.0f);
+    fx.hostRenamedProgram(name);
     a.setPort("dly_time", 500.0f); // goes into program 5 at the next run
     runSilence(a);
-    fx.setParameter(kNumSoundParameters + kFbck, stepValue(33, 129)); // Fbck on controller 33
-    fx.setParameter(kNumSoundParameters + kMix, 1.0f);                // Mix unbound
+    fx.bindController(kFbck, 33); // Fbck on controller 33
+    fx.bindController(kMix, -1);  // Mix unbound
     const StoreView saved = viewOf(fx);
     ASSERT_EQ(saved.names[5], "my flanger");
     ASSERT_EQ(saved.values[5 * kNumSoundParameters + kDlyTime], 500.0f / 3200.0f);
@@ -273,8 +271,8 @@ TEST_F(Lv2Test, StateRoundTripThroughLilvKeepsProgramsNamesAndBindings)
     EXPECT_EQ(fresh.names[5], "light flanger");
     b.restoreState(turtle);
     expectSameStore(viewOf(effectOf(b)), saved);
-    EXPECT_EQ(effectOf(b).getControllerParameter(109), kNotAssigned); // 109 left Fbck
-    EXPECT_EQ(effectOf(b).getControllerParameter(33), kFbck);
+    EXPECT_EQ(effectOf(b).midiMap().parameterOf(109), kNotAssigned); // 109 left Fbck
+    EXPECT_EQ(effectOf(b).midiMap().parameterOf(33), kFbck);
     EXPECT_EQ(b.port("dly_time"), 500.0f); // the ports come back with the state
 }
 
@@ -320,8 +318,8 @@ TEST_F(Lv2Test, DamagedStateIsRefusedWholeAndChangesNothing)
     ASSERT_TRUE(source.valid());
     effectOf(source).selectProgram(3);
     char name[] = "renamed";
-    effectOf(source).dispatcher(effSetProgramName, 0, 0, name, 0.0f);
-    effectOf(source).setParameter(kNumSoundParameters + kFbck, stepValue(40, 129));
+    effectOf(source).hostRenamedProgram(name);
+    effectOf(source).bindController(kFbck, 40);
     StateTable good;
     ASSERT_EQ(stateInterface(source)->save(source.handle(), StateTable::store, &good, 0, nullptr), LV2_STATE_SUCCESS);
     ASSERT_EQ(good.entries.size(), 4u);
@@ -405,7 +403,7 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
         instance.setPort("dly_clk", 1.0f);
         instance.setPort("rpt_inf", 1.0f);
         runSilence(instance);
-        ASSERT_EQ(stepIndex(effectOf(instance).getParameter(kRptInf), 2), 1);
+        ASSERT_EQ(stepIndex(effectOf(instance).parameter(kRptInf), 2), 1);
         lilv_state_restore(
             state, instance.instance(),
             [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
@@ -418,7 +416,7 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
         for (int p = 0; p < kNumSoundParameters; ++p) {
             SCOPED_TRACE(kParameters[p].name);
             const float want = kFactoryPrograms[i].values[p];
-            const float got = effectOf(instance).getParameter(p);
+            const float got = effectOf(instance).parameter(p);
             if (p == kDlyTime && stepIndex(kFactoryPrograms[i].values[kDlyClk], 2) == 1)
                 continue; // clock mode: the delay follows the tempo, as in the VST build
             if (kParameters[p].steps > 0 && p != kWaveform)
@@ -507,7 +505,7 @@ TEST_F(Lv2Test, ClockModeSessionSavedAgainKeepsItsBankByteForByte)
     playAtTempo(first, 8);
     // What the panel wrote into the host's ports: the values the effect shows.
     for (int p = 0; p < kNumSoundParameters; ++p)
-        first.setPort(lv2::kPortInfo[p].symbol, lv2::toPortValue(p, effectOf(first).getParameter(p)));
+        first.setPort(lv2::portSymbol(p), lv2::toPortValue(p, effectOf(first).parameter(p)));
     playAtTempo(first, 2);
     ASSERT_EQ(first.port("dly_clk"), 1.0f);
     const SavedStore saved = savedStore(first, world);
