@@ -21,7 +21,6 @@ class Message {
 public:
     Message(const Lv2Urids& u, LV2_URID type, uint32_t extra = 0) : buffer(256 + extra)
     {
-        lv2_atom_forge_init(&forge, nullptr);
         forge.Object = u.atomObject;
         forge.Int = u.atomInt;
         forge.Float = u.atomFloat;
@@ -63,7 +62,7 @@ public:
 
 private:
     std::vector<uint8_t> buffer;
-    LV2_Atom_Forge forge;
+    LV2_Atom_Forge forge{}; // the types it writes set in the constructor: no map is needed
     LV2_Atom_Forge_Frame frame;
 };
 

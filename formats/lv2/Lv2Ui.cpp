@@ -46,7 +46,7 @@ Lv2Ui::Lv2Ui(const Lv2Urids& urids, LV2UI_Write_Function write, LV2UI_Controller
       link(this->urids, [write, controller](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
           write(controller, port, size, protocol, data);
       }),
-      panel(std::make_unique<Editor>(link))
+      panel(std::make_unique<Editor>(nullptr, &link))
 {
 }
 

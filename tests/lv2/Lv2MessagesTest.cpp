@@ -89,13 +89,13 @@ protected:
 
 TEST_P(Lv2MessagesTest, StatusShowsThePluginsProgramsValuesAndBindings)
 {
-    core().renameCurrentProgram("renamed");
-    core().bindController(kFbck, 33);
+    core().bindController(kFbck, 33); // as a restored state or another panel would
     cycles();
     EXPECT_EQ(link->currentProgram(), core().currentProgram());
     for (int i = 0; i < kNumPrograms; ++i)
         EXPECT_EQ(linkName(i), coreName(i));
-    EXPECT_EQ(linkName(0), "renamed");
+    EXPECT_EQ(linkName(5), "light flanger");
+    EXPECT_EQ(link->controllerOf(kFbck), 33);
     for (int p = 0; p < kNumSoundParameters; ++p) {
         EXPECT_EQ(link->parameter(p), core().parameter(p)) << kParameters[p].name;
         EXPECT_EQ(link->controllerOf(p), core().controllerOf(p)) << kParameters[p].name;

@@ -1,6 +1,7 @@
 // Tyx70.lv2 in a lilv host: the same bits as the VST build for MIDI and
 // the host's transport, the state round trip and its refusal of damage,
 // any sample rate, and a run that never allocates.
+#include "CPresetSystemEffect.h"
 #include "FloatBits.h"
 #include "Lv2Plugin.h"
 #include "Lv2TestHost.h"

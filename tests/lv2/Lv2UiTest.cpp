@@ -12,7 +12,6 @@
 #include "CControl.h"
 #include "COptionMenu.h"
 #include "CTextEdit.h"
-#include "DisplayAvailable.h"
 #include "Editor.h"
 #include "FileContents.h"
 #include "Lv2Plugin.h"
@@ -23,6 +22,8 @@
 #include "PresetFiles.h"
 #include "ShellCommands.h"
 #include "TempFolder.h"
+
+#include "DisplayAvailable.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
