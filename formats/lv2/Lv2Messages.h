@@ -6,7 +6,7 @@
 //
 //   panel -> plug-in
 //     #Hello                                   send #Status now, and from now on when it changes
-//     #Select    #index Int                    select program 0..16
+//     #Select    #index Int #request Int       select program 0..16 (answered by #Loaded)
 //     #Rename    #name String                  rename the current program
 //     #Tempo     #value Float                  the panel's tempo control, 0..1
 //     #Load      #kind Int #data Chunk #request Int   a file's bytes (StoreBytes), taken whole or refused

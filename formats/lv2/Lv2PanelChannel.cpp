@@ -84,7 +84,13 @@ void Lv2PanelChannel::handle(const LV2_Atom_Object* message, Answer& answer)
     const LV2_URID type = message->body.otype;
     int32_t number = 0;
     if (type == urids.msgSelect && intOf(index, urids, number)) {
-        core.selectProgram(number); // outside 0..16: nothing
+        // Answered, so that the panel knows which status shows the program.
+        answer.type = urids.msgLoaded;
+        intOf(request, urids, answer.request);
+        if (number >= 0 && number < kNumPrograms)
+            core.selectProgram(number);
+        else
+            std::snprintf(answer.error, sizeof answer.error, "There is no program %d.", (int)number);
     } else if (type == urids.msgRename && name && name->type == urids.atomString && name->size > 0) {
         char text[CProgram::kNameSize] = {};
         std::memcpy(text, LV2_ATOM_BODY_CONST(name), name->size < sizeof text ? name->size : sizeof text - 1);

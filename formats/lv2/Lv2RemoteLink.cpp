@@ -242,9 +242,10 @@ void Lv2RemoteLink::selectProgram(int index)
     if (index < 0 || index >= kNumPrograms) return;
     // Shown at once; the plug-in's status confirms it and brings the values.
     status.current = index;
-    portsFollowProgram = true;
+    const int32_t id = nextRequest++;
+    pendingLoads[id] = nullptr; // the answer says the program is applied
     Message m(urids, urids.msgSelect);
-    post(write, urids, m.integer(urids.keyIndex, index).atom());
+    post(write, urids, m.integer(urids.keyIndex, index).integer(urids.keyRequest, id).atom());
 }
 
 void Lv2RemoteLink::renameCurrentProgram(const char* name)

@@ -78,8 +78,9 @@ private:
     bool statusKnown = false;
     bool displayKnown = false;
     float ports[kNumSoundParameters] = {}; // the host's ports as last seen or written
-    // A program is being applied at the panel's request: the next status
-    // that shows it has its values written into the ports.
+    // The plug-in answered that it applied a program at the panel's request
+    // (a choice, a bank, a preset): the status that follows the answer has
+    // its values, which are written into the host's ports.
     bool portsFollowProgram = false;
     int32_t nextRequest = 1;
     std::map<int32_t, BytesReady> pendingFetches;
