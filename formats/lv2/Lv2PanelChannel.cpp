@@ -145,7 +145,7 @@ void Lv2PanelChannel::send(uint32_t frames)
 {
     if (!notify) return;
     const uint32_t capacity = notify->atom.size; // the host's room, as it connected the port
-    LV2_Atom_Forge forge{}; // the types it writes set here: no map is needed
+    LV2_Atom_Forge forge{};                      // the types it writes set here: no map is needed
     forge.Sequence = urids.atomSequence;
     forge.Object = urids.atomObject;
     forge.Int = urids.atomInt;

@@ -39,7 +39,10 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* featur
 }
 
 Lv2Plugin::Lv2Plugin(double sampleRate, const Lv2Urids& urids, bool mapped)
-    : sampleRate(sampleRate), urids(urids), mapped(mapped), transport(sampleRate),
+    : sampleRate(sampleRate),
+      urids(urids),
+      mapped(mapped),
+      transport(sampleRate),
       pluginCore(std::make_unique<PluginCore>())
 {
     for (float& v : lastPortValue)
@@ -173,8 +176,8 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     return status;
 }
 
-LV2_Worker_Status Lv2Plugin::work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
-                                  uint32_t size, const void* data)
+LV2_Worker_Status Lv2Plugin::work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle, uint32_t size,
+                                  const void* data)
 {
     return panel->work(respond, handle, size, data);
 }

@@ -170,7 +170,8 @@ void Lv2RemoteLink::takeAnswer(const LV2_Atom_Object* object)
         pendingLoads.erase(it);
         std::string message;
         if (error && error->type == urids.atomString)
-            message.assign((const char*)LV2_ATOM_BODY_CONST(error), strnlen((const char*)LV2_ATOM_BODY_CONST(error), error->size));
+            message.assign((const char*)LV2_ATOM_BODY_CONST(error),
+                           strnlen((const char*)LV2_ATOM_BODY_CONST(error), error->size));
         if (message.empty()) portsFollowProgram = true; // the plug-in applied a program: its values follow
         if (done) done(message.empty() ? nullptr : message.c_str());
     } else {

@@ -45,8 +45,7 @@ LV2_State_Status Lv2State::save(PluginCore& core, const Lv2Urids& u, LV2_State_S
     const int32_t version = kVersion;
     const int32_t program = core.currentProgram();
     LV2_State_Status status = store(handle, u.stateVersion, &version, sizeof version, u.atomInt, kFlags);
-    if (status == LV2_STATE_SUCCESS)
-        status = store(handle, u.stateBank, bank.data(), bank.size(), u.atomChunk, kFlags);
+    if (status == LV2_STATE_SUCCESS) status = store(handle, u.stateBank, bank.data(), bank.size(), u.atomChunk, kFlags);
     if (status == LV2_STATE_SUCCESS)
         status = store(handle, u.stateCurrentProgram, &program, sizeof program, u.atomInt, kFlags);
     if (status == LV2_STATE_SUCCESS)

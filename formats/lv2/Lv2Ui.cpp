@@ -43,12 +43,10 @@ Lv2Ui* Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller, LV
 
 Lv2Ui::Lv2Ui(const Lv2Urids& urids, LV2UI_Write_Function write, LV2UI_Controller controller)
     : urids(urids),
-      link(this->urids, [write, controller](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
-          write(controller, port, size, protocol, data);
-      }),
+      link(this->urids, [write, controller](uint32_t port, uint32_t size, uint32_t protocol,
+                                            const void* data) { write(controller, port, size, protocol, data); }),
       panel(std::make_unique<Editor>(nullptr, &link))
-{
-}
+{}
 
 Lv2Ui::~Lv2Ui()
 {

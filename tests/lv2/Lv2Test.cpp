@@ -4,12 +4,14 @@
 #include "CPresetSystemEffect.h"
 #include "FloatBits.h"
 #include "Lv2Plugin.h"
+#include "Lv2RemoteLink.h"
 #include "Lv2TestHost.h"
 #include "MidiEventList.h"
 #include "PluginCore.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -521,6 +524,42 @@ TEST_F(Lv2Test, ClockModeSessionSavedAgainKeepsItsBankByteForByte)
     EXPECT_EQ(again.bank, saved.bank);
 }
 
+// The bundle on a device that runs only sound: without the panel's binary
+// (nor libX11), a lilv host loads the plug-in, plays it with MIDI and the
+// host's tempo, selects a preset, and keeps its state.
+TEST_F(Lv2Test, PluginWorksWithNoPanelBinaryInstalled)
+{
+    TempFolder folder("tyx-lv2-sound-only");
+    const std::filesystem::path bundle = std::filesystem::path(folder.path()) / "Tyx70.lv2";
+    std::filesystem::create_directory(bundle);
+    for (const char* file : {"manifest.ttl", "Tyx70.ttl", "presets.ttl", "Tyx70-lv2.so"})
+        std::filesystem::copy_file(std::filesystem::path(TYX70_LV2_BUNDLE) / file, bundle / file);
+    ASSERT_FALSE(std::filesystem::exists(bundle / "Tyx70-lv2-ui.so"));
+    Lv2World soundOnly(bundle.string());
+    Lv2Instance instance(soundOnly, 48000.0);
+    ASSERT_TRUE(instance.valid());
+    applyPreset(soundOnly, instance, 6); // wow tape
+    instance.addPosition(0, 90.0f, 0.0, 1.0f);
+    instance.addMidi(0, 0xB0, 109, 100); // Fbck by its default controller
+    const std::vector<float> in = testSignal(0, 4096);
+    std::vector<float> outL(4096), outR(4096);
+    float energy = 0.0f;
+    for (int b = 0; b < 8; ++b) {
+        instance.run(in.data(), in.data(), outL.data(), outR.data(), 4096);
+        for (float x : outL)
+            energy += x * x;
+    }
+    EXPECT_GT(energy, 0.0f);
+    EXPECT_EQ(effectOf(instance).currentProgram(), 6);
+    EXPECT_EQ(effectOf(instance).parameter(kFbck), 100.0f / 127.0f);
+    const std::string session = instance.saveState();
+    Lv2Instance reopened(soundOnly, 48000.0);
+    ASSERT_TRUE(reopened.valid());
+    reopened.restoreState(session);
+    EXPECT_EQ(effectOf(reopened).currentProgram(), 6);
+    EXPECT_EQ(effectOf(reopened).bytes(StoreBytes::Bank), effectOf(instance).bytes(StoreBytes::Bank));
+}
+
 TEST_F(Lv2Test, EverySampleRateFrom5To200kHzPlaysFiniteAudio)
 {
     for (double rate : {5000.0, 11025.0, 44100.0, 96000.0, 200000.0, 1000.0, 400000.0}) {
@@ -574,7 +613,16 @@ TEST_F(Lv2Test, RunNeverAllocates)
     ASSERT_EQ(allocations.load(), 1);
     allocations = 0;
     instance.aroundRun = [](bool starting) { countAllocations = starting; };
+    // A panel listens (the plug-in then writes its status and display each
+    // block) and chooses programs (done on the host's worker, outside run).
+    lv2::Lv2Urids urids;
+    urids.map(world.mapFeature());
+    lv2::Lv2RemoteLink panel(urids, [&](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+        if (protocol == urids.atomEventTransfer && port == lv2::kControlIn) instance.addAtom(data, size);
+    });
+    panel.hello();
     for (int b = 0; b < 40; ++b) {
+        if (b % 10 == 5) panel.selectProgram(b / 10);
         // Every kind of input at once: ports, controllers, learn, transport.
         instance.setPort("fbck", (float)(b % 10) / 10.0f);
         instance.setPort("dly_clk", (float)(b / 10 % 2));

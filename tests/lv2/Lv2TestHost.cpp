@@ -65,6 +65,7 @@ Lv2Instance::Lv2Instance(Lv2World& world, double sampleRate, bool withMap, bool 
     uridMapFeature = {LV2_URID__map, world.mapFeature()};
     uridUnmapFeature = {LV2_URID__unmap, world.unmapFeature()};
     scheduleFeature = {LV2_WORKER__schedule, &schedule};
+    jobs.reserve(1 << 16);
     if (withMap) {
         featureList[0] = &uridMapFeature;
         featureList[1] = &uridUnmapFeature;
@@ -163,8 +164,12 @@ void Lv2Instance::readNotifyPort()
 
 LV2_Worker_Status Lv2Instance::scheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data)
 {
+    auto* self = static_cast<Lv2Instance*>(handle);
+    if (self->jobs.size() + sizeof size + size > self->jobs.capacity()) return LV2_WORKER_ERR_NO_SPACE;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    static_cast<Lv2Instance*>(handle)->jobs.emplace_back(bytes, bytes + size);
+    const auto* length = reinterpret_cast<const uint8_t*>(&size);
+    self->jobs.insert(self->jobs.end(), length, length + sizeof size);
+    self->jobs.insert(self->jobs.end(), bytes, bytes + size);
     return LV2_WORKER_SUCCESS;
 }
 
@@ -183,10 +188,15 @@ void Lv2Instance::runWorker()
     const auto* worker =
         static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(lilvInstance, LV2_WORKER__interface));
     if (!worker) throw std::runtime_error("work scheduled without a worker interface");
-    std::vector<std::vector<uint8_t>> queued;
-    queued.swap(jobs);
-    for (const auto& job : queued)
-        worker->work(handle(), respond, this, (uint32_t)job.size(), job.data());
+    const std::vector<uint8_t> queued = jobs;
+    jobs.clear();
+    for (size_t at = 0; at + sizeof(uint32_t) <= queued.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, &queued[at], sizeof size);
+        at += sizeof size;
+        worker->work(handle(), respond, this, size, &queued[at]);
+        at += size;
+    }
     std::vector<std::vector<uint8_t>> answers;
     answers.swap(responses);
     for (const auto& answer : answers)
@@ -257,8 +267,7 @@ void Lv2Instance::restoreState(const std::string& turtle)
 
 Lv2PanelBridge::Lv2PanelBridge(Lv2World& world, Lv2Instance& instance, PortEvent portEvent)
     : world(world), instance(instance), portEvent(std::move(portEvent)), shown(18, std::nanf(""))
-{
-}
+{}
 
 void Lv2PanelBridge::write(void* controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {

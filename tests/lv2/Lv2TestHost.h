@@ -102,7 +102,8 @@ private:
     LV2_Atom_Forge_Frame sequenceFrame{};
     std::vector<uint8_t> notifyBuffer;
     std::vector<std::vector<uint8_t>> notified;
-    std::vector<std::vector<uint8_t>> jobs, responses;
+    std::vector<uint8_t> jobs; // size, then bytes, job after job: room kept, so scheduling never allocates
+    std::vector<std::vector<uint8_t>> responses;
     LV2_Worker_Schedule schedule{this, scheduleWork};
     LV2_Feature uridMapFeature{};
     LV2_Feature uridUnmapFeature{};

@@ -226,7 +226,7 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
     const float written = plugin->port((uint32_t)kFbck);
     EXPECT_GT(written, 0.0f); // factory program 0 has no feedback
     EXPECT_LE(written, 1.0f);
-    EXPECT_EQ(core().parameter(kFbck), written);                           // the plug-in took the port
+    EXPECT_EQ(core().parameter(kFbck), written);                                  // the plug-in took the port
     EXPECT_EQ(core().program(core().currentProgram())->getValue(kFbck), written); // and its program keeps it
 }
 
