@@ -25,7 +25,7 @@ bool intOf(const LV2_Atom* atom, const Lv2Urids& u, int32_t& out)
 Lv2PanelChannel::Lv2PanelChannel(PluginCore& core, const Lv2Urids& urids, double sampleRate)
     : core(core), urids(urids), framesPerUpdate((uint32_t)(sampleRate / 30.0) + 1)
 {
-    readNames(names);
+    storeReplaced();
 }
 
 void Lv2PanelChannel::readNames(char (&out)[kNumPrograms][CProgram::kNameSize]) const
@@ -42,8 +42,11 @@ void Lv2PanelChannel::receive(const LV2_Atom_Object* message)
         return;
     }
     const uint32_t size = (uint32_t)sizeof(LV2_Atom) + message->atom.size;
-    if (worker && worker->schedule_work(worker->handle, size, message) == LV2_WORKER_SUCCESS) return;
-    // No worker (or its queue is full): done here, between blocks.
+    if (worker) {
+        worker->schedule_work(worker->handle, size, message);
+        return;
+    }
+    // No worker: done here, between blocks.
     scratch = Answer{};
     handle(message, scratch);
     take(scratch);
@@ -57,20 +60,62 @@ LV2_Worker_Status Lv2PanelChannel::work(LV2_Worker_Respond_Function respond, LV2
     if (message->atom.type != urids.atomObject && message->atom.type != urids.atomBlank) return LV2_WORKER_ERR_UNKNOWN;
     auto answer = std::make_unique<Answer>(); // the worker may allocate
     this->handle(message, *answer);
-    return respond(handle, sizeof(Answer), answer.get());
+    if (!answer->type && !answer->namesChanged) return LV2_WORKER_SUCCESS; // nothing to tell
+    const std::vector<uint8_t> packed = pack(*answer);
+    return respond(handle, (uint32_t)packed.size(), packed.data());
 }
 
 LV2_Worker_Status Lv2PanelChannel::workResponse(uint32_t size, const void* data)
 {
-    if (size != sizeof(Answer)) return LV2_WORKER_ERR_UNKNOWN;
-    take(*static_cast<const Answer*>(data));
+    scratch = Answer{};
+    if (!unpack(static_cast<const uint8_t*>(data), size, scratch)) return LV2_WORKER_ERR_UNKNOWN;
+    take(scratch);
     return LV2_WORKER_SUCCESS;
 }
 
-// The names after the request, and its answer (if any) to send.
+std::vector<uint8_t> Lv2PanelChannel::pack(const Answer& answer)
+{
+    const AnswerHeader header{answer.type, answer.request, (uint32_t)strnlen(answer.error, sizeof answer.error - 1),
+                              answer.size, answer.namesChanged ? 1u : 0u};
+    const size_t namesSize = answer.namesChanged ? sizeof answer.names : 0;
+    std::vector<uint8_t> out(sizeof header + header.errorSize + header.dataSize + namesSize);
+    uint8_t* at = out.data();
+    std::memcpy(at, &header, sizeof header);
+    at += sizeof header;
+    std::memcpy(at, answer.error, header.errorSize);
+    at += header.errorSize;
+    std::memcpy(at, answer.data, header.dataSize);
+    at += header.dataSize;
+    std::memcpy(at, answer.names, namesSize);
+    return out;
+}
+
+bool Lv2PanelChannel::unpack(const uint8_t* bytes, uint32_t size, Answer& out)
+{
+    AnswerHeader header;
+    if (size < sizeof header) return false;
+    std::memcpy(&header, bytes, sizeof header);
+    if (header.errorSize >= sizeof out.error || header.dataSize > sizeof out.data) return false;
+    const size_t namesSize = header.namesChanged ? sizeof out.names : 0;
+    if (size != sizeof header + header.errorSize + header.dataSize + namesSize) return false;
+    bytes += sizeof header;
+    out.type = header.type;
+    out.request = header.request;
+    std::memcpy(out.error, bytes, header.errorSize);
+    out.error[header.errorSize] = 0;
+    bytes += header.errorSize;
+    out.size = header.dataSize;
+    std::memcpy(out.data, bytes, header.dataSize);
+    bytes += header.dataSize;
+    out.namesChanged = header.namesChanged != 0;
+    if (out.namesChanged) std::memcpy(out.names, bytes, sizeof out.names);
+    return true;
+}
+
+// The names after the request, if they changed, and its answer (if any) to send.
 void Lv2PanelChannel::take(const Answer& answer)
 {
-    std::memcpy(names, answer.names, sizeof names);
+    if (answer.namesChanged) std::memcpy(names, answer.names, sizeof names);
     statusDue = true;
     if (answer.type && answerCount < kMaxAnswers) answers[answerCount++] = answer;
 }
@@ -116,6 +161,8 @@ void Lv2PanelChannel::handle(const LV2_Atom_Object* message, Answer& answer)
         fetch(number, answer);
     }
     readNames(answer.names);
+    answer.namesChanged = std::memcmp(answer.names, handledNames, sizeof handledNames) != 0;
+    if (answer.namesChanged) std::memcpy(handledNames, answer.names, sizeof handledNames);
 }
 
 void Lv2PanelChannel::fetch(int kind, Answer& answer)

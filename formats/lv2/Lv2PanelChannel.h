@@ -9,7 +9,9 @@
 // their answers come back to the audio thread through work_response. The
 // program names are read where they can change (the worker, or restore)
 // and handed to the audio thread with the answer, so run never reads a name
-// that another thread writes.
+// that another thread writes. With a worker every request goes to it (one
+// its queue cannot take is dropped), so the requests never run on two
+// threads at once.
 #pragma once
 
 #include "Lv2Messages.h"
@@ -18,6 +20,8 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/worker/worker.h>
+
+#include <vector>
 
 namespace tyx {
 class PluginCore;
@@ -33,7 +37,11 @@ public:
     void connectNotify(LV2_Atom_Sequence* port) { notify = port; }
     // The store changed outside run (restore): the names are read again.
     // Never while run runs.
-    void storeReplaced() { readNames(names); }
+    void storeReplaced()
+    {
+        readNames(names);
+        readNames(handledNames);
+    }
 
     // A message object of the control sequence.
     void receive(const LV2_Atom_Object* message);
@@ -46,17 +54,30 @@ public:
     LV2_Worker_Status workResponse(uint32_t size, const void* data);
 
 private:
-    // An answer to the panel, and the names after the request.
+    // An answer to the panel, and the names after the request when they
+    // changed. It travels from the worker packed (AnswerHeader, the error,
+    // the data, the names if they changed): hosts keep the worker's answers
+    // in small queues.
     struct Answer {
         LV2_URID type = 0; // msgLoaded, msgBytes, or 0: none
         int32_t request = 0;
         char error[128] = {};
         uint32_t size = 0;
         uint8_t data[kMaxFileBytes] = {};
+        bool namesChanged = false;
         char names[kNumPrograms][CProgram::kNameSize] = {};
+    };
+    struct AnswerHeader {
+        uint32_t type;
+        int32_t request;
+        uint32_t errorSize;
+        uint32_t dataSize;
+        uint32_t namesChanged;
     };
 
     void handle(const LV2_Atom_Object* message, Answer& answer);
+    static std::vector<uint8_t> pack(const Answer& answer);
+    static bool unpack(const uint8_t* bytes, uint32_t size, Answer& out);
     void fetch(int kind, Answer& answer);
     void readNames(char (&out)[kNumPrograms][CProgram::kNameSize]) const;
     void take(const Answer& answer);
@@ -71,6 +92,10 @@ private:
     LV2_Atom_Sequence* notify = nullptr;
     const uint32_t framesPerUpdate;
 
+    // The names as the requests last left them: the thread that does the
+    // requests (the worker, or the audio thread without one).
+    char handledNames[kNumPrograms][CProgram::kNameSize] = {};
+
     // Audio thread.
     bool listening = false; // a panel said hello
     bool statusDue = false;
@@ -80,7 +105,7 @@ private:
     static constexpr int kMaxAnswers = 4;
     Answer answers[kMaxAnswers];
     int answerCount = 0;
-    Answer scratch; // the answer of a request done in run
+    Answer scratch; // the answer of a request done in run, or one unpacked
 };
 
 } // namespace tyx::lv2

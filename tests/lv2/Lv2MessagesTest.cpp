@@ -199,6 +199,41 @@ TEST_P(Lv2MessagesTest, LearnArmedByThePanelBindsTheNextControllerAndThePanelHea
     EXPECT_EQ(heard.learnEnds, 1);
 }
 
+// Several requests in one block (as the panel sends when it opens, or a
+// user clicks fast): each is done and answered, although the host's queue
+// for the worker's answers is small.
+TEST_P(Lv2MessagesTest, RequestsOfOneBlockAreAllDone)
+{
+    std::vector<std::string> outcomes;
+    link->selectProgram(9);
+    link->renameCurrentProgram("first");
+    link->armLearn();
+    link->endLearn();
+    link->armUnlearn();
+    BankRecords bank;
+    for (int i = 0; i < kNumPrograms; ++i) {
+        std::snprintf(bank.programs[i].name, sizeof bank.programs[i].name, "again %d", i);
+        for (int p = 0; p < kNumSoundParameters; ++p)
+            bank.programs[i].values[p] = kFactoryPrograms[i].values[p];
+    }
+    uint8_t bytes[kBankFileSize];
+    encodeBank(bank, bytes);
+    std::optional<std::vector<uint8_t>> fetched;
+    link->fetchBytes(StoreBytes::MidiSettings, [&](std::vector<uint8_t> b) { fetched = std::move(b); });
+    link->loadBytes(StoreBytes::DefaultBank, bytes, sizeof bytes,
+                    [&](const char* error) { outcomes.push_back(error ? error : ""); });
+    cycles();
+    EXPECT_EQ(core().currentProgram(), 9);
+    EXPECT_EQ(coreName(0), "again 0"); // the default bank replaced the store (no program applied)
+    EXPECT_EQ(linkName(16), "again 16");
+    EXPECT_TRUE(core().unlearnArmed());
+    EXPECT_FALSE(core().learnArmed());
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], "");
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(*fetched, core().bytes(StoreBytes::MidiSettings));
+}
+
 INSTANTIATE_TEST_SUITE_P(Worker, Lv2MessagesTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithWorker" : "InRun";

@@ -18,6 +18,7 @@ constexpr uint32_t kNumPorts = 24;
 constexpr uint32_t kControlPort = 22;
 constexpr uint32_t kNotifyPort = 23;
 constexpr uint32_t kNotifyCapacity = 8192;
+constexpr size_t kWorkerQueueSize = 4096;
 constexpr uint32_t kAudioPorts[4] = {18, 19, 20, 21};
 } // namespace
 
@@ -173,10 +174,17 @@ LV2_Worker_Status Lv2Instance::scheduleWork(LV2_Worker_Schedule_Handle handle, u
     return LV2_WORKER_SUCCESS;
 }
 
+// Answers wait in a queue of 4096 bytes (a size word and the bytes each), as
+// jalv keeps them: a plug-in must answer in small pieces.
 LV2_Worker_Status Lv2Instance::respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data)
 {
+    auto* self = static_cast<Lv2Instance*>(handle);
+    size_t queued = 0;
+    for (const auto& answer : self->responses)
+        queued += sizeof(uint32_t) + answer.size();
+    if (queued + sizeof(uint32_t) + size > kWorkerQueueSize) return LV2_WORKER_ERR_NO_SPACE;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    static_cast<Lv2Instance*>(handle)->responses.emplace_back(bytes, bytes + size);
+    self->responses.emplace_back(bytes, bytes + size);
     return LV2_WORKER_SUCCESS;
 }
 
