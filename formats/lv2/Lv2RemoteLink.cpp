@@ -7,6 +7,7 @@
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,7 +103,7 @@ void Lv2RemoteLink::portChanged(uint32_t port, float value)
     ports[port] = value;
     const int p = (int)port;
     const float v = toParameterValue(p, value);
-    if (v != v || toPortValue(p, status.values[p]) == value) return; // NaN, or what is shown already
+    if (std::isnan(v) || toPortValue(p, status.values[p]) == value) return; // NaN, or what is shown already
     // The host moved its port: the plug-in takes it at its next block. The
     // clock's delay stays shown while the clock (or repeat) holds it.
     const bool held = status.values[kDlyClk] >= 0.5f || status.values[kRptInf] >= 0.5f;
@@ -202,13 +203,24 @@ void Lv2RemoteLink::writePort(int index, float value)
 
 void Lv2RemoteLink::editParameter(int index, float value)
 {
-    if (index < 0 || index >= kNumSoundParameters || !(value == value)) return;
+    if (index < 0 || index >= kNumSoundParameters || !std::isfinite(value)) return;
     const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     status.values[index] = isSwitchParameter(index) ? (isSwitchOn(clamped) ? 1.0f : 0.0f) : clamped;
     writePort(index, clamped);
 }
 
-void Lv2RemoteLink::editParameterWithGesture(int index, float value) { editParameter(index, value); }
+void Lv2RemoteLink::editParameterWithGesture(int index, float value)
+{
+    if (!std::isfinite(value)) return;
+    touchPort(index, true);
+    editParameter(index, value);
+    touchPort(index, false);
+}
+
+void Lv2RemoteLink::touchPort(int index, bool grabbed)
+{
+    if (touch && index >= 0 && index < kNumSoundParameters) touch((uint32_t)index, grabbed);
+}
 
 void Lv2RemoteLink::setTempo(float x)
 {

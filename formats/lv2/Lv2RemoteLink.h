@@ -30,7 +30,12 @@ public:
     // The host's write_function, bound to its controller.
     using Write = std::function<void(uint32_t port, uint32_t size, uint32_t protocol, const void* data)>;
 
+    // The host's ui:touch, where it offers one: a gesture on a port starts
+    // (true) or ends (false).
+    using Touch = std::function<void(uint32_t port, bool grabbed)>;
+
     Lv2RemoteLink(const Lv2Urids& urids, Write write);
+    void setTouch(Touch touched) { touch = std::move(touched); }
 
     // Asks the plug-in for its status (sent once the UI is up).
     void hello();
@@ -44,8 +49,8 @@ public:
     float parameter(int index) const override;
     void editParameter(int index, float value) override;
     void editParameterWithGesture(int index, float value) override;
-    void beginEdit(int index) override { (void)index; }
-    void endEdit(int index) override { (void)index; }
+    void beginEdit(int index) override { touchPort(index, true); }
+    void endEdit(int index) override { touchPort(index, false); }
     void setTempo(float x) override;
     float tempo() const override { return display.tempo; }
     DisplayState displayState() override;
@@ -67,11 +72,13 @@ public:
 private:
     void sendSwitch(LV2_URID type, bool on, int32_t flag);
     void writePort(int index, float value);
+    void touchPort(int index, bool grabbed);
     void takeStatus(const LV2_Atom_Object* object);
     void takeAnswer(const LV2_Atom_Object* object);
 
     const Lv2Urids& urids;
     Write write;
+    Touch touch;
     EditorListener* editor = nullptr;
     StatusRecord status;
     DisplayRecord display;

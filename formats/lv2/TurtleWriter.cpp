@@ -195,7 +195,7 @@ std::string TurtleWriter::description() const
     // the plug-in through the control and notify ports.
     out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
     out += "    lv2:requiredFeature ui:parent , ui:idleInterface , urid:map ;\n";
-    out += "    lv2:optionalFeature ui:resize ;\n";
+    out += "    lv2:optionalFeature ui:resize , ui:touch ;\n";
     out += "    lv2:extensionData ui:idleInterface ;\n";
     out += "    ui:portNotification [\n        ui:plugin " + iri(kPluginUri) +
            " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n    ] .\n";
