@@ -31,7 +31,8 @@ Lv2Ui* Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller, LV
         !widget)
         return nullptr;
     std::unique_ptr<Lv2Ui> ui(new Lv2Ui(urids, write, controller));
-    if (const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch)); touch && touch->touch)
+    if (const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+        touch && touch->touch)
         ui->link.setTouch([touch](uint32_t port, bool grabbed) { touch->touch(touch->handle, port, grabbed); });
     Editor& editor = *ui->panel;
     if (!editor.open(parent) || !editor.getWindowBackend()) return nullptr;

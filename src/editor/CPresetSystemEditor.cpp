@@ -56,6 +56,10 @@ CPresetSystemEditor::~CPresetSystemEditor()
     if (link) link->setEditorListener(nullptr);
 }
 
+// The program a preset operation acts on: the current one, or, when a
+// dialog's answer arrives, the one that was current when it was pressed.
+int CPresetSystemEditor::targetProgram() const { return dialogAnswer ? pendingProgram : link->currentProgram(); }
+
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
 {
     static constexpr const DialogSpec* kSpecs[] = {&kBankOpen,   &kBankSave, &kDefaultBank, &kPresetOpen,
@@ -94,6 +98,9 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
         if (!dialog->finished()) { // answered later, at an idle
             pendingDialog = std::move(dialog);
             pendingOperation = operation;
+            // The user may change programs while it is open: the operation
+            // keeps the program that was current when it was pressed.
+            pendingProgram = link ? link->currentProgram() : 0;
             return std::nullopt;
         }
         chosen = dialog->chosen();
@@ -167,15 +174,36 @@ void CPresetSystemEditor::saveBank(void* parent)
 void CPresetSystemEditor::loadPreset(void* parent)
 {
     if (!hasStore()) return;
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
-    if (name) loadChosen(*name, StoreBytes::Preset, kPresetFileSize);
+    if (!name) return;
+    // A preset goes into the current program: the one that was current when
+    // the button was pressed becomes current again first.
+    if (link->currentProgram() != target) link->selectProgram(target);
+    loadChosen(*name, StoreBytes::Preset, kPresetFileSize);
 }
 
 void CPresetSystemEditor::savePreset(void* parent)
 {
     if (!hasStore()) return;
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
-    if (name) saveChosen(*name, StoreBytes::Preset, "Could not save the preset file!");
+    if (!name) return;
+    if (link->currentProgram() == target) {
+        saveChosen(*name, StoreBytes::Preset, "Could not save the preset file!");
+        return;
+    }
+    // Another program is current by now: the preset is cut from the bank.
+    link->fetchBytes(StoreBytes::Bank, [this, name = *name, target](std::vector<uint8_t> bytes) {
+        BankRecords bank;
+        if (decodeBank(bytes.data(), bytes.size(), bank)) {
+            showError("Could not save the preset file!");
+            return;
+        }
+        uint8_t data[kPresetFileSize];
+        encodePreset(bank.programs[target], data);
+        writeChosen(name, data, sizeof data, "Could not save the preset file!");
+    });
 }
 
 void CPresetSystemEditor::loadMidiSettingsFile(void* parent)
