@@ -89,7 +89,11 @@ void post(const Lv2RemoteLink::Write& write, const Lv2Urids& u, const LV2_Atom* 
 
 } // namespace
 
-Lv2RemoteLink::Lv2RemoteLink(const Lv2Urids& urids, Write write) : urids(urids), write(std::move(write)) {}
+Lv2RemoteLink::Lv2RemoteLink(const Lv2Urids& urids, Write write) : urids(urids), write(std::move(write))
+{
+    for (float& port : ports)
+        port = std::nanf("");
+}
 
 void Lv2RemoteLink::hello()
 {
@@ -100,7 +104,11 @@ void Lv2RemoteLink::hello()
 void Lv2RemoteLink::portChanged(uint32_t port, float value)
 {
     if (port >= (uint32_t)kNumSoundParameters) return;
+    // The first value seen is the host's as the panel opens, which may be
+    // older than the plug-in's (a controller moved it): the status tells.
+    const bool moved = !std::isnan(ports[port]) && ports[port] != value;
     ports[port] = value;
+    if (!moved) return;
     const int p = (int)port;
     const float v = toParameterValue(p, value);
     if (std::isnan(v) || toPortValue(p, status.values[p]) == value) return; // NaN, or what is shown already

@@ -84,7 +84,7 @@ private:
     DisplayRecord display;
     bool statusKnown = false;
     bool displayKnown = false;
-    float ports[kNumSoundParameters] = {}; // the host's ports as last seen or written
+    float ports[kNumSoundParameters]; // the host's ports as last seen or written; NaN before
     // The plug-in answered that it applied a program at the panel's request
     // (a choice, a bank, a preset): the status that follows the answer has
     // its values, which are written into the host's ports.

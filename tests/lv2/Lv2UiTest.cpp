@@ -301,5 +301,21 @@ TEST_F(Lv2UiTest, LearnBindsTheControllerThatMovesNext)
     EXPECT_EQ(core().controllerOf(kFbck), 21);
 }
 
+// A panel closed and opened again (and a second one beside it) shows what
+// the plug-in holds now, not what the first one left.
+TEST_F(Lv2UiTest, PanelOpenedAgainShowsWhatThePluginHoldsNow)
+{
+    openUi();
+    descriptor->cleanup(ui);
+    ui = nullptr;
+    core().selectProgram(11); // a host's preset, say, while no panel is open
+    for (int i = 0; i < 3; ++i)
+        bridge->cycle();
+    openUi();
+    ASSERT_TRUE(cycleUntil([&] { return nameField() == "lezlie"; }));
+    EXPECT_EQ(panel().remote().currentProgram(), 11);
+    EXPECT_EQ(panel().remote().parameter(kFbck), core().parameter(kFbck));
+}
+
 } // namespace
 } // namespace tyx::test
