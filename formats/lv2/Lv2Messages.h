@@ -9,8 +9,11 @@
 //     #Select    #index Int #request Int       select program 0..16 (answered by #Loaded)
 //     #Rename    #name String                  rename the current program
 //     #Tempo     #value Float                  the panel's tempo control, 0..1
-//     #Load      #kind Int #data Chunk #request Int   a file's bytes (StoreBytes), taken whole or refused
-//     #Fetch     #kind Int #request Int        the bytes to save
+//     #Load      #kind Int #data Chunk #request Int [#index Int]
+//                                              a file's bytes (StoreBytes), taken whole or refused;
+//                                              a preset into program #index (else the current one)
+//     #Fetch     #kind Int #request Int [#index Int]
+//                                              the bytes to save (a preset of program #index)
 //     #Learn / #Unlearn  #value Int            arm (1) or end (0)
 //     #StoreMidi                               record the bindings for every new instance
 //

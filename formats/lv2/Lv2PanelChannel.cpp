@@ -151,25 +151,32 @@ void Lv2PanelChannel::handle(const LV2_Atom_Object* message, Answer& answer)
     } else if (type == urids.msgLoad && intOf(kind, urids, number) && data && data->type == urids.atomChunk) {
         answer.type = urids.msgLoaded;
         intOf(request, urids, answer.request);
-        const char* error = number >= 0 && number <= (int)StoreBytes::State
-                                ? core.load((StoreBytes)number, (const uint8_t*)LV2_ATOM_BODY_CONST(data), data->size)
-                                : "This kind of file cannot be loaded.";
+        int32_t program = -1;
+        const auto* bytes = (const uint8_t*)LV2_ATOM_BODY_CONST(data);
+        const char* error = "This kind of file cannot be loaded.";
+        if (number == (int)StoreBytes::Preset && intOf(index, urids, program))
+            error = core.loadPreset(program, bytes, data->size); // a preset of a program named by the panel
+        else if (number >= 0 && number <= (int)StoreBytes::State)
+            error = core.load((StoreBytes)number, bytes, data->size);
         if (error) std::snprintf(answer.error, sizeof answer.error, "%s", error);
     } else if (type == urids.msgFetch && intOf(kind, urids, number)) {
         answer.type = urids.msgBytes;
         intOf(request, urids, answer.request);
-        fetch(number, answer);
+        int32_t program = -1;
+        fetch(number, intOf(index, urids, program) ? program : -1, answer);
     }
     readNames(answer.names);
     answer.namesChanged = std::memcmp(answer.names, handledNames, sizeof handledNames) != 0;
     if (answer.namesChanged) std::memcpy(handledNames, answer.names, sizeof handledNames);
 }
 
-void Lv2PanelChannel::fetch(int kind, Answer& answer)
+void Lv2PanelChannel::fetch(int kind, int program, Answer& answer)
 {
     if (kind != (int)StoreBytes::Bank && kind != (int)StoreBytes::Preset && kind != (int)StoreBytes::MidiSettings)
         return; // an empty answer: nothing to save
-    const std::vector<uint8_t> bytes = core.bytes((StoreBytes)kind);
+    const std::vector<uint8_t> bytes = kind == (int)StoreBytes::Preset && program >= 0
+                                           ? core.presetBytes(program)
+                                           : core.bytes((StoreBytes)kind);
     if (bytes.size() > sizeof answer.data) return;
     std::memcpy(answer.data, bytes.data(), bytes.size());
     answer.size = (uint32_t)bytes.size();

@@ -78,7 +78,7 @@ private:
     void handle(const LV2_Atom_Object* message, Answer& answer);
     static std::vector<uint8_t> pack(const Answer& answer);
     static bool unpack(const uint8_t* bytes, uint32_t size, Answer& out);
-    void fetch(int kind, Answer& answer);
+    void fetch(int kind, int program, Answer& answer); // program -1: the current one
     void readNames(char (&out)[kNumPrograms][CProgram::kNameSize]) const;
     void take(const Answer& answer);
     StatusRecord status() const;

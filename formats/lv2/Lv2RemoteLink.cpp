@@ -277,15 +277,31 @@ void Lv2RemoteLink::renameCurrentProgram(const char* name)
     post(write, urids, m.text(urids.keyName, status.names[status.current]).atom());
 }
 
-void Lv2RemoteLink::fetchBytes(StoreBytes kind, BytesReady ready)
+void Lv2RemoteLink::fetchBytes(StoreBytes kind, BytesReady ready) { fetch(kind, -1, std::move(ready)); }
+
+void Lv2RemoteLink::fetchPresetBytes(int index, BytesReady ready) { fetch(StoreBytes::Preset, index, std::move(ready)); }
+
+void Lv2RemoteLink::loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done)
+{
+    load(kind, -1, data, size, std::move(done));
+}
+
+void Lv2RemoteLink::loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done)
+{
+    load(StoreBytes::Preset, index, data, size, std::move(done));
+}
+
+void Lv2RemoteLink::fetch(StoreBytes kind, int index, BytesReady ready)
 {
     const int32_t id = nextRequest++;
     pendingFetches[id] = std::move(ready);
     Message m(urids, urids.msgFetch);
-    post(write, urids, m.integer(urids.keyKind, (int32_t)kind).integer(urids.keyRequest, id).atom());
+    m.integer(urids.keyKind, (int32_t)kind).integer(urids.keyRequest, id);
+    if (index >= 0) m.integer(urids.keyIndex, index);
+    post(write, urids, m.atom());
 }
 
-void Lv2RemoteLink::loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done)
+void Lv2RemoteLink::load(StoreBytes kind, int index, const uint8_t* data, size_t size, LoadDone done)
 {
     if (size > kMaxFileBytes) {
         if (done) done("The file is too large.");
@@ -294,8 +310,9 @@ void Lv2RemoteLink::loadBytes(StoreBytes kind, const uint8_t* data, size_t size,
     const int32_t id = nextRequest++;
     pendingLoads[id] = std::move(done);
     Message m(urids, urids.msgLoad, (uint32_t)size);
-    m.integer(urids.keyKind, (int32_t)kind).integer(urids.keyRequest, id).chunk(urids.keyData, data, (uint32_t)size);
-    post(write, urids, m.atom());
+    m.integer(urids.keyKind, (int32_t)kind).integer(urids.keyRequest, id);
+    if (index >= 0) m.integer(urids.keyIndex, index);
+    post(write, urids, m.chunk(urids.keyData, data, (uint32_t)size).atom());
 }
 
 int Lv2RemoteLink::controllerOf(int index) const

@@ -60,6 +60,8 @@ public:
     void renameCurrentProgram(const char* name) override;
     void fetchBytes(StoreBytes kind, BytesReady ready) override;
     void loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done) override;
+    void fetchPresetBytes(int index, BytesReady ready) override;
+    void loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done) override;
     int controllerOf(int index) const override;
     void armLearn() override { sendSwitch(urids.msgLearn, true, kLearnFlag); }
     void endLearn() override { sendSwitch(urids.msgLearn, false, kLearnFlag); }
@@ -71,6 +73,9 @@ public:
 
 private:
     void sendSwitch(LV2_URID type, bool on, int32_t flag);
+    // index -1: a file kind's own target (the store, the current program).
+    void fetch(StoreBytes kind, int index, BytesReady ready);
+    void load(StoreBytes kind, int index, const uint8_t* data, size_t size, LoadDone done);
     void writePort(int index, float value);
     void touchPort(int index, bool grabbed);
     void takeStatus(const LV2_Atom_Object* object);

@@ -176,11 +176,15 @@ void CPresetSystemEditor::loadPreset(void* parent)
     if (!hasStore()) return;
     const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
-    if (!name) return;
-    // A preset goes into the current program: the one that was current when
-    // the button was pressed becomes current again first.
-    if (link->currentProgram() != target) link->selectProgram(target);
-    loadChosen(*name, StoreBytes::Preset, kPresetFileSize);
+    uint8_t data[kPresetFileSize];
+    size_t size = 0;
+    if (!name || !readChosen(*name, data, sizeof data, size)) return;
+    link->loadPresetBytes(target, data, size, [this](const char* error) {
+        if (error)
+            showError(error);
+        else
+            showAllProgramNames();
+    });
 }
 
 void CPresetSystemEditor::savePreset(void* parent)
@@ -189,20 +193,8 @@ void CPresetSystemEditor::savePreset(void* parent)
     const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
     if (!name) return;
-    if (link->currentProgram() == target) {
-        saveChosen(*name, StoreBytes::Preset, "Could not save the preset file!");
-        return;
-    }
-    // Another program is current by now: the preset is cut from the bank.
-    link->fetchBytes(StoreBytes::Bank, [this, name = *name, target](std::vector<uint8_t> bytes) {
-        BankRecords bank;
-        if (decodeBank(bytes.data(), bytes.size(), bank)) {
-            showError("Could not save the preset file!");
-            return;
-        }
-        uint8_t data[kPresetFileSize];
-        encodePreset(bank.programs[target], data);
-        writeChosen(name, data, sizeof data, "Could not save the preset file!");
+    link->fetchPresetBytes(target, [this, name](std::vector<uint8_t> bytes) {
+        writeChosen(*name, bytes.data(), bytes.size(), "Could not save the preset file!");
     });
 }
 

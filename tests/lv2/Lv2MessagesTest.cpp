@@ -173,6 +173,26 @@ TEST_P(Lv2MessagesTest, FileBytesAreTakenWholeOrRefusedWhole)
     EXPECT_EQ(core().currentProgram(), 0);
     EXPECT_TRUE(portsShowTheCore()); // program 0 of the bank, in the host's ports
 
+    // A preset into the program its dialog was opened for, which is then
+    // current, and the preset of another program than the current one.
+    ProgramRecord record = bank.programs[2];
+    std::snprintf(record.name, sizeof record.name, "%s", "into eight");
+    uint8_t preset[kPresetFileSize];
+    encodePreset(record, preset);
+    outcome.reset();
+    link->loadPresetBytes(8, preset, sizeof preset, [&](const char* error) { outcome = error ? error : ""; });
+    cycles();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, "");
+    EXPECT_EQ(coreName(8), "into eight");
+    EXPECT_EQ(core().currentProgram(), 8);
+    EXPECT_TRUE(portsShowTheCore());
+    std::optional<std::vector<uint8_t>> other;
+    link->fetchPresetBytes(3, [&](std::vector<uint8_t> b) { other = std::move(b); });
+    cycles();
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(*other, core().presetBytes(3));
+
     // The bytes to save are the plug-in's.
     for (StoreBytes kind : {StoreBytes::Bank, StoreBytes::Preset, StoreBytes::MidiSettings}) {
         std::optional<std::vector<uint8_t>> bytes;
