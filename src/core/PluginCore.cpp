@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "PluginHost.h"
 #include "Quantiser.h"
+#include "RegularFile.h"
 #include "SettingsKeys.h"
 
 #include <cmath>
@@ -140,7 +141,7 @@ void PluginCore::storeValue(int index, float value)
 {
     if (index == kDlyTime) delayWhileClocked.store(NAN, std::memory_order_relaxed);
     if (!keepsStoredValue(index, value))
-        store.currentProgram().setValue(index, value);
+        store.currentProgram().setValue(index, storedValue(index, value));
     else if (index == kDlyTime)
         delayWhileClocked.store(value, std::memory_order_relaxed);
     if (midi.noteParameterMoved(index)) {
@@ -156,6 +157,15 @@ bool PluginCore::keepsStoredValue(int index, float value) const
 {
     if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
     return isSwitchParameter(index) && isSwitchOn(value) == isSwitchOn(store.currentProgram().getValue(index));
+}
+
+// A switch is stored at the centre of its half, 0.25 off and 0.75 on, as
+// banks have always held it, whatever value the host sends for it (hosts
+// send 0 and 1, the values a host reads).
+float PluginCore::storedValue(int index, float value)
+{
+    if (!isSwitchParameter(index)) return value;
+    return stepValue(isSwitchOn(value) ? 1 : 0, kSwitchSteps);
 }
 
 // The engine keeps a DlyTime written in clock mode until the next block, and
@@ -513,11 +523,12 @@ void PluginCore::loadDefaultBank()
         directory[0] = 0;
     if (!key->readString(kDefaultBankFileValue, fileName, sizeof fileName)) fileName[0] = 0;
     if (!directory[0] || !fileName[0] || !services.currentDirectory->change(directory)) return;
-    FILE* file = std::fopen(fileName, "rb+");
-    if (!file) return;
+    // Opened for reading and writing, as the loaders always have; something
+    // that opens but is no file (a FIFO, a device) is read as empty, without
+    // waiting on it, and refused as a file that holds no bank.
     uint8_t data[kBankFileSize];
-    const size_t size = std::fread(data, 1, sizeof data, file);
-    std::fclose(file);
+    size_t size = 0;
+    if (os::readRegularFile(fileName, true, data, sizeof data, size) == os::FileRead::NotOpened) return;
     if (const char* error = load(StoreBytes::DefaultBank, data, size)) showError(error);
 }
 

@@ -169,6 +169,8 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
     ASSERT_TRUE(isSwitchOn(kFactoryPrograms[7].values[kDlyClk]));
     for (int j = 0; j < kNumSoundParameters; ++j)
         effect->setParameter(j, saved[j]);
+    // The host reads the switches as 0 and 1; they are stored as the bank
+    // holds them, 0.25 and 0.75.
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
         if (isSwitchParameter(j)) // sent as it reads: the program's own 0.25 or 0.75 stays where it means the same
