@@ -174,9 +174,8 @@ void Lv2PanelChannel::fetch(int kind, int program, Answer& answer)
 {
     if (kind != (int)StoreBytes::Bank && kind != (int)StoreBytes::Preset && kind != (int)StoreBytes::MidiSettings)
         return; // an empty answer: nothing to save
-    const std::vector<uint8_t> bytes = kind == (int)StoreBytes::Preset && program >= 0
-                                           ? core.presetBytes(program)
-                                           : core.bytes((StoreBytes)kind);
+    const std::vector<uint8_t> bytes =
+        kind == (int)StoreBytes::Preset && program >= 0 ? core.presetBytes(program) : core.bytes((StoreBytes)kind);
     if (bytes.size() > sizeof answer.data) return;
     std::memcpy(answer.data, bytes.data(), bytes.size());
     answer.size = (uint32_t)bytes.size();

@@ -279,7 +279,10 @@ void Lv2RemoteLink::renameCurrentProgram(const char* name)
 
 void Lv2RemoteLink::fetchBytes(StoreBytes kind, BytesReady ready) { fetch(kind, -1, std::move(ready)); }
 
-void Lv2RemoteLink::fetchPresetBytes(int index, BytesReady ready) { fetch(StoreBytes::Preset, index, std::move(ready)); }
+void Lv2RemoteLink::fetchPresetBytes(int index, BytesReady ready)
+{
+    fetch(StoreBytes::Preset, index, std::move(ready));
+}
 
 void Lv2RemoteLink::loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done)
 {
