@@ -153,19 +153,19 @@ void PluginCore::storeValue(int index, float value)
 // clock mode the tempo gives the delay and the engine ignores a DlyTime (the
 // program keeps its own for when the clock goes off), and a switch sent as
 // it reads (0 or 1) keeps the 0.25 or 0.75 that a bank may hold for it.
-bool PluginCore::keepsStoredValue(int index, float value) const
-{
-    if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
-    return isSwitchParameter(index) && isSwitchOn(value) == isSwitchOn(store.currentProgram().getValue(index));
-}
-
 // A switch is stored at the centre of its half, 0.25 off and 0.75 on, as
 // banks have always held it, whatever value the host sends for it (hosts
-// send 0 and 1, the values a host reads).
+// send 0 and 1, the values it reads).
 float PluginCore::storedValue(int index, float value)
 {
     if (!isSwitchParameter(index)) return value;
     return stepValue(isSwitchOn(value) ? 1 : 0, kSwitchSteps);
+}
+
+bool PluginCore::keepsStoredValue(int index, float value) const
+{
+    if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
+    return isSwitchParameter(index) && isSwitchOn(value) == isSwitchOn(store.currentProgram().getValue(index));
 }
 
 // The engine keeps a DlyTime written in clock mode until the next block, and
@@ -523,9 +523,8 @@ void PluginCore::loadDefaultBank()
         directory[0] = 0;
     if (!key->readString(kDefaultBankFileValue, fileName, sizeof fileName)) fileName[0] = 0;
     if (!directory[0] || !fileName[0] || !services.currentDirectory->change(directory)) return;
-    // Opened for reading and writing, as the loaders always have; something
-    // that opens but is no file (a FIFO, a device) is read as empty, without
-    // waiting on it, and refused as a file that holds no bank.
+    // Something that opens but is no file (a FIFO, a device) reads as empty,
+    // without waiting on it, and is refused as a file that holds no bank.
     uint8_t data[kBankFileSize];
     size_t size = 0;
     if (os::readRegularFile(fileName, true, data, sizeof data, size) == os::FileRead::NotOpened) return;

@@ -178,7 +178,6 @@ private:
     // learn and unlearn.
     void storeValue(int index, float value);
     bool keepsStoredValue(int index, float value) const;
-    // The value the program keeps for a value given: a switch as 0.25 or 0.75.
     static float storedValue(int index, float value);
     void followClockOff(int index, float value);
     // To the engine and the panel. `gesture`: the user's edit (or a program
