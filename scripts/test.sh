@@ -11,7 +11,7 @@
 # (scripts/test-windows.sh). The LV2 bundle's checks (ctest -L lv2, and its
 # panel test under Xvfb) run with the suites; with TYX_LV2_HOSTS=1 the
 # real-host checks follow (Ardour 7 with Tyx70.so and Tyx70.lv2, jalv.gtk3;
-# slower, and they need Ardour: scripts/setup.sh --hosts).
+# slower, and they install Ardour first: scripts/setup.sh --hosts).
 #
 #   scripts/test.sh [--quick]
 #
