@@ -23,6 +23,7 @@ fail() {
 wanted=(
   usr/lib/vst/Tyx70.so
   usr/lib/lv2/Tyx70.lv2/Tyx70-lv2.so
+  usr/lib/lv2/Tyx70.lv2/Tyx70-lv2-ui.so
   usr/lib/lv2/Tyx70.lv2/manifest.ttl
   usr/lib/lv2/Tyx70.lv2/Tyx70.ttl
   usr/lib/lv2/Tyx70.lv2/presets.ttl

@@ -12,7 +12,8 @@
 # (its EngineHints line), which would otherwise bring up "Engine I/O device
 # has changed"; its instant.xml opens the mixer. A double-click on the
 # processor in the track's strip opens Ardour's plug-in window with the panel
-# embedded (ui:parent, instance-access). Fbck is dragged up with xdotool,
+# embedded (ui:parent; it talks to the plug-in through its ports, without
+# instance-access). Fbck is dragged up with xdotool,
 # Ardour saves the session (Ctrl+S) and the session file must hold the new
 # value in Ardour's own control for Fbck (its Controllable and its LV2 port
 # value), where the session made by the Lua tool held 0.

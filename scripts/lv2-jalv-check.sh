@@ -4,6 +4,10 @@
 # as docs/lv2/panel-jalv.png was made), drags the
 # Fbck knob with xdotool, and saves a preset through jalv's own menu, whose
 # file holds the port values jalv holds: Fbck must have left its default.
+# Then chooses the first factory preset of jalv's Presets menu and saves
+# again: the state must name that preset's program as current, with program
+# 0 as the drag left it (a preset selects its program, it is not written
+# over the current one).
 # Not part of CI (GTK, JACK and a dialog make it slow to start); run it by
 # hand after a build:
 #
@@ -74,4 +78,37 @@ fbck=$(awk '/lv2:symbol "fbck"/ { getline; print $2 }' "$preset")
 echo "jalv holds fbck = $fbck after the drag (default 0.0)"
 awk -v v="$fbck" 'BEGIN { exit !(v > 0 && v <= 1) }' || fail "the knob drag did not reach jalv's port"
 grep -q 'tyx70#bank' "$preset" || fail "the preset holds no Tyx70 state"
-echo "ok: jalv showed the panel, the knob moved its port, the preset saved the state"
+
+# Presets > the first factory preset (below Save and Delete), then save.
+save_preset() {
+  xdotool mousemove --sync $((X + 70)) $((Y + 12)) click 1
+  sleep 0.5
+  xdotool mousemove --sync $((X + 110)) $((Y + 38)) click 1
+  wait_for 'xdotool search --name "Save Preset" >/dev/null 2>&1' "the Save Preset dialog"
+  xdotool windowfocus --sync "$(xdotool search --name "Save Preset" | head -1)" type --delay 20 "$1"
+  sleep 0.3
+  xdotool key Return
+  wait_for "ls \"\$HOME\"/*$1*.lv2/$1.ttl >/dev/null 2>&1" "the saved preset $1"
+}
+xdotool mousemove --sync $((X + 70)) $((Y + 12)) click 1
+sleep 0.5
+xdotool mousemove --sync $((X + 110)) $((Y + 88)) click 1
+sleep 1
+save_preset menucheck
+python3 - "$(ls "$HOME"/*menucheck*.lv2/menucheck.ttl)" "$bundle/presets.ttl" <<'PY' || fail "the preset menu did not select its program"
+import base64, re, struct, sys
+saved, factory = (open(f).read() for f in sys.argv[1:3])
+current = int(re.search(r'tyx70#currentProgram>\s+"(\d+)"', saved).group(1))
+bank = base64.b64decode(''.join(re.search(r'tyx70#bank>\s+"""(.*?)"""', saved, re.S).group(1).split()))
+def ports(text):
+    return {s: float(v) for s, v in re.findall(r'lv2:symbol "(\w+)" ;\s+pset:value ([-0-9.e]+)', text)}
+block = factory[factory.index('preset/%02d>' % current):]
+block = block[:block.index(' .\n')]
+want, got = ports(block), ports(saved)
+name0 = bank[5:29].split(b'\0')[0].decode()
+fbck0 = struct.unpack('<f', bank[5 + 24 + 6 * 4:5 + 24 + 7 * 4])[0]
+print(f"jalv's preset menu chose program {current}; program 0 is {name0!r} with Fbck {fbck0}")
+assert current != 0 and name0 == '*init' and fbck0 > 0, "program 0 was written over"
+assert all(abs(got[s] - v) <= 1e-6 * max(1.0, abs(v)) for s, v in want.items() if s != 'dly_time' or got.get('dly_clk') == 0), (want, got)
+PY
+echo "ok: jalv showed the panel, the knob moved its port, the preset saved the state, the preset menu selected a program"

@@ -9,9 +9,8 @@
 #   scripts/setup.sh --hosts    the real hosts of the opt-in session checks (Ardour; not for CI)
 #
 # Names follow the release: metapackages that track Debian's default
-# compiler rather than one version of it. Ardour, which only the by-hand
-# scripts/lv2-ardour-*.sh checks drive, is not installed here: they say how
-# to get it.
+# compiler rather than one version of it. Ardour, which only the opt-in
+# host checks drive, comes with --hosts alone.
 set -euo pipefail
 
 # The plug-in (VST 2.4 and LV2) and tyx70-render.

@@ -1,10 +1,10 @@
-// The bundle's C entry point of the plug-in, lv2_descriptor; the panel's,
-// lv2ui_descriptor, is Lv2UiEntry.cpp (or Lv2NoUiEntry.cpp in a build
-// without the editor). No exception crosses into the host.
+// The C entry point of the plug-in binary, lv2_descriptor (the panel is a
+// binary of its own, Lv2UiEntry.cpp). No exception crosses into the host.
 #include "Lv2Plugin.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 
 #include <cstring>
 
@@ -75,9 +75,28 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
 
 const LV2_State_Interface kStateInterface = {save, restore};
 
+LV2_Worker_Status work(LV2_Handle handle, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle respondHandle,
+                       uint32_t size, const void* data)
+{
+    try {
+        return pluginOf(handle)->work(respond, respondHandle, size, data);
+    } catch (...) {
+        return LV2_WORKER_ERR_UNKNOWN;
+    }
+}
+
+LV2_Worker_Status workResponse(LV2_Handle handle, uint32_t size, const void* data)
+{
+    return pluginOf(handle)->workResponse(size, data);
+}
+
+const LV2_Worker_Interface kWorkerInterface = {work, workResponse, nullptr};
+
 const void* extensionData(const char* uri)
 {
-    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+    if (std::strcmp(uri, LV2_STATE__interface) == 0) return &kStateInterface;
+    if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &kWorkerInterface;
+    return nullptr;
 }
 
 const LV2_Descriptor kDescriptor = {

@@ -26,7 +26,7 @@ int nearestIndex(const float* table, int count, float x)
 
 float portMinimum(int parameter)
 {
-    switch (kPortInfo[parameter].kind) {
+    switch (portKind(parameter)) {
     case PortKind::RateHz: return kSlowestRateHz;
     case PortKind::Numerator: return kNumerators[0];
     case PortKind::Denominator: return kDenominators[0];
@@ -36,7 +36,7 @@ float portMinimum(int parameter)
 
 float portMaximum(int parameter)
 {
-    switch (kPortInfo[parameter].kind) {
+    switch (portKind(parameter)) {
     case PortKind::DelayMs: return kLongestDelayMs;
     case PortKind::RateHz: return kFastestRateHz;
     case PortKind::Numerator: return kNumerators[kNumNumerators - 1];
@@ -47,7 +47,7 @@ float portMaximum(int parameter)
 
 float toPortValue(int parameter, float v)
 {
-    switch (kPortInfo[parameter].kind) {
+    switch (portKind(parameter)) {
     case PortKind::Toggle: return isSwitchOn(v) ? 1.0f : 0.0f;
     case PortKind::DelayMs: return delayMsFor(v);
     case PortKind::RateHz: return rateHzFor(v);
@@ -61,7 +61,7 @@ float toParameterValue(int parameter, float portValue)
 {
     if (std::isnan(portValue)) return portValue;
     const float x = clamp(portValue, portMinimum(parameter), portMaximum(parameter));
-    switch (kPortInfo[parameter].kind) {
+    switch (portKind(parameter)) {
     case PortKind::Toggle:
         return stepValue(x >= 0.5f ? 1 : 0, kSwitchSteps); // 0.25 off, 0.75 on, as the factory bank stores them
     case PortKind::DelayMs: return delayValueFor(x);
@@ -75,7 +75,7 @@ float toParameterValue(int parameter, float portValue)
 int parameterForSymbol(const char* symbol)
 {
     for (int p = 0; p < kNumSoundParameters; ++p)
-        if (symbol && std::strcmp(kPortInfo[p].symbol, symbol) == 0) return p;
+        if (symbol && std::strcmp(portSymbol(p), symbol) == 0) return p;
     return -1;
 }
 

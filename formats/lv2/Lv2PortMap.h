@@ -25,9 +25,13 @@ enum Port : uint32_t {
     kAudioInRight,
     kAudioOutLeft,
     kAudioOutRight,
-    kControlIn, // atom sequence: MIDI and time:Position
+    kControlIn, // atom sequence: MIDI, time:Position and the panel's messages
+    kNotifyOut, // atom sequence: the plug-in's messages to the panel
     kNumPorts
 };
+
+// The room the notify port needs: a status and an answer of a bank's bytes.
+constexpr uint32_t kNotifyPortSize = 8192;
 
 enum class PortKind {
     Linear,      // the parameter's value itself, 0..1
@@ -39,28 +43,24 @@ enum class PortKind {
     Denominator, // 1, 2, 3, ... 96 (lv2:enumeration)
 };
 
-struct PortInfo {
-    const char* symbol;
-    PortKind kind;
-};
-
-constexpr PortInfo kPortInfo[kNumSoundParameters] = {
-    {"input", PortKind::Linear},     {"output", PortKind::Linear},  {"mix", PortKind::Linear},
-    {"dly_time", PortKind::DelayMs}, {"dlyx2", PortKind::Toggle},   {"dly_inv", PortKind::Toggle},
-    {"fbck", PortKind::Linear},      {"hi_cut", PortKind::Toggle},  {"fb_inv", PortKind::Toggle},
-    {"man_vco", PortKind::Linear},   {"depth", PortKind::Linear},   {"waveform", PortKind::Blend},
-    {"rate", PortKind::RateHz},      {"rpt_inf", PortKind::Toggle}, {"power", PortKind::Toggle},
-    {"dly_clk", PortKind::Toggle},   {"num", PortKind::Numerator},  {"den", PortKind::Denominator},
-};
-static_assert(sizeof(kPortInfo) / sizeof(kPortInfo[0]) == kNumSoundParameters);
-
-constexpr bool togglesAreSwitches()
+// A port shows what the panel's display shows: a unit where it has one,
+// the note values, the switches as toggles; the other knobs their 0..1.
+constexpr PortKind portKindFor(DisplayKind display)
 {
-    for (int p = 0; p < kNumSoundParameters; ++p)
-        if ((kPortInfo[p].kind == PortKind::Toggle) != isSwitchParameter(p)) return false;
-    return true;
+    switch (display) {
+    case DisplayKind::DelayMs: return PortKind::DelayMs;
+    case DisplayKind::OnOff:
+    case DisplayKind::ClockMode: return PortKind::Toggle;
+    case DisplayKind::WaveBlend: return PortKind::Blend;
+    case DisplayKind::RateHz: return PortKind::RateHz;
+    case DisplayKind::Numerator: return PortKind::Numerator;
+    case DisplayKind::Denominator: return PortKind::Denominator;
+    default: return PortKind::Linear;
+    }
 }
-static_assert(togglesAreSwitches(), "a toggled port for every switch and for nothing else");
+
+constexpr PortKind portKind(int parameter) { return portKindFor(kParameters[parameter].display); }
+constexpr const char* portSymbol(int parameter) { return kParameters[parameter].symbol; }
 
 float portMinimum(int parameter);
 float portMaximum(int parameter);

@@ -27,7 +27,7 @@ bool numberOf(const LV2_Atom* atom, const Lv2Urids& u, double& out)
 
 } // namespace
 
-Lv2Transport::Lv2Transport(double sampleRate) : sampleRate(sampleRate) { info.sampleRate = sampleRate; }
+Lv2Transport::Lv2Transport(double sampleRate) : sampleRate(sampleRate) {}
 
 double Lv2Transport::beatsPerFrame() const { return tempo / 60.0 / sampleRate * speed; }
 
@@ -56,14 +56,15 @@ void Lv2Transport::update(const LV2_Atom_Object* position, uint32_t offset, cons
     }
 }
 
-VstTimeInfo* Lv2Transport::timeInfo(VstIntPtr filter)
+Transport Lv2Transport::transport() const
 {
-    if (((filter & kVstTempoValid) && !hasTempo) || ((filter & kVstPpqPosValid) && !hasPosition)) return nullptr;
-    info.tempo = tempo;
-    info.ppqPos = quarters;
-    info.flags = (hasTempo ? kVstTempoValid : 0) | (hasPosition ? kVstPpqPosValid : 0) |
-                 (speed != 0.0 ? kVstTransportPlaying : 0);
-    return &info;
+    Transport t;
+    t.hasTempo = hasTempo;
+    t.tempo = tempo;
+    t.hasPosition = hasPosition;
+    t.position = quarters;
+    t.playing = speed != 0.0;
+    return t;
 }
 
 void Lv2Transport::advance(uint32_t frames)

@@ -1,8 +1,9 @@
 #include "Lv2Ui.h"
 
-#include "AEffGUIEditor.h"
+#include "Editor.h"
+#include "Lv2PortMap.h"
 
-#include <lv2/instance-access/instance-access.h>
+#include <lv2/atom/atom.h>
 
 #include <cstdint>
 #include <cstring>
@@ -23,46 +24,52 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
 Lv2Ui* Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                      const LV2_Feature* const* features)
 {
-    auto* plugin = static_cast<Lv2Plugin*>(const_cast<void*>(featureData(features, LV2_INSTANCE_ACCESS_URI)));
+    Lv2Urids urids;
     void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
     const auto* resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
-    if (!plugin || !parent || !write || !widget) return nullptr;
-    auto* editor = dynamic_cast<AEffGUIEditor*>(plugin->effect().getEditor());
-    if (!editor || editor->isOpen()) return nullptr; // one panel per instance
-    auto* ui = new Lv2Ui(*plugin, write, controller);
-    if (!plugin->effect().dispatcher(effEditOpen, 0, 0, parent, 0.0f) || !editor->getWindowBackend()) {
-        delete ui;
+    if (!urids.map(static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map))) || !parent || !write ||
+        !widget)
         return nullptr;
-    }
-    *widget = editor->getWindowBackend()->nativeWindow();
+    std::unique_ptr<Lv2Ui> ui(new Lv2Ui(urids, write, controller));
+    if (const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+        touch && touch->touch)
+        ui->link.setTouch([touch](uint32_t port, bool grabbed) { touch->touch(touch->handle, port, grabbed); });
+    Editor& editor = *ui->panel;
+    if (!editor.open(parent) || !editor.getWindowBackend()) return nullptr;
+    *widget = editor.getWindowBackend()->nativeWindow();
     ERect* rect = nullptr;
-    if (resize && resize->ui_resize && editor->getRect(&rect) && rect)
+    if (resize && resize->ui_resize && editor.getRect(&rect) && rect)
         resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
-    return ui;
+    ui->link.hello(); // the status follows through port_event
+    return ui.release();
 }
 
-Lv2Ui::Lv2Ui(Lv2Plugin& plugin, LV2UI_Write_Function write, LV2UI_Controller controller)
-    : plugin(plugin), write(write), controller(controller)
-{
-    plugin.setAutomationListener(this);
-}
+Lv2Ui::Lv2Ui(const Lv2Urids& urids, LV2UI_Write_Function write, LV2UI_Controller controller)
+    : urids(urids),
+      link(this->urids, [write, controller](uint32_t port, uint32_t size, uint32_t protocol,
+                                            const void* data) { write(controller, port, size, protocol, data); }),
+      panel(std::make_unique<Editor>(nullptr, &link))
+{}
 
 Lv2Ui::~Lv2Ui()
 {
-    plugin.setAutomationListener(nullptr);
-    plugin.effect().dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    if (panel->isOpen()) panel->close();
+}
+
+void Lv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+{
+    if (!buffer) return;
+    if (protocol == 0 && size == sizeof(float) && port < (uint32_t)kNumSoundParameters)
+        link.portChanged(port, *static_cast<const float*>(buffer));
+    else if (protocol == urids.atomEventTransfer && port == kNotifyOut && size >= sizeof(LV2_Atom) &&
+             size >= sizeof(LV2_Atom) + static_cast<const LV2_Atom*>(buffer)->size)
+        link.received(static_cast<const LV2_Atom*>(buffer));
 }
 
 int Lv2Ui::idle()
 {
-    plugin.effect().dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
-    return plugin.effect().getEditor() && plugin.effect().getEditor()->isOpen() ? 0 : 1;
-}
-
-void Lv2Ui::parameterAutomated(int parameter, float value)
-{
-    const float port = toPortValue(parameter, value);
-    write(controller, (uint32_t)parameter, sizeof port, 0, &port);
+    panel->idle();
+    return panel->isOpen() ? 0 : 1;
 }
 
 } // namespace tyx::lv2

@@ -1,5 +1,6 @@
-// The bundle's C entry point of the panel, lv2ui_descriptor: the effect's
-// editor as an X11 UI (Lv2Ui). No exception crosses into the host.
+// The C entry point of the panel's binary, lv2ui_descriptor: the editor as
+// an X11 UI (Lv2Ui). No exception crosses into the host.
+#include "Lv2PortMap.h"
 #include "Lv2Ui.h"
 
 #include <lv2/ui/ui.h>
@@ -10,9 +11,10 @@ namespace {
 
 using tyx::lv2::Lv2Ui;
 
-LV2UI_Handle uiInstantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write,
+LV2UI_Handle uiInstantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                            LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
+    if (!pluginUri || std::strcmp(pluginUri, tyx::lv2::kPluginUri) != 0) return nullptr;
     try {
         return Lv2Ui::create(write, controller, widget, features);
     } catch (...) {
@@ -28,10 +30,12 @@ void uiCleanup(LV2UI_Handle handle)
     }
 }
 
-void uiPortEvent(LV2UI_Handle, uint32_t, uint32_t, uint32_t, const void*)
+void uiPortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
 {
-    // The panel follows the effect itself (the effect moves its controls
-    // whenever a parameter changes), so the host's port echo is not needed.
+    try {
+        static_cast<Lv2Ui*>(handle)->portEvent(port, size, protocol, buffer);
+    } catch (...) {
+    }
 }
 
 int uiIdle(LV2UI_Handle handle)

@@ -19,6 +19,9 @@ bool Lv2Urids::map(const LV2_URID_Map* m)
     atomInt = id(LV2_ATOM__Int);
     atomLong = id(LV2_ATOM__Long);
     atomChunk = id(LV2_ATOM__Chunk);
+    atomString = id(LV2_ATOM__String);
+    atomSequence = id(LV2_ATOM__Sequence);
+    atomEventTransfer = id(LV2_ATOM__eventTransfer);
     midiEvent = id(LV2_MIDI__MidiEvent);
     timePosition = id(LV2_TIME__Position);
     timeBeatsPerMinute = id(LV2_TIME__beatsPerMinute);
@@ -32,6 +35,30 @@ bool Lv2Urids::map(const LV2_URID_Map* m)
     stateBank = id(TYX_LV2_URI "#bank");
     stateCurrentProgram = id(TYX_LV2_URI "#currentProgram");
     stateMidiBindings = id(TYX_LV2_URI "#midiBindings");
+    statePresetProgram = id(TYX_LV2_URI "#program");
+    msgHello = id(TYX_LV2_URI "#Hello");
+    msgSelect = id(TYX_LV2_URI "#Select");
+    msgRename = id(TYX_LV2_URI "#Rename");
+    msgTempo = id(TYX_LV2_URI "#Tempo");
+    msgLoad = id(TYX_LV2_URI "#Load");
+    msgFetch = id(TYX_LV2_URI "#Fetch");
+    msgLearn = id(TYX_LV2_URI "#Learn");
+    msgUnlearn = id(TYX_LV2_URI "#Unlearn");
+    msgStoreMidi = id(TYX_LV2_URI "#StoreMidi");
+    msgStatus = id(TYX_LV2_URI "#Status");
+    msgDisplay = id(TYX_LV2_URI "#Display");
+    msgLoaded = id(TYX_LV2_URI "#Loaded");
+    msgBytes = id(TYX_LV2_URI "#Bytes");
+    keyIndex = id(TYX_LV2_URI "#index");
+    keyName = id(TYX_LV2_URI "#name");
+    keyValue = id(TYX_LV2_URI "#value");
+    keyKind = id(TYX_LV2_URI "#kind");
+    keyData = id(TYX_LV2_URI "#data");
+    keyRequest = id(TYX_LV2_URI "#request");
+    keyError = id(TYX_LV2_URI "#error");
+    keyValues = id(TYX_LV2_URI "#values");
+    keyBindings = id(TYX_LV2_URI "#bindings");
+    keyNames = id(TYX_LV2_URI "#names");
     return true;
 }
 

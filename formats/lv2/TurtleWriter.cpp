@@ -20,11 +20,13 @@ constexpr const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                                   "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                   "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
                                   "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                                   "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-                                  "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+                                  "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                                  "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
 
 // A Turtle string literal: quotes and backslashes escaped, control
 // characters dropped (a program name comes from a file).
@@ -79,6 +81,13 @@ std::string TurtleWriter::number(float x)
     return out;
 }
 
+// The panel's binary beside the plug-in's: Tyx70-lv2.so, Tyx70-lv2-ui.so.
+std::string TurtleWriter::uiBinary() const
+{
+    const size_t dot = binary.rfind('.');
+    return dot == std::string::npos ? binary + "-ui" : binary.substr(0, dot) + "-ui" + binary.substr(dot);
+}
+
 std::string TurtleWriter::presetUri(int program)
 {
     char text[16];
@@ -92,7 +101,7 @@ std::string TurtleWriter::manifest() const
     out += "<" + std::string(kPluginUri) + ">\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
            "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n";
     if (withUi)
-        out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + binary +
+        out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + uiBinary() +
                "> ;\n    rdfs:seeAlso <Tyx70.ttl> .\n";
     for (int i = 0; i < kNumPrograms; ++i) {
         out += "\n";
@@ -107,12 +116,12 @@ std::string TurtleWriter::port(int p) const
     const float defaultValue = toPortValue(p, bank.programs[0].values[p]);
     std::string out = "    [\n        a lv2:InputPort , lv2:ControlPort ;\n";
     out += "        lv2:index " + std::to_string(p) + " ;\n";
-    out += "        lv2:symbol \"" + std::string(kPortInfo[p].symbol) + "\" ;\n";
+    out += "        lv2:symbol \"" + std::string(portSymbol(p)) + "\" ;\n";
     out += "        lv2:name " + literal(kParameters[p].name) + " ;\n";
     out += "        lv2:default " + number(defaultValue) + " ;\n";
     out += "        lv2:minimum " + number(portMinimum(p)) + " ;\n";
     out += "        lv2:maximum " + number(portMaximum(p));
-    switch (kPortInfo[p].kind) {
+    switch (portKind(p)) {
     case PortKind::Toggle: out += " ;\n        lv2:portProperty lv2:toggled"; break;
     case PortKind::DelayMs: out += " ;\n        units:unit units:ms"; break;
     case PortKind::RateHz:
@@ -146,8 +155,8 @@ std::string TurtleWriter::description() const
     out += "    doap:maintainer [\n        foaf:name \"Tyx-auralworks\" ;\n"
            "        foaf:homepage <https://tyx-auralworks.net/>\n    ] ;\n";
     out += "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
-    out += "    lv2:optionalFeature urid:map , lv2:hardRTCapable ;\n";
-    out += "    lv2:extensionData state:interface ;\n";
+    out += "    lv2:optionalFeature urid:map , work:schedule , lv2:hardRTCapable ;\n";
+    out += "    lv2:extensionData state:interface , work:interface ;\n";
     if (withUi) out += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
     out += "    lv2:port\n";
     for (int p = 0; p < kNumSoundParameters; ++p)
@@ -173,28 +182,45 @@ std::string TurtleWriter::description() const
     out += "        lv2:designation lv2:control ;\n";
     out += "        lv2:portProperty lv2:connectionOptional ;\n";
     out += "        lv2:index " + std::to_string(kControlIn) + " ;\n";
-    out += "        lv2:symbol \"control\" ;\n        lv2:name \"Control\"\n    ] .\n";
+    out += "        lv2:symbol \"control\" ;\n        lv2:name \"Control\"\n    ] ,\n";
+    out += "    [\n        a lv2:OutputPort , atom:AtomPort ;\n";
+    out += "        atom:bufferType atom:Sequence ;\n";
+    out += "        lv2:portProperty lv2:connectionOptional ;\n";
+    out += "        rsz:minimumSize " + std::to_string(kNotifyPortSize) + " ;\n";
+    out += "        lv2:index " + std::to_string(kNotifyOut) + " ;\n";
+    out += "        lv2:symbol \"notify\" ;\n        lv2:name \"Notify\"\n    ] .\n";
     if (!withUi) return out;
 
+    // The panel needs no instance-access: it follows the ports and talks to
+    // the plug-in through the control and notify ports.
     out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
-    out += "    lv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n";
-    out += "    lv2:optionalFeature ui:resize ;\n";
-    out += "    lv2:extensionData ui:idleInterface .\n";
+    out += "    lv2:requiredFeature ui:parent , ui:idleInterface , urid:map ;\n";
+    out += "    lv2:optionalFeature ui:resize , ui:touch ;\n";
+    out += "    lv2:extensionData ui:idleInterface ;\n";
+    out += "    ui:portNotification [\n        ui:plugin " + iri(kPluginUri) +
+           " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n    ] .\n";
     return out;
 }
 
 std::string TurtleWriter::presets() const
 {
     std::string out = kPrefixes;
+    out += iri(std::string(kStatePrefix) + "program") +
+           "\n    a rdf:Property ;\n    rdfs:label \"program\" ;\n"
+           "    rdfs:comment \"The program of the bank that the preset selects, 0 to 16.\" .\n\n";
     for (int i = 0; i < kNumPrograms; ++i) {
         const ProgramRecord& program = bank.programs[i];
         out += iri(presetUri(i));
         out += "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) + " ;\n";
-        out += "    rdfs:label " + literal(program.name) + " ;\n    lv2:port ";
+        out += "    rdfs:label " + literal(program.name) + " ;\n";
+        // The preset is a program of the bank: restoring it selects that
+        // program (state key #program), then the ports give its values.
+        out += "    state:state [\n        " + iri(std::string(kStatePrefix) + "program") + " " + std::to_string(i) +
+               "\n    ] ;\n    lv2:port ";
         for (int p = 0; p < kNumSoundParameters; ++p) {
             if (p) out += " , ";
             out += "[\n        lv2:symbol \"";
-            out += kPortInfo[p].symbol;
+            out += portSymbol(p);
             out += "\" ;\n        pset:value ";
             out += number(toPortValue(p, program.values[p]));
             out += "\n    ]";

@@ -27,6 +27,7 @@ public:
 
 private:
     std::string port(int parameter) const;
+    std::string uiBinary() const;
 
     const BankRecords& bank;
     std::string binary;

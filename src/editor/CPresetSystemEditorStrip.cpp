@@ -130,7 +130,7 @@ CParamDisplay* controllerDisplay(const StripControl& row, CBitmap* panel)
 bool CPresetSystemEditor::open(void* parentWindow)
 {
     (void)parentWindow;
-    if (!frame || !effect) return false;
+    if (!frame || (!effect && !link)) return false;
     buildStrip();
     if (!snapshotOpen) {
         if (EditorLink* fx = link) {
@@ -346,7 +346,7 @@ void CPresetSystemEditor::idle()
 {
     showLearnEnds();
     pollDialog();
-    if (!effect || !frame || !getMidiDisplay()) return;
+    if ((!effect && !link) || !frame || !getMidiDisplay()) return;
     CPoint where;
     frame->getCurrentLocation(where); // one pointer read for both
     CView* view = frame->getModalView();

@@ -358,7 +358,7 @@ void Editor::showDelayOnSliders()
 void Editor::valueChanged(CControl* control)
 {
     CPresetSystemEditor::valueChanged(control);
-    if (!control || !effect) return;
+    if (!control || (!effect && !link)) return; // a panel in a process of its own has a link only
     const int32_t tag = control->getTag();
     if (tag >= kTagAbout) return; // the about screen and the preset strip
     switch (tag) {

@@ -27,6 +27,7 @@ enum class DisplayKind {
 
 struct ParameterInfo {
     const char* name;
+    const char* symbol; // a plain identifier for formats that name parameters so (LV2's port symbols)
     const char* label;
     int steps; // 0: continuous
     DisplayKind display;
@@ -38,24 +39,24 @@ constexpr int kNumParameters = 2 * kNumSoundParameters;
 constexpr int kControllerSteps = 129; // controller 0..127, 128 for none
 
 constexpr ParameterInfo kParameters[kNumSoundParameters] = {
-    {"Input", "dB", 0, DisplayKind::Gain, 0.5f, 102},
-    {"Output", "dB", 0, DisplayKind::Gain, 0.5f, 103},
-    {"Mix", "%", 0, DisplayKind::MixShares, 0.5f, 104},
-    {"DlyTime", "ms", 0, DisplayKind::DelayMs, 0.62496096f, 105},
-    {"Dlyx2", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 107},
-    {"DlyInv", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 108},
-    {"Fbck", "dB", 0, DisplayKind::FeedbackDb, 0.0f, 109},
-    {"HiCut", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 110},
-    {"FbInv", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 111},
-    {"ManVCO", "X", 0, DisplayKind::ClockFactor, 0.5f, 112},
-    {"Depth", "%", 0, DisplayKind::Percent, 0.0f, 113},
-    {"Waveform", "", kSwitchSteps, DisplayKind::WaveBlend, 0.5f, 114},
-    {"Rate", "Hz", 0, DisplayKind::RateHz, 0.0f, 115},
-    {"RptInf", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 116},
-    {"Power", " ", kSwitchSteps, DisplayKind::OnOff, 1.0f, 117},
-    {"Dly<>Clk", " ", kSwitchSteps, DisplayKind::ClockMode, 0.0f, 118},
-    {"Num", " ", kNumNumerators, DisplayKind::Numerator, 0.0f, 119},
-    {"Den", " ", kNumDenominators, DisplayKind::Denominator, 0.0f, 120},
+    {"Input", "input", "dB", 0, DisplayKind::Gain, 0.5f, 102},
+    {"Output", "output", "dB", 0, DisplayKind::Gain, 0.5f, 103},
+    {"Mix", "mix", "%", 0, DisplayKind::MixShares, 0.5f, 104},
+    {"DlyTime", "dly_time", "ms", 0, DisplayKind::DelayMs, 0.62496096f, 105},
+    {"Dlyx2", "dlyx2", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 107},
+    {"DlyInv", "dly_inv", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 108},
+    {"Fbck", "fbck", "dB", 0, DisplayKind::FeedbackDb, 0.0f, 109},
+    {"HiCut", "hi_cut", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 110},
+    {"FbInv", "fb_inv", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 111},
+    {"ManVCO", "man_vco", "X", 0, DisplayKind::ClockFactor, 0.5f, 112},
+    {"Depth", "depth", "%", 0, DisplayKind::Percent, 0.0f, 113},
+    {"Waveform", "waveform", "", kSwitchSteps, DisplayKind::WaveBlend, 0.5f, 114},
+    {"Rate", "rate", "Hz", 0, DisplayKind::RateHz, 0.0f, 115},
+    {"RptInf", "rpt_inf", " ", kSwitchSteps, DisplayKind::OnOff, 0.0f, 116},
+    {"Power", "power", " ", kSwitchSteps, DisplayKind::OnOff, 1.0f, 117},
+    {"Dly<>Clk", "dly_clk", " ", kSwitchSteps, DisplayKind::ClockMode, 0.0f, 118},
+    {"Num", "num", " ", kNumNumerators, DisplayKind::Numerator, 0.0f, 119},
+    {"Den", "den", " ", kNumDenominators, DisplayKind::Denominator, 0.0f, 120},
 };
 static_assert(sizeof(kParameters) / sizeof(kParameters[0]) == kNumSoundParameters);
 

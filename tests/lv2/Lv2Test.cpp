@@ -1,13 +1,17 @@
 // Tyx70.lv2 in a lilv host: the same bits as the VST build for MIDI and
 // the host's transport, the state round trip and its refusal of damage,
 // any sample rate, and a run that never allocates.
+#include "CPresetSystemEffect.h"
 #include "FloatBits.h"
 #include "Lv2Plugin.h"
+#include "Lv2RemoteLink.h"
 #include "Lv2TestHost.h"
 #include "MidiEventList.h"
+#include "PluginCore.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -18,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,10 +128,7 @@ class Lv2Test : public ::testing::Test {
 protected:
     Lv2World world{TYX70_LV2_BUNDLE};
 
-    static lv2::Lv2Effect& effectOf(Lv2Instance& instance)
-    {
-        return static_cast<Lv2Plugin*>(instance.handle())->effect();
-    }
+    static PluginCore& effectOf(Lv2Instance& instance) { return static_cast<Lv2Plugin*>(instance.handle())->core(); }
 };
 
 // Renders kBlocks blocks through both builds with the same messages; the
@@ -171,10 +173,10 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         }
         auto* vstEffect = static_cast<CPresetSystemEffect*>(static_cast<AudioEffect*>(vst.effect->object));
         if (c.learnFeedback) {
-            for (CPresetSystemEffect* fx : {static_cast<CPresetSystemEffect*>(&effectOf(lv2)), vstEffect}) {
-                fx->armLearn();
-                fx->setLearnTarget(kFbck);
-            }
+            effectOf(lv2).armLearn();
+            effectOf(lv2).midiMap().setLearnTarget(kFbck);
+            vstEffect->armLearn();
+            vstEffect->setLearnTarget(kFbck);
         }
         vst.host.givesTime = c.bpm > 0.0f;
         vst.host.tempo = c.bpm;
@@ -204,9 +206,9 @@ TEST_F(Lv2Test, MidiAndTransportGiveTheVstBuildsBits)
         EXPECT_EQ(test::firstDifference(outLv2.right, outVst.right), -1);
         EXPECT_GT(std::fabs(outLv2.left[frames / 2]) + std::fabs(outLv2.left[frames / 3]), 0.0f);
         if (c.learnFeedback) {
-            EXPECT_EQ(effectOf(lv2).getParameterController(kFbck), 33);
+            EXPECT_EQ(effectOf(lv2).controllerOf(kFbck), 33);
             EXPECT_EQ(vstEffect->getParameterController(kFbck), 33);
-            EXPECT_FALSE(effectOf(lv2).isLearnArmed());
+            EXPECT_FALSE(effectOf(lv2).learnArmed());
         }
     }
 }
@@ -219,19 +221,19 @@ struct StoreView {
     std::vector<int> controllers;
 };
 
-StoreView viewOf(lv2::Lv2Effect& fx)
+StoreView viewOf(PluginCore& fx)
 {
     StoreView v;
     for (int i = 0; i < kNumPrograms; ++i) {
         char name[CProgram::kNameSize];
-        fx.getProgramRecord(i)->getName(name);
+        fx.programName(i, name);
         v.names.push_back(name);
         for (int j = 0; j < kNumSoundParameters; ++j)
-            v.values.push_back(fx.getProgramRecord(i)->getValue(j));
+            v.values.push_back(fx.program(i)->getValue(j));
     }
-    v.current = fx.getCurrentProgramIndex();
+    v.current = fx.currentProgram();
     for (int p = 0; p < kNumSoundParameters; ++p)
-        v.controllers.push_back(fx.getParameterController(p));
+        v.controllers.push_back(fx.controllerOf(p));
     return v;
 }
 
@@ -253,14 +255,14 @@ TEST_F(Lv2Test, StateRoundTripThroughLilvKeepsProgramsNamesAndBindings)
 {
     Lv2Instance a(world, 48000.0);
     ASSERT_TRUE(a.valid());
-    lv2::Lv2Effect& fx = effectOf(a);
+    PluginCore& fx = effectOf(a);
     fx.selectProgram(5);
     char name[] = "my flanger";
-    fx.dispatcher(effSetProgramName, 0, 0, name, 0.0f);
+    fx.hostRenamedProgram(name);
     a.setPort("dly_time", 500.0f); // goes into program 5 at the next run
     runSilence(a);
-    fx.setParameter(kNumSoundParameters + kFbck, stepValue(33, 129)); // Fbck on controller 33
-    fx.setParameter(kNumSoundParameters + kMix, 1.0f);                // Mix unbound
+    fx.bindController(kFbck, 33); // Fbck on controller 33
+    fx.bindController(kMix, -1);  // Mix unbound
     const StoreView saved = viewOf(fx);
     ASSERT_EQ(saved.names[5], "my flanger");
     ASSERT_EQ(saved.values[5 * kNumSoundParameters + kDlyTime], 500.0f / 3200.0f);
@@ -273,8 +275,8 @@ TEST_F(Lv2Test, StateRoundTripThroughLilvKeepsProgramsNamesAndBindings)
     EXPECT_EQ(fresh.names[5], "light flanger");
     b.restoreState(turtle);
     expectSameStore(viewOf(effectOf(b)), saved);
-    EXPECT_EQ(effectOf(b).getControllerParameter(109), kNotAssigned); // 109 left Fbck
-    EXPECT_EQ(effectOf(b).getControllerParameter(33), kFbck);
+    EXPECT_EQ(effectOf(b).midiMap().parameterOf(109), kNotAssigned); // 109 left Fbck
+    EXPECT_EQ(effectOf(b).midiMap().parameterOf(33), kFbck);
     EXPECT_EQ(b.port("dly_time"), 500.0f); // the ports come back with the state
 }
 
@@ -320,8 +322,8 @@ TEST_F(Lv2Test, DamagedStateIsRefusedWholeAndChangesNothing)
     ASSERT_TRUE(source.valid());
     effectOf(source).selectProgram(3);
     char name[] = "renamed";
-    effectOf(source).dispatcher(effSetProgramName, 0, 0, name, 0.0f);
-    effectOf(source).setParameter(kNumSoundParameters + kFbck, stepValue(40, 129));
+    effectOf(source).hostRenamedProgram(name);
+    effectOf(source).bindController(kFbck, 40);
     StateTable good;
     ASSERT_EQ(stateInterface(source)->save(source.handle(), StateTable::store, &good, 0, nullptr), LV2_STATE_SUCCESS);
     ASSERT_EQ(good.entries.size(), 4u);
@@ -405,7 +407,7 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
         instance.setPort("dly_clk", 1.0f);
         instance.setPort("rpt_inf", 1.0f);
         runSilence(instance);
-        ASSERT_EQ(stepIndex(effectOf(instance).getParameter(kRptInf), 2), 1);
+        ASSERT_EQ(stepIndex(effectOf(instance).parameter(kRptInf), 2), 1);
         lilv_state_restore(
             state, instance.instance(),
             [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
@@ -418,7 +420,7 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
         for (int p = 0; p < kNumSoundParameters; ++p) {
             SCOPED_TRACE(kParameters[p].name);
             const float want = kFactoryPrograms[i].values[p];
-            const float got = effectOf(instance).getParameter(p);
+            const float got = effectOf(instance).parameter(p);
             if (p == kDlyTime && stepIndex(kFactoryPrograms[i].values[kDlyClk], 2) == 1)
                 continue; // clock mode: the delay follows the tempo, as in the VST build
             if (kParameters[p].steps > 0 && p != kWaveform)
@@ -429,6 +431,133 @@ TEST_F(Lv2Test, FactoryPresetsAreTheFactoryPrograms)
     }
     lilv_nodes_free(presets);
     lilv_node_free(presetClass);
+}
+
+// The state as the plug-in hands it over: its bank bytes and current program.
+struct SavedStore {
+    std::vector<uint8_t> bank;
+    int current = -1;
+};
+
+SavedStore savedStore(Lv2Instance& instance, Lv2World& world)
+{
+    StateTable table;
+    EXPECT_EQ(stateInterface(instance)->save(instance.handle(), StateTable::store, &table, 0, nullptr),
+              LV2_STATE_SUCCESS);
+    SavedStore out;
+    out.bank = table.entries[world.map(TYX_LV2_URI "#bank")].bytes;
+    const std::vector<uint8_t>& current = table.entries[world.map(TYX_LV2_URI "#currentProgram")].bytes;
+    if (current.size() == sizeof(int32_t)) std::memcpy(&out.current, current.data(), sizeof(int32_t));
+    return out;
+}
+
+// A preset of the bundle applied as Ardour and jalv apply one (lilv: its
+// state, then its port values).
+void applyPreset(Lv2World& world, Lv2Instance& instance, int program)
+{
+    const std::string uri = TYX_LV2_URI "/preset/" + std::string(program < 10 ? "0" : "") + std::to_string(program);
+    LilvNode* node = lilv_new_uri(world.world(), uri.c_str());
+    lilv_world_load_resource(world.world(), node);
+    LilvState* state = lilv_state_new_from_world(world.world(), world.mapFeature(), node);
+    lilv_node_free(node);
+    ASSERT_NE(state, nullptr) << uri;
+    lilv_state_restore(
+        state, instance.instance(),
+        [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t) {
+            if (size == sizeof(float))
+                static_cast<Lv2Instance*>(user)->setPort(symbol, *static_cast<const float*>(value));
+        },
+        &instance, 0, nullptr);
+    lilv_state_free(state);
+}
+
+// The host's preset menu chooses a program: the preset becomes the current
+// program, and no other program of the bank takes its values. Chosen one
+// after another in one instance, as a user goes through the menu.
+TEST_F(Lv2Test, HostPresetSelectsItsProgramAndLeavesTheBankAlone)
+{
+    Lv2Instance instance(world, 44100.0);
+    ASSERT_TRUE(instance.valid());
+    runSilence(instance);
+    const SavedStore fresh = savedStore(instance, world);
+    ASSERT_EQ(fresh.current, 0);
+    for (int program : {5, 2, 16, 0, 11}) {
+        SCOPED_TRACE(program);
+        applyPreset(world, instance, program);
+        runSilence(instance);
+        runSilence(instance);
+        const SavedStore after = savedStore(instance, world);
+        EXPECT_EQ(after.current, program);
+        EXPECT_EQ(after.bank, fresh.bank);
+    }
+}
+
+// A session in clock mode saved, reopened and saved again keeps its bank
+// byte for byte: the clock's delay, which the host's DlyTime port shows
+// (the panel writes it there), is not the program's delay.
+TEST_F(Lv2Test, ClockModeSessionSavedAgainKeepsItsBankByteForByte)
+{
+    auto playAtTempo = [](Lv2Instance& instance, int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            if (b == 0) instance.addPosition(0, 100.0f, 0.0, 1.0f);
+            runSilence(instance, 512);
+        }
+    };
+    Lv2Instance first(world, 44100.0);
+    ASSERT_TRUE(first.valid());
+    applyPreset(world, first, 2); // 8th fast tape: clock mode
+    playAtTempo(first, 8);
+    // What the panel wrote into the host's ports: the values the effect shows.
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        first.setPort(lv2::portSymbol(p), lv2::toPortValue(p, effectOf(first).parameter(p)));
+    playAtTempo(first, 2);
+    ASSERT_EQ(first.port("dly_clk"), 1.0f);
+    const SavedStore saved = savedStore(first, world);
+    const std::string session = first.saveState();
+
+    Lv2Instance reopened(world, 44100.0);
+    ASSERT_TRUE(reopened.valid());
+    reopened.restoreState(session);
+    playAtTempo(reopened, 8);
+    const SavedStore again = savedStore(reopened, world);
+    EXPECT_EQ(again.current, saved.current);
+    EXPECT_EQ(again.bank, saved.bank);
+}
+
+// The bundle on a device that runs only sound: without the panel's binary
+// (nor libX11), a lilv host loads the plug-in, plays it with MIDI and the
+// host's tempo, selects a preset, and keeps its state.
+TEST_F(Lv2Test, PluginWorksWithNoPanelBinaryInstalled)
+{
+    TempFolder folder("tyx-lv2-sound-only");
+    const std::filesystem::path bundle = std::filesystem::path(folder.path()) / "Tyx70.lv2";
+    std::filesystem::create_directory(bundle);
+    for (const char* file : {"manifest.ttl", "Tyx70.ttl", "presets.ttl", "Tyx70-lv2.so"})
+        std::filesystem::copy_file(std::filesystem::path(TYX70_LV2_BUNDLE) / file, bundle / file);
+    ASSERT_FALSE(std::filesystem::exists(bundle / "Tyx70-lv2-ui.so"));
+    Lv2World soundOnly(bundle.string());
+    Lv2Instance instance(soundOnly, 48000.0);
+    ASSERT_TRUE(instance.valid());
+    applyPreset(soundOnly, instance, 6); // wow tape
+    instance.addPosition(0, 90.0f, 0.0, 1.0f);
+    instance.addMidi(0, 0xB0, 109, 100); // Fbck by its default controller
+    const std::vector<float> in = testSignal(0, 4096);
+    std::vector<float> outL(4096), outR(4096);
+    float energy = 0.0f;
+    for (int b = 0; b < 8; ++b) {
+        instance.run(in.data(), in.data(), outL.data(), outR.data(), 4096);
+        for (float x : outL)
+            energy += x * x;
+    }
+    EXPECT_GT(energy, 0.0f);
+    EXPECT_EQ(effectOf(instance).currentProgram(), 6);
+    EXPECT_EQ(effectOf(instance).parameter(kFbck), 100.0f / 127.0f);
+    const std::string session = instance.saveState();
+    Lv2Instance reopened(soundOnly, 48000.0);
+    ASSERT_TRUE(reopened.valid());
+    reopened.restoreState(session);
+    EXPECT_EQ(effectOf(reopened).currentProgram(), 6);
+    EXPECT_EQ(effectOf(reopened).bytes(StoreBytes::Bank), effectOf(instance).bytes(StoreBytes::Bank));
 }
 
 TEST_F(Lv2Test, EverySampleRateFrom5To200kHzPlaysFiniteAudio)
@@ -484,7 +613,16 @@ TEST_F(Lv2Test, RunNeverAllocates)
     ASSERT_EQ(allocations.load(), 1);
     allocations = 0;
     instance.aroundRun = [](bool starting) { countAllocations = starting; };
+    // A panel listens (the plug-in then writes its status and display each
+    // block) and chooses programs (done on the host's worker, outside run).
+    lv2::Lv2Urids urids;
+    urids.map(world.mapFeature());
+    lv2::Lv2RemoteLink panel(urids, [&](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+        if (protocol == urids.atomEventTransfer && port == lv2::kControlIn) instance.addAtom(data, size);
+    });
+    panel.hello();
     for (int b = 0; b < 40; ++b) {
+        if (b % 10 == 5) panel.selectProgram(b / 10);
         // Every kind of input at once: ports, controllers, learn, transport.
         instance.setPort("fbck", (float)(b % 10) / 10.0f);
         instance.setPort("dly_clk", (float)(b / 10 % 2));

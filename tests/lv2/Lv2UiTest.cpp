@@ -1,25 +1,43 @@
-// The panel as an LV2 host opens it: the bundle's lv2ui_descriptor, given
-// instance-access, a parent window on a display of the test's own, ui:resize
-// and a write function; driven by idle calls while xdotool drags a knob.
-// Real windows: labelled xvfb, skipped without a display.
-#include "CControl.h"
-#include "Editor.h"
-#include "Lv2Plugin.h"
-#include "Lv2TestHost.h"
+// The panel's binary as a host without instance-access opens it: the
+// bundle's lv2ui_descriptor given only ui:parent, ui:idleInterface and
+// urid:map; the host's write_function puts port values into the plug-in's
+// ports and messages into its control sequence, and after each block the
+// host hands the panel what changed: the control ports and the notify
+// port's messages (port_event). The plug-in runs in the same test through
+// lilv (Lv2TestHost), the panel in a real window that xdotool drives, with
+// a stand-in zenity first on PATH for the file dialogs. Labelled xvfb;
+// skipped without a display.
+#include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
-#include <gtest/gtest.h>
+#include "CControl.h"
+#include "COptionMenu.h"
+#include "CTextEdit.h"
+#include "Editor.h"
+#include "FileContents.h"
+#include "Lv2Plugin.h"
+#include "Lv2PortMap.h"
+#include "Lv2TestHost.h"
+#include "Lv2Ui.h"
+#include "PluginCore.h"
+#include "PresetFiles.h"
+#include "ShellCommands.h"
+#include "TempFolder.h"
 
 #include "DisplayAvailable.h"
-#include "ShellCommands.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <lv2/instance-access/instance-access.h>
+#include <lv2/atom/atom.h>
 #include <lv2/ui/ui.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,172 +45,276 @@
 namespace tyx::test {
 namespace {
 
-struct PortWrite {
-    uint32_t port;
-    float value;
-};
+using Clock = std::chrono::steady_clock;
 
-struct UiHost {
-    std::vector<PortWrite> writes;
-    int width = 0, height = 0;
+// Logs its arguments and prints the answer file (none: cancelled).
+constexpr const char* kFakeZenity = R"(#!/bin/sh
+dir=$(dirname "$0")
+if [ "$1" = "--help-all" ]; then echo "--confirm-overwrite --attach=WINDOW --no-markup"; exit 0; fi
+printf '%s\n' "$*" >> "$dir/calls"
+[ -s "$dir/answer" ] || exit 1
+cat "$dir/answer"
+)";
 
-    static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
-    {
-        if (protocol == 0 && size == sizeof(float))
-            static_cast<UiHost*>(controller)->writes.push_back({port, *static_cast<const float*>(buffer)});
-    }
-    static int resize(LV2UI_Feature_Handle handle, int width, int height)
-    {
-        auto* self = static_cast<UiHost*>(handle);
-        self->width = width;
-        self->height = height;
-        return 0;
-    }
-};
+// Button centres in the panel's window.
+constexpr int kStripV = 93;
+constexpr int kBankLoad = 346, kStepperNext = 273, kLearn = 824;
 
 class Lv2UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!displayAvailable()) GTEST_SKIP() << "no X display";
+        folder.emplace("tyx-lv2-ui");
+        dir = folder->path();
+        char here[4096];
+        if (getcwd(here, sizeof here)) startDirectory = here; // a file chosen makes its folder current
+        writeFile(dir + "/zenity", kFakeZenity);
+        ::chmod((dir + "/zenity").c_str(), 0755);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 120, 0, 0, 0x808080);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 900, 120, 0, 0, 0x808080);
         XMapWindow(display, parent);
         XSync(display, False);
-        library = dlopen(TYX70_LV2_BUNDLE "/Tyx70-lv2.so", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(TYX70_LV2_BUNDLE "/Tyx70-lv2-ui.so", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
         ASSERT_NE(entry, nullptr);
         descriptor = entry(0);
         ASSERT_NE(descriptor, nullptr);
         EXPECT_EQ(entry(1), nullptr);
+        idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idle, nullptr);
+        plugin.emplace(world, 44100.0);
+        ASSERT_TRUE(plugin->valid());
     }
     void TearDown() override
     {
+        if (ui) descriptor->cleanup(ui);
+        bridge.reset();
+        plugin.reset();
         if (library) dlclose(library);
         if (display) {
             XDestroyWindow(display, parent);
             XCloseDisplay(display);
         }
+        if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
+        if (!startDirectory.empty() && chdir(startDirectory.c_str()) != 0) ADD_FAILURE() << "cannot go back";
     }
 
-    LV2UI_Handle open(Lv2Instance& plugin, UiHost& host, LV2UI_Widget& widget, bool withInstance = true)
+    // The UI with the three features and nothing else.
+    void openUi()
     {
-        resizeFeature = {&host, UiHost::resize};
-        features[0] = {LV2_INSTANCE_ACCESS_URI, plugin.handle()};
-        features[1] = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
-        features[2] = {LV2_UI__resize, &resizeFeature};
-        const LV2_Feature* list[] = {withInstance ? &features[0] : &features[1], &features[1], &features[2], nullptr};
-        return descriptor->instantiate(descriptor, "https://tyx-auralworks.net/lv2/tyx70", TYX70_LV2_BUNDLE,
-                                       UiHost::write, &host, &widget, list);
+        features[0] = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        features[1] = {LV2_UI__idleInterface, nullptr};
+        features[2] = {LV2_URID__map, world.mapFeature()};
+        const LV2_Feature* list[] = {&features[0], &features[1], &features[2], nullptr};
+        bridge.emplace(world, *plugin, [this](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+            descriptor->port_event(ui, port, size, protocol, data);
+        });
+        ui = descriptor->instantiate(descriptor, "https://tyx-auralworks.net/lv2/tyx70", TYX70_LV2_BUNDLE,
+                                     Lv2PanelBridge::write, &*bridge, &widget, list);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_TRUE(cycleUntil([&] { return panel().remote().hasStatus(); }));
     }
 
+    // One block of the plug-in, what changed handed to the panel, one idle.
+    void cycle()
+    {
+        bridge->cycle();
+        idle->idle(ui);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    bool cycleUntil(const std::function<bool()>& done, int seconds = 10)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            if (done()) return true;
+            cycle();
+        }
+        return done();
+    }
+    // Runs an xdotool command in the background while the host cycles.
+    void drive(const std::string& command)
+    {
+        const pid_t child = start(command);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0)
+            cycle();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        for (int i = 0; i < 10; ++i)
+            cycle();
+    }
+    void clickAt(int h, int v)
+    {
+        drive("xdotool mousemove --window " + hex(window()) + " " + std::to_string(h) + " " + std::to_string(v) +
+              " mousedown 1 sleep 0.1 mouseup 1");
+    }
+    int dialogCalls() const
+    {
+        std::istringstream lines(readFile(dir + "/calls"));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            ++count;
+        return count;
+    }
+
+    lv2::Lv2Ui& panel() { return *static_cast<lv2::Lv2Ui*>(ui); }
+    PluginCore& core() { return static_cast<lv2::Lv2Plugin*>(plugin->handle())->core(); }
+    Window window() const { return (Window)(uintptr_t)widget; }
+    std::string programName(int program)
+    {
+        char name[CProgram::kNameSize];
+        core().programName(program, name);
+        return name;
+    }
+    // The host's ports hold the values of the plug-in's current program.
+    bool portsShowCurrentProgram()
+    {
+        const CProgram* program = core().program(core().currentProgram());
+        for (int p = 0; p < kNumSoundParameters; ++p) {
+            const float held = core().parameter(p);
+            if (p == kDlyTime && (core().parameter(kDlyClk) >= 0.5f || core().parameter(kRptInf) >= 0.5f)) continue;
+            if (plugin->port((uint32_t)p) != lv2::toPortValue(p, held)) return false;
+            // The program keeps a switch as it was given (0.25, 0.75); the
+            // plug-in shows it as 0 or 1.
+            if (!isSwitchParameter(p) && held != program->getValue(p)) return false;
+        }
+        return true;
+    }
+    std::string nameField() { return panel().editor().getProgramNameEdit()->getText(); }
+
+    std::optional<TempFolder> folder;
+    std::string dir, oldPath, startDirectory;
     Display* display = nullptr;
     Window parent = 0;
     void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
-    LV2UI_Resize resizeFeature{};
+    const LV2UI_Idle_Interface* idle = nullptr;
     LV2_Feature features[3] = {};
     Lv2World world{TYX70_LV2_BUNDLE};
+    std::optional<Lv2Instance> plugin;
+    LV2UI_Handle ui = nullptr;
+    LV2UI_Widget widget = nullptr;
+    std::optional<Lv2PanelBridge> bridge;
 };
 
-TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortTheHostHolds)
+TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
 {
-    Lv2Instance plugin(world, 44100.0);
-    ASSERT_TRUE(plugin.valid());
-    UiHost host;
-    LV2UI_Widget widget = nullptr;
-    LV2UI_Handle ui = open(plugin, host, widget);
-    ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(host.width, Editor::kWidth);
-    EXPECT_EQ(host.height, Editor::kHeight);
-    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-    ASSERT_NE(idle, nullptr);
-
+    openUi();
     // The widget is the panel's own child window of the host's parent.
-    const Window child = (Window)(uintptr_t)widget;
     Window root = 0, parentOfChild = 0, *children = nullptr;
     unsigned count = 0;
-    XQueryTree(display, child, &root, &parentOfChild, &children, &count);
+    XQueryTree(display, window(), &root, &parentOfChild, &children, &count);
     if (children) XFree(children);
     EXPECT_EQ(parentOfChild, parent);
 
-    // Fbck's knob: press in its middle, drag 60 pixels up, release, all by
-    // a background xdotool while the host keeps calling idle.
-    auto& effect = static_cast<lv2::Lv2Plugin*>(plugin.handle())->effect();
-    auto* editor = dynamic_cast<Editor*>(effect.getEditor());
-    ASSERT_NE(editor, nullptr);
-    for (int i = 0; i < 5; ++i)
-        idle->idle(ui);
-    const CRect& knob = editor->controlForParameter(kFbck)->getViewSize();
-    int x = 0, y = 0;
-    Window ignored;
-    XTranslateCoordinates(display, child, DefaultRootWindow(display), (knob.left + knob.right) / 2,
-                          (knob.top + knob.bottom) / 2, &x, &y, &ignored);
-    const std::string drag = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-                             " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(x) + " " +
-                             std::to_string(y - 30) + " sleep 0.1 mousemove --sync " + std::to_string(x) + " " +
-                             std::to_string(y - 60) + " sleep 0.1 mouseup 1";
-    const pid_t child_pid = start(drag);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool done = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        idle->idle(ui);
-        if (!done && waitpid(child_pid, &status, WNOHANG) == child_pid) done = true;
-        if (done && !host.writes.empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!done) waitpid(child_pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << drag;
-    for (int i = 0; i < 5; ++i)
-        idle->idle(ui);
+    bridge->portWrites.clear();
+    const CRect& knob = panel().editor().controlForParameter(kFbck)->getViewSize();
+    const int x = (knob.left + knob.right) / 2, y = (knob.top + knob.bottom) / 2;
+    const std::string at = "xdotool mousemove --window " + hex(window()) + " ";
+    drive(at + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 " + "mousemove --window " +
+          hex(window()) + " " + std::to_string(x) + " " + std::to_string(y - 30) + " sleep 0.1 mousemove --window " +
+          hex(window()) + " " + std::to_string(x) + " " + std::to_string(y - 60) + " sleep 0.1 mouseup 1");
 
-    ASSERT_FALSE(host.writes.empty());
-    for (const PortWrite& w : host.writes)
-        EXPECT_EQ(w.port, (uint32_t)kFbck); // only the knob that moved
-    const float written = host.writes.back().value;
+    ASSERT_FALSE(bridge->portWrites.empty());
+    for (uint32_t port : bridge->portWrites)
+        EXPECT_EQ(port, (uint32_t)kFbck); // only the knob that moved
+    const float written = plugin->port((uint32_t)kFbck);
     EXPECT_GT(written, 0.0f); // factory program 0 has no feedback
     EXPECT_LE(written, 1.0f);
-    EXPECT_EQ(written, effect.getParameter(kFbck)); // the port shows what the effect now holds
-
-    // The host hands the port back in the next run: nothing changes.
-    plugin.setPort("fbck", written);
-    std::vector<float> in(64), outL(64), outR(64);
-    plugin.run(in.data(), in.data(), outL.data(), outR.data(), 64);
-    EXPECT_EQ(effect.getParameter(kFbck), written);
-
-    descriptor->cleanup(ui);
-    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(core().parameter(kFbck), written);                                  // the plug-in took the port
+    EXPECT_EQ(core().program(core().currentProgram())->getValue(kFbck), written); // and its program keeps it
 }
 
-TEST_F(Lv2UiTest, WithoutInstanceAccessThereIsNoPanelAndThePluginStillPlays)
+TEST_F(Lv2UiTest, ProgramChosenFromTheListOrTheStepperMovesThePortsAndShowsItsName)
 {
-    Lv2Instance plugin(world, 44100.0);
-    ASSERT_TRUE(plugin.valid());
-    UiHost host;
-    LV2UI_Widget widget = nullptr;
-    EXPECT_EQ(open(plugin, host, widget, false), nullptr);
-    std::vector<float> in(64, 0.25f), outL(64), outR(64);
-    plugin.setPort("mix", 0.0f);
-    plugin.run(in.data(), in.data(), outL.data(), outR.data(), 64);
-    EXPECT_GT(outL[63], 0.0f);
+    openUi();
+    // The list: entry 5, as the list reports a choice.
+    COptionMenu* menu = panel().editor().getProgramMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->setCurrent(5);
+    panel().editor().valueChanged(menu);
+    ASSERT_TRUE(cycleUntil([&] { return core().currentProgram() == 5 && portsShowCurrentProgram(); }));
+    EXPECT_EQ(nameField(), "light flanger");
+    EXPECT_EQ(programName(0), "*init"); // program 0 kept its own values and name
+    const CProgram* first = core().program(0);
+    for (int p = 0; p < kNumSoundParameters; ++p)
+        EXPECT_EQ(first->getValue(p), kFactoryPrograms[0].values[p]) << kParameters[p].name;
+
+    // The stepper, clicked: another program, and again everything agrees.
+    clickAt(kStepperNext, kStripV);
+    ASSERT_TRUE(cycleUntil([&] { return core().currentProgram() != 5 && portsShowCurrentProgram(); }));
+    ASSERT_TRUE(cycleUntil([&] { return nameField() == programName(core().currentProgram()); }));
 }
 
-TEST_F(Lv2UiTest, OnePanelPerInstanceAndItOpensAgainAfterClosing)
+TEST_F(Lv2UiTest, BankLoadedThroughTheDialogReachesThePluginWholeAndADamagedOneIsRefused)
 {
-    Lv2Instance plugin(world, 44100.0);
-    ASSERT_TRUE(plugin.valid());
-    UiHost host;
-    LV2UI_Widget first = nullptr, second = nullptr;
-    LV2UI_Handle ui = open(plugin, host, first);
-    ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(open(plugin, host, second), nullptr);
+    openUi();
+    BankRecords bank;
+    for (int i = 0; i < kNumPrograms; ++i) {
+        std::snprintf(bank.programs[i].name, sizeof bank.programs[i].name, "loaded %d", i);
+        for (int p = 0; p < kNumSoundParameters; ++p)
+            bank.programs[i].values[p] = kFactoryPrograms[(i + 3) % kNumPrograms].values[p];
+    }
+    uint8_t bytes[kBankFileSize];
+    encodeBank(bank, bytes);
+    writeFile(dir + "/mine.tyb", std::string((const char*)bytes, sizeof bytes));
+    writeFile(dir + "/answer", dir + "/mine.tyb\n");
+    clickAt(kBankLoad, kStripV);
+    ASSERT_TRUE(cycleUntil([&] { return programName(16) == "loaded 16"; }));
+    ASSERT_TRUE(cycleUntil([&] { return nameField() == "loaded 0" && portsShowCurrentProgram(); }));
+    EXPECT_EQ(core().currentProgram(), 0);
+    EXPECT_EQ(core().parameter(kFbck), lv2::toParameterValue(kFbck, plugin->port((uint32_t)kFbck)));
+    EXPECT_EQ(core().program(0)->getValue(kFbck), kFactoryPrograms[3].values[kFbck]);
+
+    // A bank one byte short: nothing of it reaches the plug-in.
+    writeFile(dir + "/short.tyb", std::string((const char*)bytes, sizeof bytes - 1));
+    writeFile(dir + "/answer", dir + "/short.tyb\n");
+    const int before = dialogCalls();
+    clickAt(kBankLoad, kStripV);
+    ASSERT_TRUE(cycleUntil([&] { return dialogCalls() > before; }));
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    EXPECT_EQ(programName(16), "loaded 16");
+    EXPECT_EQ(nameField(), "loaded 0");
+}
+
+TEST_F(Lv2UiTest, LearnBindsTheControllerThatMovesNext)
+{
+    openUi();
+    clickAt(kLearn, kStripV);
+    ASSERT_TRUE(cycleUntil([&] { return core().learnArmed(); }));
+    plugin->setPort("fbck", 0.3f); // the host moves Fbck: the learn target
+    cycle();
+    plugin->addMidi(0, 0xB0, 21, 64);
+    ASSERT_TRUE(cycleUntil([&] { return core().controllerOf(kFbck) == 21; }));
+    // The panel hears of it: learning ended, the display's controller.
+    ASSERT_TRUE(cycleUntil([&] { return !panel().remote().learnArmed(); }));
+    EXPECT_EQ(panel().remote().controllerOf(kFbck), 21);
+    plugin->addMidi(0, 0xB0, 22, 64); // a second controller binds nothing
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    EXPECT_EQ(core().controllerOf(kFbck), 21);
+}
+
+// A panel closed and opened again (and a second one beside it) shows what
+// the plug-in holds now, not what the first one left.
+TEST_F(Lv2UiTest, PanelOpenedAgainShowsWhatThePluginHoldsNow)
+{
+    openUi();
     descriptor->cleanup(ui);
-    ui = open(plugin, host, second);
-    ASSERT_NE(ui, nullptr);
-    descriptor->cleanup(ui);
+    ui = nullptr;
+    core().selectProgram(11); // a host's preset, say, while no panel is open
+    for (int i = 0; i < 3; ++i)
+        bridge->cycle();
+    openUi();
+    ASSERT_TRUE(cycleUntil([&] { return nameField() == "lezlie"; }));
+    EXPECT_EQ(panel().remote().currentProgram(), 11);
+    EXPECT_EQ(panel().remote().parameter(kFbck), core().parameter(kFbck));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ std::string display(Tyx& effect, int p)
 // What the display text says in the port's units.
 void expectPortShowsDisplay(int p, float port, const std::string& text)
 {
-    switch (lv2::kPortInfo[p].kind) {
+    switch (lv2::portKind(p)) {
     case lv2::PortKind::Toggle: EXPECT_EQ(port == 1.0f, text == "on" || text == "clk") << text; break;
     case lv2::PortKind::DelayMs: EXPECT_EQ(std::atoi(text.c_str()), (int)(port + 0.5f)) << text; break;
     case lv2::PortKind::RateHz:
@@ -55,7 +55,7 @@ TEST(Lv2PortMap, PortsShowWhatTheDisplayWritesAcrossTheirRange)
             const float port = lv2::toPortValue(p, effect->getParameter(p));
             const std::string text = display(*effect, p);
             expectPortShowsDisplay(p, port, text);
-            const lv2::PortKind kind = lv2::kPortInfo[p].kind;
+            const lv2::PortKind kind = lv2::portKind(p);
             if (kind == lv2::PortKind::Linear || kind == lv2::PortKind::Blend) {
                 EXPECT_EQ(port, v);
             }

@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# Checks the built LV2 binary: it exports lv2_descriptor and lv2ui_descriptor
-# and nothing else, and needs no shared library beyond glibc and libX11's
-# (the C++ runtime is linked in, as in Tyx70.so). With --no-x11 (a build
-# without the editor) libX11 is not allowed either.
+# Checks the bundle's binaries as a device that runs only sound would load
+# them: the plug-in (Tyx70-lv2.so) exports lv2_descriptor and nothing else
+# and needs only the C runtime (libc, libm and the loader: the C++ runtime is
+# linked in, as in Tyx70.so; no libX11, no toolkit); the panel
+# (Tyx70-lv2-ui.so) exports lv2ui_descriptor only and needs libX11 beside
+# them. With --no-ui (a build without the editor) there is no panel binary.
+#
+#   check_exports.sh BUNDLE [--no-ui]
 set -euo pipefail
-so=${1:?usage: check_exports.sh Tyx70-lv2.so [--no-x11]}
-allowed='libc|libm|libpthread|ld-linux-x86-64'
-[ "${2:-}" = --no-x11 ] || allowed="$allowed|libX11|libxcb|libXau|libXdmcp"
+bundle=${1:?usage: check_exports.sh BUNDLE [--no-ui]}
+c_runtime='libc|libm|ld-linux-x86-64'
 fail=0
-exported=$(nm -D --defined-only "$so" | awk '{print $3}' | sort)
-if [ "$exported" != "$(printf 'lv2_descriptor\nlv2ui_descriptor')" ]; then
-  echo "FAIL: exported symbols are not exactly lv2_descriptor and lv2ui_descriptor:"; echo "$exported" | sed 's/^/  /'
-  fail=1
+
+# check BINARY EXPORTED ALLOWED
+check() {
+  local so=$1 want=$2 allowed=$3 exported needed
+  exported=$(nm -D --defined-only "$so" | awk '{print $3}' | sort | tr '\n' ' ')
+  if [ "$exported" != "$want " ]; then
+    echo "FAIL: $so exports '$exported', not only $want"
+    fail=1
+  fi
+  needed=$(readelf -d "$so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  if echo "$needed" | grep -v -E "^($allowed)\.so" | grep -q .; then
+    echo "FAIL: $so needs libraries beyond $(echo "$allowed" | tr '|' ' '):"
+    echo "$needed" | grep -v -E "^($allowed)\.so" | sed 's/^/  /'
+    fail=1
+  fi
+  echo "$so needs: $(echo "$needed" | tr '\n' ' ')"
+}
+
+check "$bundle/Tyx70-lv2.so" lv2_descriptor "$c_runtime"
+if [ "${2:-}" = --no-ui ]; then
+  [ ! -e "$bundle/Tyx70-lv2-ui.so" ] || { echo "FAIL: a bundle without the editor has a panel binary"; fail=1; }
+else
+  check "$bundle/Tyx70-lv2-ui.so" lv2ui_descriptor "$c_runtime|libX11|libxcb|libXau|libXdmcp"
 fi
-needed=$(readelf -d "$so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v -E "^($allowed)\.so" || true)
-if [ -n "$needed" ]; then
-  echo "FAIL: needs libraries beyond $(echo "$allowed" | tr '|' ' '):"; echo "$needed" | sed 's/^/  /'
-  fail=1
-fi
-[ $fail -eq 0 ] && echo "ok: $so exports the two LV2 descriptors only; needs only $(echo "$allowed" | tr '|' ' ')"
+[ $fail -eq 0 ] && echo "ok: the plug-in needs the C runtime only; each binary exports its one descriptor"
 exit $fail

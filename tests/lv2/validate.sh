@@ -30,12 +30,17 @@ expect() { grep -qE -- "$1" "$info" || fail "lv2info lacks: $1"; }
 expect 'Name: +Quellon Tyx70'
 if [ $with_ui = 1 ]; then
   expect 'Class: +http://lv2plug.in/ns/extensions/ui#X11UI'
+  expect 'Binary: +file://.*/Tyx70-lv2-ui\.so$' # the panel's own binary
+  # The panel asks for no instance-access: it works through the ports.
+  ! grep -q 'instance-access' "$bundle"/*.ttl || fail "the panel still names instance-access"
 else
   ! grep -qE 'ui#X11UI|UIs?:' "$info" || fail "a bundle without the editor names a panel"
 fi
 expect 'Extension Data: +http://lv2plug.in/ns/ext/state#interface'
+expect 'http://lv2plug.in/ns/ext/worker#interface'
+expect 'Binary: +file://.*/Tyx70-lv2\.so$'
 symbols=(input output mix dly_time dlyx2 dly_inv fbck hi_cut fb_inv man_vco depth waveform rate rpt_inf power
-         dly_clk num den in_l in_r out_l out_r control)
+         dly_clk num den in_l in_r out_l out_r control notify)
 names=(Input Output Mix DlyTime Dlyx2 DlyInv Fbck HiCut FbInv ManVCO Depth Waveform Rate RptInf Power 'Dly<>Clk'
        Num Den)
 for i in "${!symbols[@]}"; do
@@ -60,4 +65,4 @@ presets=$(awk '/Presets:/ { on = 1; next } /Port 0:/ { on = 0 } on && NF' "$info
 [ "$presets" -eq 17 ] || fail "$presets presets, not 17"
 panel="the X11 panel"
 [ $with_ui = 1 ] || panel="no panel"
-echo "lv2info: 23 ports, 7 switches, Num and Den enumerated, 17 presets, $panel"
+echo "lv2info: 24 ports, 7 switches, Num and Den enumerated, 17 presets, $panel"
