@@ -1,39 +1,29 @@
-// The preset system between the plug-in interface and the effect: the bank
-// of 17 programs with its factory contents, the current program, program
-// selection with host notification, the host's view of programs (one
-// program, 36 parameters, no chunk), and the MIDI controller bindings with
-// learn and unlearn.
+// The preset system as a VST 2.4 host sees it: one program of 36
+// parameters (the 18 sound parameters and, as the controller numbers bound
+// to them, 18 more), the 17 programs' names, MIDI input, and the whole store
+// as the program chunk. It owns the format-free core (PluginCore), which
+// holds the programs, the MIDI map with learn and unlearn, and the engine,
+// passes the core's notifications on to the host (PluginHost), and is what
+// its editor works on (EditorLink, forwarded to the core).
 //
-// Every change of a sound parameter is written into the current program at
-// once (there is no edit buffer), except while a program is being applied.
-//
-// Threads: programs are selected and renamed on the user-interface thread.
-// Control changes arrive on the audio thread (processEvents) and write the
-// current program, the binding tables and the learn state, which the
-// editor and the host read and write on the user-interface thread: all of
-// those are atomics. A program is applied without passing through the
-// store hook (applyParameter), so no flag tells other threads' changes
-// apart from the program's: a control change that arrives meanwhile is
-// stored as any other.
+// Threads: as the core's. Control changes arrive on the audio thread
+// (processEvents); programs are selected and renamed, and chunks handed
+// over, on the user-interface thread.
 #pragma once
 
 #include "AudioEffectX.h"
 #include "CProgram.h"
 #include "ParameterInfo.h"
+#include "PluginCore.h"
+#include "PluginHost.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
+#include <utility>
+#include <vector>
 
 namespace tyx {
 
-class PresetSystemObserver;
-
-constexpr int32_t kNotAssigned = 999;
-constexpr int kNumControllers = 128;
-constexpr int kFirstUnlearnableController = 120;
-
-class CPresetSystemEffect : public AudioEffectX {
+class CPresetSystemEffect : public AudioEffectX, public PluginHost, public EditorLink {
 public:
     CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
     ~CPresetSystemEffect() override;
@@ -49,71 +39,79 @@ public:
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     VstInt32 processEvents(VstEvents* events) override;
     VstInt32 canDo(char* text) override;
+    // The core's state (the bank, the current program, the bindings), the
+    // same bytes whether the host asks for the bank or for one program.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    // Taken whole, or refused whole (0) when anything in it is damaged.
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
-    // The preset system's own operations.
-    virtual int getCurrentProgramIndex() const { return currentProgram.load(std::memory_order_relaxed); }
-    virtual void selectProgram(int index);
-    virtual void renameCurrentProgram(const char* name);
-    virtual void bindController(int parameter, int controller);
-    virtual void unbindParameter(int parameter);
-    virtual void unbindController(int controller);
-    virtual int getParameterController(int parameter) const;
-    virtual int getControllerParameter(int controller) const;
-    virtual void armLearn();
-    virtual void endLearn();
-    virtual void setLearnTarget(int parameter);
-    virtual void armUnlearn();
-    virtual void endUnlearn();
-    virtual void loadMidiSettingsFromRegistry();
-    virtual void storeMidiSettingsInRegistry();
-    // setParameter, then begin-edit, automate with the value the effect now
-    // reports, automate with the value given (both as the host sees them,
-    // see hostValue), end-edit. A non-finite value does nothing and sends
-    // nothing.
-    virtual void setParameterAndNotify(int index, float value);
-    virtual void loadFactoryPrograms();
-    virtual void resetMidiSettings();
+    // The preset system's own operations, forwarded to the core.
+    int getCurrentProgramIndex() const { return core.currentProgram(); }
+    void bindController(int parameter, int controller) { core.bindController(parameter, controller); }
+    void unbindParameter(int parameter) { core.midiMap().unbindParameter(parameter); }
+    void unbindController(int controller) { core.midiMap().unbindController(controller); }
+    int getParameterController(int parameter) const { return core.controllerOf(parameter); }
+    int getControllerParameter(int controller) const { return core.midiMap().parameterOf(controller); }
+    void setLearnTarget(int parameter) { core.midiMap().setLearnTarget(parameter); }
+    void loadMidiSettingsFromRegistry() { core.loadMidiSettingsFromSettings(); }
+    void storeMidiSettingsInRegistry() { core.storeMidiSettings(); }
+    // Begin-edit, automate with the value the effect now reports, automate
+    // with the value given (both as the host sees them), end-edit. A
+    // non-finite value does nothing and sends nothing.
+    void setParameterAndNotify(int index, float value) { core.editParameterWithGesture(index, value); }
+    void loadFactoryPrograms() { core.programStore().loadFactoryPrograms(); }
+    void resetMidiSettings();
 
-    // The store, for the editor and the file operations; null when it could
-    // not be created.
-    CProgram* getProgramRecord(int index);
-    bool hasMidiTables() const { return parameterController != nullptr; }
-    bool isLearnArmed() const { return learnArmed.load(std::memory_order_relaxed); }
-    bool isUnlearnArmed() const { return unlearnArmed.load(std::memory_order_relaxed); }
-    int getLearnTarget() const { return learnTarget.load(std::memory_order_relaxed); }
+    CProgram* getProgramRecord(int index) { return core.programStore().program(index); }
+    bool hasMidiTables() const { return true; }
+    bool isLearnArmed() const { return core.learnArmed(); }
+    bool isUnlearnArmed() const { return core.unlearnArmed(); }
+    int getLearnTarget() const { return core.midiMap().learnTarget(); }
+
+    PluginCore& getCore() { return core; }
+    const PluginCore& getCore() const { return core; }
+    // What the editor's display shows (a test may script it).
+    virtual DisplayState getDisplayState() { return core.displayState(); }
+
+    // EditorLink: the editor's calls, forwarded to the core.
+    void setEditorListener(EditorListener* listener) override { core.setEditorListener(listener); }
+    float parameter(int index) const override { return core.parameter(index); }
+    void editParameter(int index, float value) override { core.editParameter(index, value); }
+    void editParameterWithGesture(int index, float value) override { core.editParameterWithGesture(index, value); }
+    void setTempo(float x) override { core.setTempo(x); }
+    float tempo() const override { return core.tempo(); }
+    DisplayState displayState() override { return getDisplayState(); }
+    int currentProgram() const override { return core.currentProgram(); }
+    void programName(int index, char* name) const override { core.programName(index, name); }
+    void selectProgram(int index) override { core.selectProgram(index); }
+    void renameCurrentProgram(const char* name) override { core.renameCurrentProgram(name); }
+    void fetchBytes(StoreBytes kind, BytesReady ready) override { core.fetchBytes(kind, std::move(ready)); }
+    void loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done) override
+    {
+        core.loadBytes(kind, data, size, std::move(done));
+    }
+    int controllerOf(int index) const override { return core.controllerOf(index); }
+    void armLearn() override { core.armLearn(); }
+    void endLearn() override { core.endLearn(); }
+    void armUnlearn() override { core.armUnlearn(); }
+    void endUnlearn() override { core.endUnlearn(); }
+    bool learnArmed() const override { return core.learnArmed(); }
+    bool unlearnArmed() const override { return core.unlearnArmed(); }
+    void storeMidiSettings() override { core.storeMidiSettings(); }
+
+    // PluginHost: the core's notifications as the host's callbacks. Begin
+    // and end edit serve the editor's gestures too (EditorLink).
+    void beginEdit(int index) override;
+    void performEdit(int index, float value) override;
+    void endEdit(int index) override;
+    void displayChanged() override;
+    void sizeChanged(int width, int height) override;
 
 protected:
-    CProgram* currentRecord();
-    PresetSystemObserver* observer() const;
-
-    // The effect's own part of setParameter, after the store hook: the
-    // engine and the editor. `gesture`: a user's edit in the editor (or a
-    // program the user selected), whose consequences the host is told of
-    // inside begin and end edit.
-    virtual void applyParameter(int index, float value, bool gesture) { (void)index, (void)value, (void)gesture; }
-    // A parameter value as the host is to see it: limited to 0..1.
-    virtual float hostValue(int index, float value);
-    // Begin-edit, automate with the reported value, automate with `given`,
-    // end-edit.
-    void announceEdit(int index, float given);
-
-    std::unique_ptr<CProgram[]> programs;
-    std::atomic<int> currentProgram{0};
+    PluginCore core;
 
 private:
-    // Binding of parameter p to controller c (none when c is outside 0..127):
-    // the old controller stops driving p; another parameter that lists c
-    // keeps it (only learning takes c from the others).
-    void bind(int parameter, int controller);
-    void learn(int controller);
-    void controlChange(int controller, int value);
-    void afterSoundParameterChange(int parameter);
-
-    std::unique_ptr<std::atomic<int32_t>[]> parameterController; // 18 entries
-    std::unique_ptr<std::atomic<int32_t>[]> controllerParameter; // 128 entries
-    std::atomic<bool> learnArmed{false};
-    std::atomic<int> learnTarget{kNotAssigned}; // none: -1, or 999 before the first arming
-    std::atomic<bool> unlearnArmed{false};
+    std::vector<uint8_t> chunk; // the bytes last handed to the host; valid until the next getChunk
 };
 
 } // namespace tyx

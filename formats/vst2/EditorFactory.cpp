@@ -4,7 +4,7 @@
 
 namespace tyx {
 
-AEffEditor* EditorFactory::create(AudioEffect* effect) { return new Editor(effect); }
+AEffEditor* EditorFactory::create(AudioEffect* effect, EditorLink* link) { return new Editor(effect, link); }
 
 bool EditorFactory::drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot)
 {

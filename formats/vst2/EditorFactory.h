@@ -10,10 +10,13 @@ class AudioEffect;
 
 namespace tyx {
 
+class EditorLink;
+
 class EditorFactory {
 public:
-    // The editor of `effect` (the effect takes it over), or null without one.
-    static AEffEditor* create(AudioEffect* effect);
+    // The editor of `effect` (the effect takes it over), or null without
+    // one; it works on the plug-in through `link`.
+    static AEffEditor* create(AudioEffect* effect, EditorLink* link);
     // Draws the panel of `editor` into the snapshot's buffer; false when it
     // cannot (no editor, another size).
     static bool drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot);

@@ -4,9 +4,9 @@
 
 namespace tyx {
 
-AEffEditor* EditorFactory::create(AudioEffect* effect)
+AEffEditor* EditorFactory::create(AudioEffect* effect, EditorLink* link)
 {
-    (void)effect;
+    (void)effect, (void)link;
     return nullptr;
 }
 

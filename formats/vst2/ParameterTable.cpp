@@ -1,6 +1,6 @@
 #include "ParameterTable.h"
 
-#include "AudioEffect.h"
+#include "PluginCore.h"
 
 #include <cstdio>
 
@@ -9,17 +9,11 @@ namespace tyx {
 void parameterName(int index, char* text)
 {
     if (index >= 0 && index < kNumSoundParameters)
-        vstStrncpy(text, kParameters[index].name, kMaxNameLength);
+        PluginCore::parameterName(index, text);
     else if (index >= kNumSoundParameters && index < kNumParameters)
         std::snprintf(text, kMaxNameLength + 1, "CC# %s", kParameters[index - kNumSoundParameters].name);
 }
 
-void parameterLabel(int index, char* text)
-{
-    if (index >= 0 && index < kNumSoundParameters)
-        vstStrncpy(text, kParameters[index].label, kMaxLabelLength);
-    else
-        vstStrncpy(text, " ", kMaxLabelLength);
-}
+void parameterLabel(int index, char* text) { PluginCore::parameterLabel(index, text); }
 
 } // namespace tyx

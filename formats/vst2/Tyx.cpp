@@ -3,7 +3,6 @@
 #include "AEffEditor.h"
 #include "EditorFactory.h"
 #include "EditorSnapshot.h"
-#include "ParameterDisplay.h"
 #include "ParameterTable.h"
 #include "Quantiser.h"
 
@@ -27,10 +26,12 @@ Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, 
     setNumOutputs(2);
     setUniqueID(vstFourCC('T', 'x', '7', '0'));
     canProcessReplacing(true);
-    // The engine member already holds its initial 44100 Hz state, buffers
-    // allocated and cleared. The editor comes next: it loads the default
-    // bank, so program 0 is applied from that bank when one is recorded.
-    setEditor(EditorFactory::create(this));
+    // The engine already holds its initial 44100 Hz state, buffers allocated
+    // and cleared. The editor comes next; where there is one, the default
+    // bank is loaded, so program 0 is applied from that bank when one is
+    // recorded.
+    setEditor(EditorFactory::create(this, this));
+    if (editor) core.loadDefaultBank();
     selectProgram(0);
 }
 
@@ -45,108 +46,50 @@ VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
     return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);
 }
 
-void Tyx::suspend() { engine.suspend(); }
+void Tyx::suspend() { core.deactivate(); }
 
 void Tyx::resume()
 {
     CPresetSystemEffect::resume();
-    engine.resume(getSampleRate());
+    core.activate(getSampleRate());
 }
 
-BlockFacts Tyx::gatherBlockFacts()
-{
-    BlockFacts facts;
-    facts.rightInputConnected = isInputConnected(1);
-    facts.rightOutputConnected = isOutputConnected(1);
-    // A host's time record is taken as valid for the field asked for; a
-    // non-finite value counts as no answer.
-    if (const VstTimeInfo* time = getTimeInfo(kVstTempoValid); time && std::isfinite(time->tempo)) {
-        facts.hasTempo = true;
-        facts.tempo = time->tempo;
-    }
-    if (const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid); time && std::isfinite(time->ppqPos)) {
-        facts.hasSongPosition = true;
-        facts.songPosition = time->ppqPos;
-    }
-    return facts;
-}
-
+// A host's time record is taken as valid for the field asked for.
 void Tyx::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    BlockFacts facts = gatherBlockFacts();
-    const float* inL = inputs[0];
-    float* outL = outputs[0];
-    if (!inL || !outL) return;
-    const float* inR = facts.rightInputConnected && inputs[1] ? inputs[1] : inL;
-    float* outR = facts.rightOutputConnected ? outputs[1] : nullptr;
-    facts.rightOutputConnected = outR != nullptr;
-    engine.process(inL, inR, outL, outR, sampleFrames, facts);
-    // The host's tempo moved the clock's delay: at most one message a block.
-    if (engine.blockMovedDelayTime())
-        callMaster(audioMasterAutomate, kDlyTime, 0, nullptr, engine.getParameter(kDlyTime));
+    AudioBlock block;
+    block.inLeft = inputs[0];
+    block.outLeft = outputs[0];
+    block.inRight = isInputConnected(1) ? inputs[1] : nullptr;
+    block.outRight = isOutputConnected(1) ? outputs[1] : nullptr;
+    block.frames = sampleFrames;
+    Transport transport;
+    if (const VstTimeInfo* time = getTimeInfo(kVstTempoValid)) {
+        transport.hasTempo = true;
+        transport.tempo = time->tempo;
+    }
+    if (const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid)) {
+        transport.hasPosition = true;
+        transport.position = time->ppqPos;
+        transport.playing = (time->flags & kVstTransportPlaying) != 0;
+    }
+    core.process(block, nullptr, 0, transport);
 }
 
-void Tyx::setParameter(VstInt32 index, float value)
-{
-    if (!std::isfinite(value)) return; // a broken host value never reaches the store or the engine
-    CPresetSystemEffect::setParameter(index, value);
-    applyParameter(index, value, false);
-}
-
+// The editor's edits: 0..17 only (the controller parameters are the host's).
 void Tyx::setParameterAutomated(VstInt32 index, float value)
 {
-    if (!std::isfinite(value)) return;
-    CPresetSystemEffect::setParameter(index, value);
-    applyParameter(index, value, true);
-    callMaster(audioMasterAutomate, index, 0, nullptr, hostValue(index, value));
-}
-
-void Tyx::applyParameter(int index, float value, bool gesture)
-{
-    const float delayBefore = index == kDlyTime ? hostValue(index, value) : engine.getParameter(kDlyTime);
-    float shown = value;
-    if (index >= 0 && index < kNumSoundParameters) shown = engine.setParameter(index, value);
-    if (editor) editor->setParameter(index, shown);
-    if (reportDelayTime(delayBefore, gesture) && !gesture && editor && index != kDlyTime)
-        editor->setParameter(kDlyTime, engine.getParameter(kDlyTime)); // the editor did not cause it either
-}
-
-bool Tyx::reportDelayTime(float before, bool gesture)
-{
-    const float now = engine.getParameter(kDlyTime);
-    if (now == before) return false;
-    if (gesture) beginEdit(kDlyTime);
-    callMaster(audioMasterAutomate, kDlyTime, 0, nullptr, now);
-    if (gesture) endEdit(kDlyTime);
-    return true;
-}
-
-void Tyx::setTempo(float x)
-{
-    const float before = engine.getParameter(kDlyTime);
-    engine.setTempo(x);
-    reportDelayTime(before, true); // the editor's tempo control
-}
-
-// The switches show the host the values their properties declare: 0 (off)
-// and 1 (on). Whatever value the host sends is read by the quantiser, and
-// the program store keeps the value as it was given, so files keep their
-// bytes.
-float Tyx::getParameter(VstInt32 index)
-{
-    if (index >= 0 && index < kNumSoundParameters) return hostValue(index, engine.getParameter(index));
-    return CPresetSystemEffect::getParameter(index);
-}
-
-float Tyx::hostValue(int index, float value)
-{
-    if (isSwitchParameter(index)) return isSwitchOn(value) ? 1.0f : 0.0f;
-    return CPresetSystemEffect::hostValue(index, value);
+    if (index >= 0 && index < kNumSoundParameters)
+        core.editParameter(index, value);
+    else if (std::isfinite(value)) {
+        setParameter(index, value);
+        callMaster(audioMasterAutomate, index, 0, nullptr, value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
+    }
 }
 
 void Tyx::getParameterLabel(VstInt32 index, char* label) { parameterLabel(index, label); }
 
-void Tyx::getParameterDisplay(VstInt32 index, char* text) { parameterDisplay(index, engine, text); }
+void Tyx::getParameterDisplay(VstInt32 index, char* text) { core.parameterDisplay(index, text); }
 
 void Tyx::getParameterName(VstInt32 index, char* text) { parameterName(index, text); }
 
@@ -191,12 +134,6 @@ bool Tyx::getProductString(char* text)
 {
     vstStrncpy(text, kProduct, kVstMaxProductStrLen - 1);
     return true;
-}
-
-void Tyx::selectProgram(int index)
-{
-    engine.beginProgramSelection();
-    CPresetSystemEffect::selectProgram(index);
 }
 
 } // namespace tyx

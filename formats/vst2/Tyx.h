@@ -1,14 +1,14 @@
-// The effect as the host sees it: identity, the parameter table, the host
-// services, and forwarding to the delay engine it owns.
+// The effect as a VST 2.4 host sees it: identity, the parameter table's
+// texts and properties, and the audio, forwarded to the core that the
+// preset system effect owns.
 #pragma once
 
 #include "CPresetSystemEffect.h"
 #include "DelayEngine.h"
-#include "EditorEngine.h"
 
 namespace tyx {
 
-class Tyx : public CPresetSystemEffect, public EditorEngine {
+class Tyx : public CPresetSystemEffect {
 public:
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
@@ -18,8 +18,7 @@ public:
     void suspend() override;
     void resume() override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void setParameter(VstInt32 index, float value) override;
-    float getParameter(VstInt32 index) override;
+    void setParameterAutomated(VstInt32 index, float value) override;
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
@@ -28,29 +27,10 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
 
-    void selectProgram(int index) override;
-    void setParameterAutomated(VstInt32 index, float value) override;
+    // For the editor's tests and tools.
+    float getTempo() const { return core.tempo(); }
 
-    // For the editor.
-    void setTempo(float x) override;
-    float getTempo() const override { return engine.getTempo(); }
-    DisplayState getDisplayState() override { return engine.getDisplayState(); }
-
-    const DelayEngine& getEngine() const { return engine; }
-
-protected:
-    void applyParameter(int index, float value, bool gesture) override;
-    float hostValue(int index, float value) override;
-
-private:
-    BlockFacts gatherBlockFacts();
-    // Tells the host the DlyTime that the effect now holds when it differs
-    // from `before` (the clock moved it, or ignored the host's value);
-    // inside begin and end edit when a user's gesture caused it. True when
-    // it told.
-    bool reportDelayTime(float before, bool gesture);
-
-    DelayEngine engine;
+    const DelayEngine& getEngine() const { return core.getEngine(); }
 };
 
 } // namespace tyx

@@ -42,8 +42,8 @@ public:
 
     virtual ~EditorLink() = default;
 
-    // The panel to tell of changes (null: none). The panel sets it when it
-    // opens and clears it before it goes.
+    // The panel to tell of changes (null: none). The panel sets it once it
+    // exists and clears it before it goes.
     virtual void setEditorListener(EditorListener* listener) = 0;
 
     // ---- parameters (sound parameters 0..17) ----

@@ -161,6 +161,7 @@ public:
     const DelayEngine& getEngine() const { return engine; }
     const MidiMap& midiMap() const { return midi; }
     MidiMap& midiMap() { return midi; }
+    ProgramStore& programStore() { return store; }
 
 private:
     // The value as a host sees it: limited to 0..1, switches 0 or 1.
@@ -181,6 +182,7 @@ private:
     void applyEvent(const Event& event);
     void runEngine(const AudioBlock& block, int start, int end, const BlockFacts& facts);
     void programsReplaced();
+    void applyCurrentProgram();
     PluginHost* host() const { return pluginHost.load(std::memory_order_acquire); }
     EditorListener* editor() const { return editorListener.load(std::memory_order_acquire); }
 

@@ -2,8 +2,9 @@
 
 #include "AtomicFile.h"
 #include "CFrame.h"
-#include "CPresetSystemEffect.h"
+#include "EditorLink.h"
 #include "Platform.h"
+#include "PresetFiles.h"
 #include "SettingsKeys.h"
 
 #include <cstdio>
@@ -41,37 +42,18 @@ void copyField(char* field, const std::string& text)
 
 void showError(const char* text) { os::platform().messageBox->showError(kErrorCaption, text); }
 
-ProgramRecord recordOf(const CProgram& program)
-{
-    ProgramRecord record;
-    program.getName(record.name);
-    for (int j = 0; j < kNumSoundParameters; ++j)
-        record.values[j] = program.getValue(j);
-    return record;
-}
-
-void storeRecord(const ProgramRecord& record, CProgram& program)
-{
-    program.setName(record.name);
-    for (int j = 0; j < kNumSoundParameters; ++j)
-        program.setValue(j, record.values[j]); // clamped to 0..1
-}
-
 } // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
-    : AEffGUIEditor(effect), presetSystem(dynamic_cast<CPresetSystemEffect*>(effect))
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect, EditorLink* link) : AEffGUIEditor(effect), link(link)
 {
     if (!os::platform().currentDirectory->get(lastDirectory, sizeof lastDirectory)) lastDirectory[0] = 0;
-    loadDefaultBank();
+    if (link) readDefaultBankDirectory(); // the plug-in loads the default bank itself
+    if (link) link->setEditorListener(this);
 }
 
-CPresetSystemEffect* CPresetSystemEditor::presetEffect() const { return presetSystem; }
-
-bool CPresetSystemEditor::hasStore() const
+CPresetSystemEditor::~CPresetSystemEditor()
 {
-    CPresetSystemEffect* fx = presetEffect();
-    return fx && fx->getProgramRecord(0);
+    if (link) link->setEditorListener(nullptr);
 }
 
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
@@ -148,102 +130,66 @@ void CPresetSystemEditor::writeChosen(const std::string& name, const uint8_t* da
         showError(failure); // a read-only file, or one that could not be replaced, stays as it was
 }
 
-void CPresetSystemEditor::applyBank(const BankRecords& bank, bool toProgramList)
+void CPresetSystemEditor::loadChosen(const std::string& name, StoreBytes kind, size_t capacity)
 {
-    CPresetSystemEffect* fx = presetEffect();
-    for (int i = 0; i < kNumPrograms; ++i) {
-        storeRecord(bank.programs[i], *fx->getProgramRecord(i));
-        if (toProgramList) programListEntryChanged(i, bank.programs[i].name);
-    }
+    uint8_t data[kBankFileSize];
+    size_t size = 0;
+    if (capacity > sizeof data || !readChosen(name, data, capacity, size)) return;
+    link->loadBytes(kind, data, size, [this, kind](const char* error) {
+        if (error)
+            showError(error);
+        else if (kind != StoreBytes::MidiSettings)
+            showAllProgramNames();
+    });
+}
+
+void CPresetSystemEditor::saveChosen(const std::string& name, StoreBytes kind, const char* failure)
+{
+    link->fetchBytes(kind, [this, name, failure](std::vector<uint8_t> bytes) {
+        writeChosen(name, bytes.data(), bytes.size(), failure);
+    });
 }
 
 void CPresetSystemEditor::loadBank(void* parent)
 {
     if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::LoadBank, parent, bankFileName);
-    uint8_t data[kBankFileSize];
-    size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size)) return;
-    BankRecords bank;
-    if (const char* error = decodeBank(data, size, bank)) {
-        showError(error);
-        return;
-    }
-    applyBank(bank, true);
-    presetEffect()->selectProgram(0);
+    if (name) loadChosen(*name, StoreBytes::Bank, kBankFileSize);
 }
 
 void CPresetSystemEditor::saveBank(void* parent)
 {
     if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SaveBank, parent, bankFileName);
-    if (!name) return;
-    BankRecords bank;
-    for (int i = 0; i < kNumPrograms; ++i)
-        bank.programs[i] = recordOf(*presetEffect()->getProgramRecord(i));
-    uint8_t data[kBankFileSize];
-    encodeBank(bank, data);
-    writeChosen(*name, data, sizeof data, "Could not save the bank file!");
+    if (name) saveChosen(*name, StoreBytes::Bank, "Could not save the bank file!");
 }
 
 void CPresetSystemEditor::loadPreset(void* parent)
 {
     if (!hasStore()) return;
-    const int target = presetEffect()->getCurrentProgramIndex();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
-    uint8_t data[kPresetFileSize];
-    size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size)) return;
-    ProgramRecord record;
-    if (const char* error = decodePreset(data, size, record)) {
-        showError(error);
-        return;
-    }
-    storeRecord(record, *presetEffect()->getProgramRecord(target));
-    programListEntryChanged(target, record.name);
-    presetEffect()->selectProgram(target);
+    if (name) loadChosen(*name, StoreBytes::Preset, kPresetFileSize);
 }
 
 void CPresetSystemEditor::savePreset(void* parent)
 {
     if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
-    if (!name) return;
-    CPresetSystemEffect* fx = presetEffect();
-    uint8_t data[kPresetFileSize];
-    encodePreset(recordOf(*fx->getProgramRecord(fx->getCurrentProgramIndex())), data);
-    writeChosen(*name, data, sizeof data, "Could not save the preset file!");
+    if (name) saveChosen(*name, StoreBytes::Preset, "Could not save the preset file!");
 }
 
 void CPresetSystemEditor::loadMidiSettingsFile(void* parent)
 {
-    CPresetSystemEffect* fx = presetEffect();
-    if (!fx) return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::LoadMidi, parent, midiFileName);
-    uint8_t data[kMidiFileSize];
-    size_t size = 0;
-    if (!name || !readChosen(*name, data, sizeof data, size)) return;
-    MidiRecords midi;
-    if (const char* error = decodeMidiSettings(data, size, midi)) {
-        showError(error);
-        return;
-    }
-    for (int p = 0; p < kNumSoundParameters; ++p)
-        fx->bindController(p, midi.controllers[p]); // outside 0..127: unbound
+    if (name) loadChosen(*name, StoreBytes::MidiSettings, kMidiFileSize);
 }
 
 void CPresetSystemEditor::saveMidiSettingsFile(void* parent)
 {
-    CPresetSystemEffect* fx = presetEffect();
-    if (!fx) return;
+    if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SaveMidi, parent, midiFileName);
-    if (!name) return;
-    MidiRecords midi;
-    for (int p = 0; p < kNumSoundParameters; ++p)
-        midi.controllers[p] = fx->getParameterController(p);
-    uint8_t data[kMidiFileSize];
-    encodeMidiSettings(midi, data);
-    writeChosen(*name, data, sizeof data, "Could not save the midi settings file!");
+    if (name) saveChosen(*name, StoreBytes::MidiSettings, "Could not save the midi settings file!");
 }
 
 // ---- dialogs beside the host ----------------------------------------------
@@ -274,37 +220,18 @@ void CPresetSystemEditor::runOperation(Operation operation, void* parent)
 
 // ---- default bank ------------------------------------------------------
 
-// Both values from the one key, which reads them from one snapshot.
-bool CPresetSystemEditor::readDefaultBankLocation(char* fileName, size_t size)
+// The dialogs start in the default bank's folder.
+void CPresetSystemEditor::readDefaultBankDirectory()
 {
-    fileName[0] = 0;
     std::unique_ptr<os::SettingsKey> key = os::platform().settings->openForRead(kProductKey);
-    if (!key) return false;
+    if (!key) return;
     char directory[kPathSize];
     if (key->readString(kDefaultBankDirValue, directory, sizeof directory))
         std::memcpy(lastDirectory, directory, sizeof lastDirectory);
-    if (!key->readString(kDefaultBankFileValue, fileName, size)) fileName[0] = 0;
-    return true;
 }
 
-void CPresetSystemEditor::loadDefaultBank()
-{
-    if (!hasStore()) return;
-    char fileName[256];
-    readDefaultBankLocation(fileName, sizeof fileName);
-    if (!lastDirectory[0] || !fileName[0]) return;
-    if (!os::platform().currentDirectory->change(lastDirectory)) return;
-    uint8_t data[kBankFileSize];
-    size_t size = 0;
-    if (!readChosen(fileName, data, sizeof data, size)) return;
-    BankRecords bank;
-    if (const char* error = decodeBank(data, size, bank)) {
-        showError(error);
-        return;
-    }
-    applyBank(bank, isOpen()); // the program list exists only while the window is open
-}
-
+// The chosen bank is recorded as the default bank and loaded as a new
+// instance loads it (into the store, no program applied).
 void CPresetSystemEditor::selectDefaultBank(void* parent)
 {
     if (!hasStore()) return;
@@ -314,7 +241,7 @@ void CPresetSystemEditor::selectDefaultBank(void* parent)
     if (!file) return;
     std::fclose(file);
     writeDefaultBankLocation(name->c_str(), lastDirectory);
-    loadDefaultBank();
+    loadChosen(*name, StoreBytes::DefaultBank, kBankFileSize);
 }
 
 void CPresetSystemEditor::clearDefaultBank(void* parent)

@@ -26,9 +26,8 @@
 #include "AEffGUIEditor.h"
 #include "CRect.h"
 #include "CPresetSystemListener.h"
+#include "EditorListener.h"
 #include "FileDialog.h"
-#include "PresetFiles.h"
-#include "PresetSystemObserver.h"
 
 #include <atomic>
 #include <memory>
@@ -48,13 +47,17 @@ class CView;
 
 namespace tyx {
 
-class CPresetSystemEffect;
+class EditorLink;
+enum class StoreBytes;
 
-class CPresetSystemEditor : public AEffGUIEditor, public CPresetSystemListener, public PresetSystemObserver {
+class CPresetSystemEditor : public AEffGUIEditor, public CPresetSystemListener, public EditorListener {
 public:
     static constexpr int kPathSize = 260; // 259 characters and the terminator
 
-    explicit CPresetSystemEditor(AudioEffect* effect);
+    // The editor of `effect`, working on the plug-in through `link` (null:
+    // a panel without a preset system); it listens to the link from now on.
+    CPresetSystemEditor(AudioEffect* effect, EditorLink* link);
+    ~CPresetSystemEditor() override;
 
     void loadBank(void* parent) override;
     void saveBank(void* parent) override;
@@ -64,7 +67,6 @@ public:
     void loadMidiSettingsFile(void* parent) override;
     void saveMidiSettingsFile(void* parent) override;
     void clearDefaultBank(void* parent) override;
-    virtual void loadDefaultBank();
 
     // Strip tags.
     enum StripTag : int32_t {
@@ -97,8 +99,10 @@ public:
     // Tags 32 to 45; the derived editor calls it first for every change.
     void valueChanged(CControl* control) override;
 
-    // Notifications from the effect.
+    // Notifications from the plug-in (EditorListener), from any thread.
+    void parameterChanged(int index, float value) override { setParameter(index, value); }
     void programNameChanged(int program, const char* name) override;
+    void programsChanged() override;
     void learnEnded() override;
     void unlearnEnded() override;
 
@@ -131,6 +135,8 @@ protected:
     // that open leaves the effect's MIDI learn and unlearn as they are.
     void setSnapshotOpen(bool snapshot) { snapshotOpen = snapshot; }
 
+    EditorLink* const link; // the plug-in; null for a panel without one
+
 private:
     enum class Operation {
         LoadBank,
@@ -150,15 +156,18 @@ private:
     void pollDialog();
     void runOperation(Operation operation, void* parent);
 
-    CPresetSystemEffect* presetEffect() const;
-    bool hasStore() const;
+    bool hasStore() const { return link != nullptr; }
     // Shows the dialog and makes the chosen file's directory current; the
     // bare file name on success.
     std::optional<std::string> chooseFile(Operation operation, void* parent, char* fileNameField);
     bool readChosen(const std::string& name, uint8_t* data, size_t capacity, size_t& size);
     void writeChosen(const std::string& name, const uint8_t* data, size_t size, const char* failure);
-    void applyBank(const BankRecords& bank, bool toProgramList);
-    bool readDefaultBankLocation(char* fileName, size_t size);
+    // The chosen file's bytes to the plug-in; a refusal shows its message.
+    void loadChosen(const std::string& name, StoreBytes kind, size_t capacity);
+    // The plug-in's bytes into the chosen file.
+    void saveChosen(const std::string& name, StoreBytes kind, const char* failure);
+    void showAllProgramNames();
+    void readDefaultBankDirectory();
     void writeDefaultBankLocation(const char* fileName, const char* directory);
 
     void buildStrip();
@@ -174,8 +183,7 @@ private:
     void showHover(const CPoint& where);
     void showLearnEnds();
 
-    CPresetSystemEffect* presetSystem; // the effect as a preset system (null if it is none), found once
-    int aboutShown = 0;                // used as bool: the about screen is up
+    int aboutShown = 0; // used as bool: the about screen is up
     char lastDirectory[kPathSize] = {};
     char bankFileName[kPathSize] = {};
     char presetFileName[kPathSize] = {};

@@ -10,10 +10,11 @@
 #include "CPSKickButton.h"
 #include "CPSOnOffButton.h"
 #include "CPSRockerSwitch.h"
-#include "CPresetSystemEffect.h"
+#include "CProgram.h"
 #include "CSaveLoadButton.h"
 #include "CTextEdit.h"
 #include "ControllerNames.h"
+#include "EditorLink.h"
 #include "FactoryBank.h"
 #include "ParameterIndex.h"
 #include "PresetButtonValues.h"
@@ -145,11 +146,11 @@ bool within(const CRect& r, const CPoint& p) // edges included on all four sides
 }
 
 // The current program's name, on the panel picture.
-CTextEdit* nameField(const StripControl& row, CControlListener* listener, CPresetSystemEffect* fx, CBitmap* panel)
+CTextEdit* nameField(const StripControl& row, CControlListener* listener, EditorLink* fx, CBitmap* panel)
 {
     char name[CProgram::kNameSize] = {};
-    const int current = fx ? fx->getCurrentProgramIndex() : 0;
-    if (fx && fx->getProgramRecord(current)) fx->getProgramRecord(current)->getName(name);
+    const int current = fx ? fx->currentProgram() : 0;
+    if (fx) fx->programName(current, name);
     auto* field = new (std::nothrow) CTextEdit(row.area, listener, row.tag, name, nullptr, 0);
     if (field) {
         applyTextSettings(field, panel, row.area);
@@ -159,18 +160,18 @@ CTextEdit* nameField(const StripControl& row, CControlListener* listener, CPrese
 }
 
 // The list of the programs, one column, the current one checked.
-COptionMenu* programList(const StripControl& row, CControlListener* listener, CPresetSystemEffect* fx)
+COptionMenu* programList(const StripControl& row, CControlListener* listener, EditorLink* fx)
 {
     auto* menu = new (std::nothrow) COptionMenu(row.area, listener, row.tag);
     if (!menu) return nullptr;
     for (int i = 0; i < kNumPrograms; ++i) {
         char entry[CProgram::kNameSize] = {};
-        if (fx && fx->getProgramRecord(i)) fx->getProgramRecord(i)->getName(entry);
+        if (fx) fx->programName(i, entry);
         menu->addEntry(entry, i);
     }
     menu->setNbItemsPerColumn(kNumPrograms);
     menu->setStyle(kNoDrawStyle | kCheckStyle);
-    menu->setCurrent(fx ? fx->getCurrentProgramIndex() : 0);
+    menu->setCurrent(fx ? fx->currentProgram() : 0);
     return menu;
 }
 
@@ -194,7 +195,7 @@ bool CPresetSystemEditor::open(void* parentWindow)
     if (!frame || !effect) return false;
     buildStrip();
     if (!snapshotOpen) {
-        if (CPresetSystemEffect* fx = presetEffect()) {
+        if (EditorLink* fx = link) {
             fx->endLearn(); // both modes off, both buttons showing off
             fx->endUnlearn();
         }
@@ -222,8 +223,8 @@ CControl* CPresetSystemEditor::createStripControl(size_t index, CBitmap* panel)
     CBitmap* bitmap = row.bitmap != 0 ? new (std::nothrow) CBitmap(row.bitmap) : nullptr;
     CControl* control = nullptr;
     switch (row.kind) {
-    case StripKind::NameField: control = nameField(row, this, presetEffect(), panel); break;
-    case StripKind::ProgramMenu: control = programList(row, this, presetEffect()); break;
+    case StripKind::NameField: control = nameField(row, this, link, panel); break;
+    case StripKind::ProgramMenu: control = programList(row, this, link); break;
     case StripKind::Stepper:
         control = new (std::nothrow)
             CPSRockerSwitch(row.area, this, row.tag, kStepperFrame, bitmap, CPoint(0, 0), kHorizontal);
@@ -282,7 +283,7 @@ CPSOnOffButton* CPresetSystemEditor::getUnlearnButton() const { return stripCont
 void CPresetSystemEditor::valueChanged(CControl* control)
 {
     if (!control) return;
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     switch (control->getTag()) {
     case kTagAboutScreen: aboutShown = !aboutShown; return;
     case kTagProgramName: nameEdited(); return;
@@ -296,7 +297,7 @@ void CPresetSystemEditor::valueChanged(CControl* control)
             fx->endLearn();
         return;
     case kTagMidiStore:
-        if (fx && control->getValue() != 0.0f) fx->storeMidiSettingsInRegistry();
+        if (fx && control->getValue() != 0.0f) fx->storeMidiSettings();
         return;
     case kTagUnlearn:
         if (!fx) return;
@@ -317,12 +318,12 @@ void CPresetSystemEditor::nameEdited()
 {
     CTextEdit* programNameEdit = getProgramNameEdit();
     COptionMenu* programMenu = getProgramMenu();
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     if (!programNameEdit || !programMenu || !fx) return;
-    const int current = fx->getCurrentProgramIndex();
+    const int current = fx->currentProgram();
     fx->renameCurrentProgram(programNameEdit->getText());
     char stored[CProgram::kNameSize] = {};
-    if (CProgram* program = fx->getProgramRecord(current)) program->getName(stored);
+    fx->programName(current, stored);
     programMenu->setEntry(current, stored);
     programNameEdit->setText(stored);
 }
@@ -334,15 +335,15 @@ void CPresetSystemEditor::stepProgram(float direction)
 {
     CTextEdit* programNameEdit = getProgramNameEdit();
     COptionMenu* programMenu = getProgramMenu();
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     if (!fx || (direction != 1.0f && direction != -1.0f)) return;
-    int k = fx->getCurrentProgramIndex() + (direction > 0.0f ? 1 : -1);
+    int k = fx->currentProgram() + (direction > 0.0f ? 1 : -1);
     if (k < 0) k = 0;
     if (k > kNumPrograms - 1) k = kNumPrograms - 1;
     if (programMenu) programMenu->setCurrent(k);
     if (programNameEdit) {
         char name[CProgram::kNameSize] = {};
-        if (CProgram* program = fx->getProgramRecord(k)) program->getName(name);
+        fx->programName(k, name);
         programNameEdit->setText(name);
     }
     fx->selectProgram(k);
@@ -352,7 +353,7 @@ void CPresetSystemEditor::programChosen()
 {
     CTextEdit* programNameEdit = getProgramNameEdit();
     COptionMenu* programMenu = getProgramMenu();
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     if (!fx || !programMenu) return;
     char text[CParamDisplay::kStringSize] = {};
     const int k = programMenu->getCurrent(text);
@@ -370,6 +371,8 @@ void CPresetSystemEditor::programNameChanged(int program, const char* name)
     namesChanged.store(true, std::memory_order_release);
 }
 
+void CPresetSystemEditor::programsChanged() { namesChanged.store(true, std::memory_order_release); }
+
 // Any thread (the audio thread, when a controller message ends a learn):
 // marked only; the button goes off at the next idle.
 void CPresetSystemEditor::learnEnded() { learnChanges.fetch_or(kLearnEnded, std::memory_order_release); }
@@ -382,11 +385,11 @@ void CPresetSystemEditor::showLearnEnds()
 {
     if (learnChanges.load(std::memory_order_relaxed) == 0) return;
     const uint32_t ended = learnChanges.exchange(0, std::memory_order_acquire);
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     CPSOnOffButton* learnButton = getLearnButton();
     CPSOnOffButton* unlearnButton = getUnlearnButton();
-    if ((ended & kLearnEnded) && learnButton && !(fx && fx->isLearnArmed())) learnButton->setValue(0.0f);
-    if ((ended & kUnlearnEnded) && unlearnButton && !(fx && fx->isUnlearnArmed())) unlearnButton->setValue(0.0f);
+    if ((ended & kLearnEnded) && learnButton && !(fx && fx->learnArmed())) learnButton->setValue(0.0f);
+    if ((ended & kUnlearnEnded) && unlearnButton && !(fx && fx->unlearnArmed())) unlearnButton->setValue(0.0f);
 }
 
 void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
@@ -394,8 +397,8 @@ void CPresetSystemEditor::programListEntryChanged(int index, const char* name)
     CTextEdit* programNameEdit = getProgramNameEdit();
     COptionMenu* programMenu = getProgramMenu();
     if (programMenu) programMenu->setEntry(index, name);
-    CPresetSystemEffect* fx = presetEffect();
-    if (programNameEdit && fx && index == fx->getCurrentProgramIndex() && !programNameEdit->isEditing())
+    EditorLink* fx = link;
+    if (programNameEdit && fx && index == fx->currentProgram() && !programNameEdit->isEditing())
         programNameEdit->setText(name);
 }
 
@@ -427,12 +430,12 @@ void CPresetSystemEditor::showController(CView* view)
     int p = control ? control->getTag() : -1;
     for (int32_t slider : kDelaySliderTags)
         if (p == slider) p = kDlyTime;
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     if (p < 0 || p >= kNumSoundParameters || !fx) {
         midiDisplay->setValue(controllerEntry(kNoParameterName));
         return;
     }
-    int c = fx->getParameterController(p);
+    int c = fx->controllerOf(p);
     if (c < 0 || c >= kNotAssignedName) c = kNotAssignedName; // not assigned
     midiDisplay->setValue(controllerEntry(c));
 }
@@ -475,21 +478,27 @@ void CPresetSystemEditor::showProgramNames()
 {
     CTextEdit* programNameEdit = getProgramNameEdit();
     COptionMenu* programMenu = getProgramMenu();
-    CPresetSystemEffect* fx = presetEffect();
+    EditorLink* fx = link;
     if (!fx) return;
     // A program selected elsewhere (a bank loaded, the host): the list's
     // check mark and the name field follow.
-    const int current = fx->getCurrentProgramIndex();
+    const int current = fx->currentProgram();
     if (programMenu && programMenu->getCurrent() != current && programMenu->setCurrent(current)) {
         char name[CProgram::kNameSize] = {};
-        if (CProgram* program = fx->getProgramRecord(current)) program->getName(name);
+        fx->programName(current, name);
         if (programNameEdit && !programNameEdit->isEditing()) programNameEdit->setText(name);
     }
     if (!namesChanged.load(std::memory_order_relaxed) || !namesChanged.exchange(false, std::memory_order_acquire))
         return;
+    showAllProgramNames();
+}
+
+void CPresetSystemEditor::showAllProgramNames()
+{
+    if (!link) return;
     for (int i = 0; i < kNumPrograms; ++i) {
         char name[CProgram::kNameSize] = {};
-        if (CProgram* program = fx->getProgramRecord(i)) program->getName(name);
+        link->programName(i, name);
         programListEntryChanged(i, name);
     }
 }

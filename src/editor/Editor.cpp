@@ -7,8 +7,7 @@
 #include "CDrawContext.h"
 #include "CInvisibleSlider.h"
 #include "CMovieBitmap.h"
-#include "CPresetSystemEffect.h"
-#include "EditorEngine.h"
+#include "EditorLink.h"
 #include "HeadlessBackend.h"
 #include "MyFrame.h"
 #include "NoteValues.h"
@@ -105,7 +104,7 @@ std::unique_ptr<gui::WindowBackend> platformBackend()
 
 } // namespace
 
-Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynamic_cast<EditorEngine*>(effect))
+Editor::Editor(AudioEffect* effect, EditorLink* link) : CPresetSystemEditor(effect, link)
 {
     rect = {0, 0, kHeight, kWidth};
     const uint32_t now = getTicks();
@@ -386,7 +385,7 @@ void Editor::valueChanged(CControl* control)
 
 void Editor::automated(CControl* control)
 {
-    effect->setParameterAutomated(control->getTag(), control->getValue());
+    if (link) link->editParameter(control->getTag(), control->getValue());
     update(control);
 }
 
@@ -399,9 +398,9 @@ void Editor::modeSwitchChanged(CControl* control)
     tempoShown = false;
     setDelayShown = false;
     const float mode = control->getValue();
-    effect->setParameterAutomated(kDlyClk, mode);
+    if (link) link->editParameter(kDlyClk, mode);
     update(control);
-    const float position = mode == 0.0f ? parameter(kDlyTime) : (engine ? engine->getTempo() : 0.0f) / kMaxTempo;
+    const float position = mode == 0.0f ? parameter(kDlyTime) : (link ? link->tempo() : 0.0f) / kMaxTempo;
     setSliders(std::sqrt(position));
 }
 
@@ -413,7 +412,6 @@ void Editor::stepButtonChanged(TyxKickButton* button, bool right)
         update(button);
         return;
     }
-    auto* presets = dynamic_cast<CPresetSystemEffect*>(effect);
     const float m = button->stepFactor;
     if (!clockMode()) {
         setDelayShown = true;
@@ -421,7 +419,7 @@ void Editor::stepButtonChanged(TyxKickButton* button, bool right)
         float v = parameter(kDlyTime) + (right ? m : -m) * kDelayStep;
         if (v < 0.0f) v = 0.0f;
         if (v > 1.0f) v = 1.0f;
-        if (presets) presets->setParameterAndNotify(kDlyTime, v);
+        if (link) link->editParameterWithGesture(kDlyTime, v);
         setSliders(std::sqrt(parameter(kDlyTime)));
     } else {
         // A plain click steps up and wraps to the bottom; Shift or Control
@@ -436,7 +434,7 @@ void Editor::stepButtonChanged(TyxKickButton* button, bool right)
             v = parameter(index) - stepSize;
             if (v < 0.0f) v = 1.0f;
         }
-        if (presets) presets->setParameterAndNotify(index, v);
+        if (link) link->editParameterWithGesture(index, v);
     }
     update(button);
 }
@@ -452,7 +450,7 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
     if (clockMode()) {
         tempoShown = true;
         tempoShownSince = getTicks();
-        if (engine) engine->setTempo(p * p);
+        if (link) link->setTempo(p * p);
     } else {
         setDelayShown = true;
         setDelayShownSince = getTicks();
@@ -461,7 +459,7 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
             if (v < kCentreSliderMin) v = kCentreSliderMin;
             if (v > kCentreSliderMax) v = kCentreSliderMax;
         }
-        if (auto* presets = dynamic_cast<CPresetSystemEffect*>(effect)) presets->setParameterAndNotify(kDlyTime, v);
+        if (link) link->editParameterWithGesture(kDlyTime, v);
         // The notification above marked the delay changed: its idle leaves
         // the sliders here, not at the root of the limited value.
         sliderPosition = p;
@@ -490,7 +488,7 @@ void Editor::setSliders(float position)
 
 bool Editor::switchOn(int index) const { return isSwitchOn(parameter(index)); }
 
-float Editor::parameter(int index) const { return effect ? effect->getParameter(index) : 0.0f; }
+float Editor::parameter(int index) const { return link ? link->parameter(index) : 0.0f; }
 
 // ------------------------------------------------------------ display
 
@@ -540,7 +538,7 @@ void Editor::idle()
     showChangedParameters(); // what the events changed (a program chosen), drawn by the next
     if (getAboutScreen() && getAboutScreen()->getValue() != 0.0f) return; // frozen under the about picture
     const uint32_t now = getTicks();
-    const DisplayState state = engine ? engine->getDisplayState() : DisplayState{};
+    const DisplayState state = link ? link->displayState() : DisplayState{};
     showDisplay(now, state);
     if (CMovieBitmap* rateLed = getRateLed()) rateLed->setValue(std::sin(state.oscPhase) * 0.5f + 0.5f);
     if (CMovieBitmap* ledColumn = getLedColumn()) {
@@ -555,7 +553,7 @@ void Editor::idle()
 
 void Editor::showDisplay(uint32_t now, const DisplayState& state)
 {
-    const float tempo = engine ? engine->getTempo() : 120.0f;
+    const float tempo = link ? link->tempo() : 120.0f;
     if (tempoShown) {
         if (now - tempoShownSince > kShowTime) tempoShown = false;
         setDisplayNumber(tempo);
@@ -615,7 +613,7 @@ void Editor::showBypassLed()
 // presses with begin/end edit under their own tags, which the host would
 // take for gestures on the controller parameters of the same numbers; the
 // delay and tempo changes they make reach the host through
-// setParameterAndNotify, with a bracket of their own.
+// editParameterWithGesture, with a bracket of their own.
 void Editor::beginEdit(VstInt32 index)
 {
     if (index >= 0 && index < kNumSoundParameters) CPresetSystemEditor::beginEdit(index);

@@ -5,7 +5,7 @@
 // open builds every view anew (bitmaps, frame, the 28 controls of
 // PanelLayout.h in its order, since later views lie on top and take the
 // mouse there), then the preset strip of the base class on top. Controls
-// report to valueChanged; the effect moves them through setParameter; idle
+// report to valueChanged; the plug-in moves them through setParameter; idle
 // drives what shows the engine rather than a parameter: the four-digit
 // display, the headroom meter, the rate LED, the LED column and the bypass
 // LED.
@@ -38,7 +38,6 @@ class TyxSwitch;
 
 namespace tyx {
 
-class EditorEngine;
 struct DisplayState;
 
 class Editor : public CPresetSystemEditor {
@@ -50,7 +49,7 @@ public:
     static constexpr uint32_t kShowTime = 500;  // ms
     static constexpr uint32_t kBlinkTime = 500; // ms per blink phase
 
-    explicit Editor(AudioEffect* effect);
+    Editor(AudioEffect* effect, EditorLink* link);
     ~Editor() override;
 
     bool open(void* parentWindow) override;
@@ -123,8 +122,6 @@ private:
     void showClockNote(uint32_t now, int num, int den, float tempo);
     void showMeter(uint32_t now, float peak);
     void showBypassLed();
-
-    EditorEngine* engine; // the effect's tempo and snapshot; null if it offers none
 
     bool tempoShown = false;
     uint32_t tempoShownSince;

@@ -39,10 +39,10 @@ void writeFloat(uint8_t* p, float v)
 }
 
 // The identifier, then the kind. Banks and presets accept the identifier in
-// either byte order; MIDI settings only as written.
+// either byte order; MIDI settings and states only as written.
 const char* checkHeader(const uint8_t* data, size_t size, FileKind kind, const char* wrongKind)
 {
-    const bool eitherOrder = kind != FileKind::MidiSettings;
+    const bool eitherOrder = kind == FileKind::Bank || kind == FileKind::Preset;
     if (size < 4) return "Invalid file format!";
     const bool asWritten = std::memcmp(data, kIdentifier, 4) == 0;
     const bool swapped = eitherOrder && std::memcmp(data, kIdentifierSwapped, 4) == 0;
@@ -115,6 +115,20 @@ const char* decodeMidiSettings(const uint8_t* data, size_t size, MidiRecords& ou
     return nullptr;
 }
 
+const char* decodeState(const uint8_t* data, size_t size, StateRecords& out)
+{
+    if (const char* error = checkHeader(data, size, FileKind::State, "Not a Tyx70 state!")) return error;
+    if (size != kStateFileSize) return "Damaged state: its size is wrong and it was not restored!";
+    StateRecords state;
+    state.current = data[kHeaderSize];
+    if (state.current >= kNumPrograms) return "Damaged state: its current program does not exist!";
+    const uint8_t* bank = data + kHeaderSize + 1;
+    if (const char* error = decodeBank(bank, kBankFileSize, state.bank)) return error;
+    if (const char* error = decodeMidiSettings(bank + kBankFileSize, kMidiFileSize, state.midi)) return error;
+    out = state;
+    return nullptr;
+}
+
 void encodeBank(const BankRecords& bank, uint8_t (&out)[kBankFileSize])
 {
     writeHeader(out, FileKind::Bank);
@@ -133,6 +147,18 @@ void encodeMidiSettings(const MidiRecords& midi, uint8_t (&out)[kMidiFileSize])
     writeHeader(out, FileKind::MidiSettings);
     for (int p = 0; p < kNumSoundParameters; ++p)
         writeU32(out + kHeaderSize + 4 * p, (uint32_t)midi.controllers[p]);
+}
+
+void encodeState(const StateRecords& state, uint8_t (&out)[kStateFileSize])
+{
+    writeHeader(out, FileKind::State);
+    out[kHeaderSize] = (uint8_t)state.current;
+    uint8_t bank[kBankFileSize];
+    uint8_t midi[kMidiFileSize];
+    encodeBank(state.bank, bank);
+    encodeMidiSettings(state.midi, midi);
+    std::memcpy(out + kHeaderSize + 1, bank, sizeof bank);
+    std::memcpy(out + kHeaderSize + 1 + sizeof bank, midi, sizeof midi);
 }
 
 } // namespace tyx

@@ -139,7 +139,7 @@ TEST_F(AbiTest, Identity)
     EXPECT_EQ(1, fx.effect->version);
     EXPECT_EQ(0, fx.effect->initialDelay);
     EXPECT_TRUE(fx.effect->flags & effFlagsCanReplacing);
-    EXPECT_FALSE(fx.effect->flags & effFlagsProgramChunks);
+    EXPECT_TRUE(fx.effect->flags & effFlagsProgramChunks); // the session keeps the whole store
     EXPECT_FALSE(fx.effect->flags & effFlagsIsSynth);
     EXPECT_FALSE(fx.effect->flags & effFlagsCanDoubleReplacing);
     EXPECT_NE(nullptr, fx.effect->processReplacing);
@@ -160,8 +160,9 @@ TEST_F(AbiTest, HostQueries)
     EXPECT_EQ(0, fx.dispatch(effGetTailSize));
     EXPECT_EQ(0, fx.dispatch(effSetBypass, 0, 1));
     void* chunk = nullptr;
-    EXPECT_EQ(0, fx.dispatch(effGetChunk, 0, 0, &chunk));
-    EXPECT_EQ(0, fx.dispatch(effSetChunk, 0, 16, &chunk));
+    EXPECT_EQ(1720, fx.dispatch(effGetChunk, 0, 0, &chunk));
+    EXPECT_NE(nullptr, chunk);
+    EXPECT_EQ(0, fx.dispatch(effSetChunk, 0, 16, &chunk)); // 16 bytes that are no state: refused
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(1, fx.dispatch(effCanBeAutomated, i)) << i;
 

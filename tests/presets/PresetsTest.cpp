@@ -154,6 +154,9 @@ TEST_F(EffectFixture, ClockProgramThenDelayProgramTakesItsDelayTime)
     EXPECT_EQ(kFactoryPrograms[1].values[kDlyTime], effect->getParameter(kDlyTime));
 }
 
+// Programs 2 and 7 both run in clock mode: the DlyTime the host saved is
+// the tempo's, which the engine ignores while the clock runs, and so does
+// the program, which keeps its own delay for when the clock goes off.
 TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
 {
     effect->selectProgram(2);
@@ -162,11 +165,14 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
         saved[j] = effect->getParameter(j);
 
     effect->selectProgram(7);
+    ASSERT_TRUE(isSwitchOn(kFactoryPrograms[7].values[kDlyClk]));
     for (int j = 0; j < kNumSoundParameters; ++j)
         effect->setParameter(j, saved[j]);
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
-        EXPECT_EQ(saved[j], program(7).getValue(j)) << j;
+        const float expected = j == kDlyTime ? kFactoryPrograms[7].values[j] : saved[j];
+        EXPECT_EQ(expected, program(7).getValue(j)) << j;
+        EXPECT_EQ(saved[j], effect->getParameter(j)) << "the sound is the saved one, " << j;
     }
 }
 
