@@ -32,7 +32,10 @@ typedef struct clap_version {
     uint32_t revision;
 } clap_version_t;
 
-#define CLAP_VERSION_INIT {1, 2, 10}
+#define CLAP_VERSION_INIT                                                                                              \
+    {                                                                                                                  \
+        1, 2, 10                                                                                                       \
+    }
 
 /* ---- identifiers ---- */
 #define CLAP_PLUGIN_FACTORY_ID "clap.plugin-factory"
@@ -411,8 +414,7 @@ typedef struct clap_plugin_params {
     uint32_t (*count)(const clap_plugin_t* plugin);
     bool (*get_info)(const clap_plugin_t* plugin, uint32_t param_index, clap_param_info_t* info);
     bool (*get_value)(const clap_plugin_t* plugin, clap_id param_id, double* value);
-    bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value, char* display,
-                          uint32_t size);
+    bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value, char* display, uint32_t size);
     bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id, const char* display, double* value);
     void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out);
 } clap_plugin_params_t;
@@ -623,14 +625,12 @@ typedef struct clap_preset_discovery_metadata_receiver {
                          const char* load_key);
     void (*add_plugin_id)(const struct clap_preset_discovery_metadata_receiver* receiver,
                           const clap_universal_plugin_id_t* plugin_id);
-    void (*set_soundpack_id)(const struct clap_preset_discovery_metadata_receiver* receiver,
-                             const char* soundpack_id);
+    void (*set_soundpack_id)(const struct clap_preset_discovery_metadata_receiver* receiver, const char* soundpack_id);
     void (*set_flags)(const struct clap_preset_discovery_metadata_receiver* receiver, uint32_t flags);
     void (*add_creator)(const struct clap_preset_discovery_metadata_receiver* receiver, const char* creator);
-    void (*set_description)(const struct clap_preset_discovery_metadata_receiver* receiver,
-                            const char* description);
-    void (*set_timestamps)(const struct clap_preset_discovery_metadata_receiver* receiver,
-                           clap_timestamp creation_time, clap_timestamp modification_time);
+    void (*set_description)(const struct clap_preset_discovery_metadata_receiver* receiver, const char* description);
+    void (*set_timestamps)(const struct clap_preset_discovery_metadata_receiver* receiver, clap_timestamp creation_time,
+                           clap_timestamp modification_time);
     void (*add_feature)(const struct clap_preset_discovery_metadata_receiver* receiver, const char* feature);
     void (*add_extra_info)(const struct clap_preset_discovery_metadata_receiver* receiver, const char* key,
                            const char* value);

@@ -10,7 +10,11 @@
 namespace tyx::clap {
 
 struct ClapEdit {
-    enum class Kind : uint8_t { Begin, Value, End };
+    enum class Kind : uint8_t {
+        Begin,
+        Value,
+        End
+    };
     Kind kind = Kind::Value;
     uint32_t param = 0;
     double value = 0.0;

@@ -32,11 +32,13 @@ double textKey(DisplayKind kind, const char* text)
         if (!std::strcmp(text, "wet")) return 100.0;
         return std::sscanf(text, "dry:%d - %d:wet", &a, &b) == 2 ? b : nan;
     case DisplayKind::WaveBlend:
+        // Both shares are truncated, so the first one tells texts with the
+        // same second share apart (it falls as the value grows).
         if (!std::strcmp(text, "sin")) return 0.0;
-        if (!std::strcmp(text, "env")) return 100.0;
-        if (!std::strcmp(text, "sqr")) return 200.0;
-        if (std::sscanf(text, "sin:%d - %d:env", &a, &b) == 2) return b;
-        return std::sscanf(text, "env:%d <> %d:sqr", &a, &b) == 2 ? 100.0 + b : nan;
+        if (!std::strcmp(text, "env")) return 100000.0;
+        if (!std::strcmp(text, "sqr")) return 300000.0;
+        if (std::sscanf(text, "sin:%d - %d:env", &a, &b) == 2) return b * 1000.0 + (100 - a);
+        return std::sscanf(text, "env:%d <> %d:sqr", &a, &b) == 2 ? 100001.0 + b * 1000.0 + (100 - a) : nan;
     case DisplayKind::Gain:
     case DisplayKind::FeedbackDb:
         if (!std::strcmp(text, "-oo")) return -std::numeric_limits<double>::infinity();
@@ -44,13 +46,12 @@ double textKey(DisplayKind kind, const char* text)
     default: break;
     }
     const double v = std::strtod(text, &end);
-    return end != text && std::isfinite(v) ? v : nan;
+    if (end == text || !std::isfinite(v)) return nan;
+    // "-0.00" (just below unity) comes before "0.00".
+    return v == 0.0 && text[0] == '-' ? -1e-300 : v;
 }
 
-void write(char* text, size_t size, const char* format, double v)
-{
-    std::snprintf(text, size, format, v);
-}
+void write(char* text, size_t size, const char* format, double v) { std::snprintf(text, size, format, v); }
 
 } // namespace
 

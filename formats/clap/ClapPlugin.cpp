@@ -200,8 +200,8 @@ void ClapPlugin::sendCollected(const clap_output_events_t* out, uint32_t frames)
             if (out) out->try_push(out, &e.header);
         } else {
             clap_event_param_gesture_t e;
-            const uint16_t type = o.edit.kind == ClapEdit::Kind::Begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                       : CLAP_EVENT_PARAM_GESTURE_END;
+            const uint16_t type =
+                o.edit.kind == ClapEdit::Kind::Begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
             e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID, type, o.flags};
             e.param_id = o.edit.param;
             if (out) out->try_push(out, &e.header);
@@ -412,8 +412,8 @@ bool ClapPlugin::loadPreset(uint32_t kind, const char* location, const char* key
 {
     char* end = nullptr;
     const long index = key ? std::strtol(key, &end, 10) : -1;
-    const bool ours = kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN && key && *key && !*end && index >= 0 &&
-                      index < kNumPrograms;
+    const bool ours =
+        kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN && key && *key && !*end && index >= 0 && index < kNumPrograms;
     const char* error = ours ? nullptr : "no such factory program";
     if (ours) {
         ProgramRecord record;

@@ -95,9 +95,9 @@ private:
     Event coreEvents[kMaxEvents];
     Outgoing outgoing[kMaxOutgoing];
     int outgoingCount = 0;
-    uint32_t eventTime = 0;       // the time of the event the core is taking, for its notes
-    std::vector<float> silence;   // an input the host does not give
-    std::vector<float> scratch;   // outputs the host does not take, 64-bit buffers
+    uint32_t eventTime = 0;     // the time of the event the core is taking, for its notes
+    std::vector<float> silence; // an input the host does not give
+    std::vector<float> scratch; // outputs the host does not take, 64-bit buffers
 };
 
 } // namespace tyx::clap

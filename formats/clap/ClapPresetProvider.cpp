@@ -23,9 +23,7 @@ const clap_preset_discovery_factory_t* ClapPresetProvider::factory()
 {
     static const clap_preset_discovery_factory_t f = {
         [](const clap_preset_discovery_factory_t*) -> uint32_t { return 1; },
-        [](const clap_preset_discovery_factory_t*, uint32_t index) {
-            return index == 0 ? descriptor() : nullptr;
-        },
+        [](const clap_preset_discovery_factory_t*, uint32_t index) { return index == 0 ? descriptor() : nullptr; },
         [](const clap_preset_discovery_factory_t*, const clap_preset_discovery_indexer_t* indexer,
            const char* id) -> const clap_preset_discovery_provider_t* {
             if (!indexer || !id || std::strcmp(id, descriptor()->id) != 0) return nullptr;

@@ -31,8 +31,8 @@ const ClapLibrary& library()
     return loaded;
 }
 
-constexpr clap_id kInput = 0, kMix = 2, kDlyTime = 3, kDlyx2 = 4, kFbck = 6, kManVCO = 9, kDepth = 10,
-                  kWaveform = 11, kRate = 12, kRptInf = 13, kDlyClk = 15, kNum = 16, kDen = 17;
+constexpr clap_id kInput = 0, kMix = 2, kDlyTime = 3, kDlyx2 = 4, kFbck = 6, kManVCO = 9, kDepth = 10, kWaveform = 11,
+                  kRate = 12, kRptInf = 13, kDlyClk = 15, kNum = 16, kDen = 17;
 
 // The VST 2.4 build, for what the CLAP build must equal.
 class VstPlugin {
@@ -40,8 +40,8 @@ public:
     VstPlugin()
     {
         library = dlopen(TYX_VST_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto entry = library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
-                             : nullptr;
+        auto entry =
+            library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain")) : nullptr;
         host.makeCurrent();
         host.givesTime = false;
         if (entry) effect = entry(tyx::test::RecordingHost::callback);
@@ -188,11 +188,10 @@ TEST(ClapParams, InfoMatchesTheVstParameters)
         double max;
     };
     const Expected expected[18] = {
-        {"Input", false, 1},    {"Output", false, 1}, {"Mix", false, 1},    {"DlyTime", false, 1},
-        {"Dlyx2", true, 1},     {"DlyInv", true, 1},  {"Fbck", false, 1},   {"HiCut", true, 1},
-        {"FbInv", true, 1},     {"ManVCO", false, 1}, {"Depth", false, 1},  {"Waveform", false, 1},
-        {"Rate", false, 1},     {"RptInf", true, 1},  {"Power", true, 1},   {"Dly<>Clk", true, 1},
-        {"Num", true, 4},       {"Den", true, 12},
+        {"Input", false, 1},   {"Output", false, 1},   {"Mix", false, 1},  {"DlyTime", false, 1}, {"Dlyx2", true, 1},
+        {"DlyInv", true, 1},   {"Fbck", false, 1},     {"HiCut", true, 1}, {"FbInv", true, 1},    {"ManVCO", false, 1},
+        {"Depth", false, 1},   {"Waveform", false, 1}, {"Rate", false, 1}, {"RptInf", true, 1},   {"Power", true, 1},
+        {"Dly<>Clk", true, 1}, {"Num", true, 4},       {"Den", true, 12},
     };
     std::vector<clap_id> ids;
     for (uint32_t i = 0; i < 18; ++i) {
@@ -346,8 +345,7 @@ TEST(ClapRender, EqualsTheVstRenderBitForBit)
                 events.paramValue(offset, kFbck, fb);
                 events.paramValue(offset, kMix, 0.75);
             }
-            clap.process(inL.data() + at, inR.data() + at, clapL.data() + at, clapR.data() + at, (uint32_t)n,
-                         &events);
+            clap.process(inL.data() + at, inR.data() + at, clapL.data() + at, clapR.data() + at, (uint32_t)n, &events);
             float* l = const_cast<float*>(inL.data()) + at;
             float* r = const_cast<float*>(inR.data()) + at;
             if (change) {
@@ -526,8 +524,8 @@ struct Crawl {
 // plug-in; preset-load puts one into the current program.
 TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
 {
-    auto factory = static_cast<const clap_preset_discovery_factory_t*>(
-        library().rawFactory(CLAP_PRESET_DISCOVERY_FACTORY_ID));
+    auto factory =
+        static_cast<const clap_preset_discovery_factory_t*>(library().rawFactory(CLAP_PRESET_DISCOVERY_FACTORY_ID));
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(library().rawFactory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT), factory);
     ASSERT_EQ(factory->count(factory), 1u);
@@ -543,16 +541,14 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
     indexer.declare_filetype = [](const clap_preset_discovery_indexer_t*, const clap_preset_discovery_filetype_t*) {
         return true;
     };
-    indexer.declare_location = [](const clap_preset_discovery_indexer_t* i,
-                                  const clap_preset_discovery_location_t* l) {
+    indexer.declare_location = [](const clap_preset_discovery_indexer_t* i, const clap_preset_discovery_location_t* l) {
         static_cast<Crawl*>(i->indexer_data)->locations.push_back(*l);
         return true;
     };
-    indexer.declare_soundpack = [](const clap_preset_discovery_indexer_t*,
-                                   const clap_preset_discovery_soundpack_t*) { return true; };
-    indexer.get_extension = [](const clap_preset_discovery_indexer_t*, const char*) -> const void* {
-        return nullptr;
+    indexer.declare_soundpack = [](const clap_preset_discovery_indexer_t*, const clap_preset_discovery_soundpack_t*) {
+        return true;
     };
+    indexer.get_extension = [](const clap_preset_discovery_indexer_t*, const char*) -> const void* { return nullptr; };
     EXPECT_EQ(factory->create(factory, &indexer, "no.such.provider"), nullptr);
     const clap_preset_discovery_provider_t* provider = factory->create(factory, &indexer, d->id);
     ASSERT_NE(provider, nullptr);
@@ -568,8 +564,7 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
     receiver.on_error = [](const clap_preset_discovery_metadata_receiver_t* r, int32_t, const char*) {
         ++static_cast<Crawl*>(r->receiver_data)->errors;
     };
-    receiver.begin_preset = [](const clap_preset_discovery_metadata_receiver_t* r, const char* name,
-                               const char* key) {
+    receiver.begin_preset = [](const clap_preset_discovery_metadata_receiver_t* r, const char* name, const char* key) {
         static_cast<Crawl*>(r->receiver_data)->names.push_back(name);
         static_cast<Crawl*>(r->receiver_data)->keys.push_back(key);
         return true;
@@ -583,8 +578,7 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
     receiver.set_flags = [](const clap_preset_discovery_metadata_receiver_t*, uint32_t) {};
     receiver.add_creator = [](const clap_preset_discovery_metadata_receiver_t*, const char*) {};
     receiver.set_description = [](const clap_preset_discovery_metadata_receiver_t*, const char*) {};
-    receiver.set_timestamps = [](const clap_preset_discovery_metadata_receiver_t*, clap_timestamp,
-                                 clap_timestamp) {};
+    receiver.set_timestamps = [](const clap_preset_discovery_metadata_receiver_t*, clap_timestamp, clap_timestamp) {};
     receiver.add_feature = [](const clap_preset_discovery_metadata_receiver_t*, const char*) {};
     receiver.add_extra_info = [](const clap_preset_discovery_metadata_receiver_t*, const char*, const char*) {};
     ASSERT_TRUE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, &receiver));
@@ -600,20 +594,21 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
     ClapInstance instance(library(), host);
     auto load = instance.extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
     ASSERT_NE(load, nullptr);
-    ASSERT_TRUE(load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
-                                    crawl.keys[10].c_str()));
+    ASSERT_TRUE(
+        load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, crawl.keys[10].c_str()));
     EXPECT_EQ(host.presetsLoaded, std::vector<std::string>{crawl.keys[10]});
     ASSERT_EQ(host.rescans.size(), 1u);
+    VstPlugin vst; // the program's stepped values as the VST build shows them
+    ASSERT_NE(vst.effect, nullptr);
     for (clap_id id = 0; id < 18; ++id) {
         clap_param_info_t info;
         instance.params()->get_info(instance.plugin, id, &info);
         const float v = tyx::kFactoryPrograms[10].values[id];
-        char expected[64];
-        instance.params()->value_to_text(instance.plugin, id, 0.0, expected, sizeof expected);
-        EXPECT_EQ(instance.text(id, instance.value(id)),
-                  instance.text(id, (info.flags & CLAP_PARAM_IS_STEPPED) ? instance.value(id) : v))
-            << info.name;
-        if (!(info.flags & CLAP_PARAM_IS_STEPPED)) EXPECT_FLOAT_EQ((float)instance.value(id), v) << info.name;
+        vst.set((VstInt32)id, v);
+        if (info.flags & CLAP_PARAM_IS_STEPPED)
+            EXPECT_EQ(instance.text(id, instance.value(id)), vst.display((VstInt32)id)) << info.name;
+        else
+            EXPECT_EQ((float)instance.value(id), v) << info.name;
     }
     EXPECT_FALSE(load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "17"));
     EXPECT_FALSE(load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_FILE, "/tmp/x", "1"));

@@ -161,8 +161,8 @@ bool ClapOutputList::push(const clap_output_events_t* list, const clap_event_hea
         std::memcpy(&e, event, sizeof e);
         out.param = e.param_id;
         out.value = e.value;
-    } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
-                                                                event->type == CLAP_EVENT_PARAM_GESTURE_END)) {
+    } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID &&
+               (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || event->type == CLAP_EVENT_PARAM_GESTURE_END)) {
         clap_event_param_gesture_t e;
         std::memcpy(&e, event, sizeof e);
         out.param = e.param_id;
