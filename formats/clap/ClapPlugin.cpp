@@ -1,6 +1,9 @@
 #include "ClapPlugin.h"
 
 #include "ClapParameters.h"
+#ifdef TYX_CLAP_HAS_EDITOR
+#include "ClapEditor.h"
+#endif
 #include "FactoryBank.h"
 #include "ParameterIndex.h"
 #include "PresetFiles.h"
@@ -87,6 +90,8 @@ ClapPlugin::ClapPlugin(const clap_host_t* h) : host(h)
     plugin.on_main_thread = [](const clap_plugin_t* p) { self(p).onMainThread(); };
 }
 
+ClapPlugin::~ClapPlugin() { destroyPanel(); }
+
 bool ClapPlugin::init()
 {
     hostExtensions.params = hostExtension<clap_host_params_t>(host, CLAP_EXT_PARAMS);
@@ -94,6 +99,8 @@ bool ClapPlugin::init()
     hostExtensions.log = hostExtension<clap_host_log_t>(host, CLAP_EXT_LOG);
     hostExtensions.tail = hostExtension<clap_host_tail_t>(host, CLAP_EXT_TAIL);
     hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t>(host, CLAP_EXT_PRESET_LOAD);
+    hostExtensions.timers = hostExtension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
+    hostExtensions.fds = hostExtension<clap_host_posix_fd_support_t>(host, CLAP_EXT_POSIX_FD_SUPPORT);
     core.setHost(this);
     // As the VST build starts: the default bank where there is a panel,
     // then program 0. The host reads the values it starts with.
@@ -518,7 +525,113 @@ const void* ClapPlugin::extension(const char* id) const
     if (sameText(id, CLAP_EXT_LATENCY)) return &latency;
     if (sameText(id, CLAP_EXT_TAIL)) return &tail;
     if (sameText(id, CLAP_EXT_PRESET_LOAD) || sameText(id, CLAP_EXT_PRESET_LOAD_COMPAT)) return &presetLoad;
+    return guiExtension(id);
+}
+
+// ---- the panel ----
+
+#ifdef TYX_CLAP_HAS_EDITOR
+
+const void* ClapPlugin::guiExtension(const char* id) const
+{
+    static const clap_plugin_gui_t gui = {
+        [](const clap_plugin_t*, const char* api, bool floating) { return ClapEditor::supports(api, floating); },
+        [](const clap_plugin_t*, const char** api, bool* floating) {
+            if (!api || !floating) return false;
+            *api = ClapEditor::api();
+            *floating = false;
+            return true;
+        },
+        [](const clap_plugin_t* p, const char* api, bool floating) { return self(p).createPanel(api, floating); },
+        [](const clap_plugin_t* p) { self(p).destroyPanel(); },
+        [](const clap_plugin_t*, double) { return false; }, // pixels 1:1
+        [](const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return self(p).panelSize(w, h); },
+        [](const clap_plugin_t*) { return false; },
+        [](const clap_plugin_t*, clap_gui_resize_hints_t* hints) {
+            if (!hints) return false;
+            std::memset(hints, 0, sizeof *hints);
+            return true;
+        },
+        [](const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return self(p).panelSize(w, h); },
+        [](const clap_plugin_t* p, uint32_t w, uint32_t h) {
+            uint32_t width = 0, height = 0;
+            return self(p).panelSize(&width, &height) && w == width && h == height;
+        },
+        [](const clap_plugin_t* p, const clap_window_t* window) { return self(p).attachPanel(window); },
+        [](const clap_plugin_t*, const clap_window_t*) { return false; }, // no floating window
+        [](const clap_plugin_t*, const char*) {},
+        [](const clap_plugin_t* p) { return self(p).panel != nullptr; },
+        [](const clap_plugin_t* p) { return self(p).panel != nullptr; },
+    };
+    static const clap_plugin_timer_support_t timers = {
+        [](const clap_plugin_t* p, clap_id id) {
+            if (id == self(p).panelTimer) self(p).panelIdle();
+        },
+    };
+    static const clap_plugin_posix_fd_support_t fds = {
+        [](const clap_plugin_t* p, int fd, clap_posix_fd_flags_t) {
+            if (fd == self(p).panelFd) self(p).panelIdle();
+        },
+    };
+    if (sameText(id, CLAP_EXT_GUI)) return &gui;
+    if (sameText(id, CLAP_EXT_TIMER_SUPPORT)) return &timers;
+    if (sameText(id, CLAP_EXT_POSIX_FD_SUPPORT)) return &fds;
     return nullptr;
 }
+
+bool ClapPlugin::createPanel(const char* api, bool floating)
+{
+    if (panel || !ClapEditor::supports(api, floating)) return false;
+    panel = new ClapEditor(*this, core);
+    return true;
+}
+
+void ClapPlugin::destroyPanel()
+{
+    if (!panel) return;
+    if (panelTimer != CLAP_INVALID_ID && hostExtensions.timers)
+        hostExtensions.timers->unregister_timer(host, panelTimer);
+    if (panelFd >= 0 && hostExtensions.fds) hostExtensions.fds->unregister_fd(host, panelFd);
+    panelTimer = CLAP_INVALID_ID;
+    panelFd = -1;
+    delete panel;
+    panel = nullptr;
+}
+
+// The panel is built inside the host's window at once (some hosts need it
+// there when set_parent returns), then kept going by the host's timer and
+// by its watch on the window connection, or by a timer of our own.
+bool ClapPlugin::attachPanel(const clap_window_t* window)
+{
+    if (!panel || panel->attached() || !panel->attach(window)) return false;
+    if (hostExtensions.timers) {
+        clap_id id = CLAP_INVALID_ID;
+        if (hostExtensions.timers->register_timer(host, 20, &id)) panelTimer = id;
+    }
+    const int fd = panel->eventFd();
+    if (fd >= 0 && hostExtensions.fds && hostExtensions.fds->register_fd(host, fd, CLAP_POSIX_FD_READ)) panelFd = fd;
+    if (panelTimer == CLAP_INVALID_ID) panel->runOwnTimer();
+    return true;
+}
+
+bool ClapPlugin::panelSize(uint32_t* width, uint32_t* height) const
+{
+    if (!panel || !width || !height) return false;
+    *width = panel->width();
+    *height = panel->height();
+    return true;
+}
+
+void ClapPlugin::panelIdle()
+{
+    if (panel) panel->idle();
+}
+
+#else
+
+const void* ClapPlugin::guiExtension(const char*) const { return nullptr; }
+void ClapPlugin::destroyPanel() {}
+
+#endif
 
 } // namespace tyx::clap

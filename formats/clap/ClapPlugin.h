@@ -20,6 +20,8 @@
 
 namespace tyx::clap {
 
+class ClapEditor;
+
 class ClapPlugin : public PluginHost {
 public:
     static const clap_plugin_descriptor_t* descriptor();
@@ -37,6 +39,7 @@ public:
 
 private:
     explicit ClapPlugin(const clap_host_t* host);
+    ~ClapPlugin() override;
     static ClapPlugin& self(const clap_plugin_t* plugin) { return *static_cast<ClapPlugin*>(plugin->plugin_data); }
 
     bool init();
@@ -75,6 +78,14 @@ private:
     bool translate(const clap_event_header_t* event, Event& out);
     void log(clap_log_severity severity, const char* text) const;
 
+    // The panel (gui, timer-support, posix-fd-support).
+    const void* guiExtension(const char* id) const;
+    bool createPanel(const char* api, bool floating);
+    void destroyPanel();
+    bool attachPanel(const clap_window_t* window);
+    bool panelSize(uint32_t* width, uint32_t* height) const;
+    void panelIdle();
+
     clap_plugin_t plugin;
     const clap_host_t* host;
     struct HostExtensions {
@@ -83,7 +94,12 @@ private:
         const clap_host_log_t* log = nullptr;
         const clap_host_tail_t* tail = nullptr;
         const clap_host_preset_load_t* presetLoad = nullptr;
+        const clap_host_timer_support_t* timers = nullptr;
+        const clap_host_posix_fd_support_t* fds = nullptr;
     } hostExtensions;
+    ClapEditor* panel = nullptr;
+    clap_id panelTimer = CLAP_INVALID_ID; // timer ids may be 0
+    int panelFd = -1;
     PluginCore core;
     ClapEditQueue edits;
     std::atomic<bool> quiet{true};  // the host is not told (creating, loading: a rescan follows)
