@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(library().loaded()) << library().error;
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, RootWindow(display, DefaultScreen(display)), 30, 30, 900, 130, 0, 0,
-                                     0x303030);
+        parent =
+            XCreateSimpleWindow(display, RootWindow(display, DefaultScreen(display)), 30, 30, 900, 130, 0, 0, 0x303030);
         XSelectInput(display, parent, StructureNotifyMask);
         XMapWindow(display, parent);
         XEvent event;
