@@ -34,6 +34,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick   # the editor's real-window tests under Xvfb
   lv2-dev liblilv-dev lilv-utils sordi python3     # Tyx70.lv2: headers, its test host, lv2apply/lv2info/lv2bench, lv2_validate
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
+  qtractor                           # Tyx70.clap in a real host's scanner (qtractor_plugin_scan)
 )
 
 case "${1:-}" in
