@@ -101,6 +101,7 @@ bool ClapPlugin::init()
     hostExtensions.presetLoad = hostExtension<clap_host_preset_load_t>(host, CLAP_EXT_PRESET_LOAD);
     hostExtensions.timers = hostExtension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
     hostExtensions.fds = hostExtension<clap_host_posix_fd_support_t>(host, CLAP_EXT_POSIX_FD_SUPPORT);
+    hostExtensions.threads = hostExtension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
     core.setHost(this);
     // As the VST build starts: the default bank where there is a panel,
     // then program 0. The host reads the values it starts with.
@@ -165,8 +166,11 @@ void ClapPlugin::note(ClapEdit::Kind kind, int index, double value)
     if (edits.push(edit)) requestFlush();
 }
 
+// Never from the audio thread, where the host offers to tell: the queue
+// is read at the next process there anyway.
 void ClapPlugin::requestFlush() const
 {
+    if (hostExtensions.threads && hostExtensions.threads->is_audio_thread(host)) return;
     if (hostExtensions.params) hostExtensions.params->request_flush(host);
 }
 

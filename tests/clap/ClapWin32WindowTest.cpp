@@ -49,8 +49,8 @@ HWND makeParent()
     c.hInstance = GetModuleHandleA(nullptr);
     c.lpszClassName = "TyxClapTestParent";
     RegisterClassA(&c);
-    HWND parent = CreateWindowExA(0, c.lpszClassName, "Tyx70 CLAP test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                                  40, 900, 160, nullptr, nullptr, c.hInstance, nullptr);
+    HWND parent = CreateWindowExA(0, c.lpszClassName, "Tyx70 CLAP test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                  900, 160, nullptr, nullptr, c.hInstance, nullptr);
     pump(100);
     return parent;
 }

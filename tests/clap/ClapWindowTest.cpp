@@ -179,9 +179,15 @@ TEST_F(ClapWindowTest, AUserDragsFeedbackAndClicksPower)
         EXPECT_EQ(knob[i].type, CLAP_EVENT_PARAM_VALUE);
     EXPECT_EQ(knob[knob.size() - 2].value, after);
 
+    // From a thread the host calls its audio thread, an edit asks for no
+    // flush; it still reaches the host at the next one.
+    host.audioThread = true;
+    const int flushesThen = host.flushRequests;
     ASSERT_EQ(instance->value(kPower), 1.0);
     pumpUntilDone(start("xdotool mousemove --window " + window + " 829 55 mousedown 1 sleep 0.1 mouseup 1"));
     EXPECT_EQ(instance->value(kPower), 0.0);
+    EXPECT_EQ(host.flushRequests, flushesThen);
+    host.audioThread = false;
     std::vector<ClapOutputEvent> power = flushed(kPower);
     ASSERT_GE(power.size(), 3u);
     EXPECT_EQ(power.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
