@@ -137,12 +137,20 @@ void PluginCore::setParameter(int index, float value)
 
 void PluginCore::storeValue(int index, float value)
 {
-    // In clock mode the tempo gives the delay and the engine ignores a
-    // DlyTime; the program keeps its own for when the clock goes off.
-    if (index != kDlyTime || !isSwitchOn(engine.getParameter(kDlyClk))) store.currentProgram().setValue(index, value);
+    if (!keepsStoredValue(index, value)) store.currentProgram().setValue(index, value);
     if (midi.noteParameterMoved(index)) {
         if (EditorListener* panel = editor()) panel->unlearnEnded();
     }
+}
+
+// What a session restores must leave the program's bytes as they were: in
+// clock mode the tempo gives the delay and the engine ignores a DlyTime (the
+// program keeps its own for when the clock goes off), and a switch sent as
+// it reads (0 or 1) keeps the 0.25 or 0.75 that a bank may hold for it.
+bool PluginCore::keepsStoredValue(int index, float value) const
+{
+    if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
+    return isSwitchParameter(index) && isSwitchOn(value) == isSwitchOn(store.currentProgram().getValue(index));
 }
 
 void PluginCore::apply(int index, float value, bool gesture)

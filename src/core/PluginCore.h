@@ -8,7 +8,8 @@
 // the panel or a MIDI controller is written into the current program at
 // once, except a DlyTime that arrives while the clock mode is on (the tempo
 // gives the delay then; the program keeps its own for when the clock goes
-// off) and the values a program applies when it is selected.
+// off), a switch value that means what the program holds already (its 0.25
+// or 0.75 stays), and the values a program applies when it is selected.
 //
 // Threads: parameters, control changes and the tempo may be set from any
 // thread at once: they are stored as atomic inputs, and the audio thread
@@ -169,6 +170,7 @@ private:
     // Into the current program (the store hook), and what it means for
     // learn and unlearn.
     void storeValue(int index, float value);
+    bool keepsStoredValue(int index, float value) const;
     // To the engine and the panel. `gesture`: the user's edit (or a program
     // the user selected), whose consequences the host is told of inside
     // begin and end edit.

@@ -26,6 +26,7 @@ public:
     CProgram* program(int index);
     const CProgram* program(int index) const;
     CProgram& currentProgram() { return programs[current()]; }
+    const CProgram& currentProgram() const { return programs[current()]; }
     // Program `index` as a file record, and back (values limited to 0..1);
     // an empty record and nothing outside 0..16.
     ProgramRecord record(int index) const;

@@ -156,7 +156,8 @@ TEST_F(EffectFixture, ClockProgramThenDelayProgramTakesItsDelayTime)
 
 // Programs 2 and 7 both run in clock mode: the DlyTime the host saved is
 // the tempo's, which the engine ignores while the clock runs, and so does
-// the program, which keeps its own delay for when the clock goes off.
+// the program, which keeps its own delay for when the clock goes off. The
+// switches come as they read (0 or 1).
 TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
 {
     effect->selectProgram(2);
@@ -170,9 +171,26 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
         effect->setParameter(j, saved[j]);
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
-        const float expected = j == kDlyTime ? kFactoryPrograms[7].values[j] : saved[j];
-        EXPECT_EQ(expected, program(7).getValue(j)) << j;
+        if (isSwitchParameter(j)) // sent as it reads: the program's own 0.25 or 0.75 stays where it means the same
+            EXPECT_EQ(isSwitchOn(saved[j]), isSwitchOn(program(7).getValue(j))) << j;
+        else
+            EXPECT_EQ(j == kDlyTime ? kFactoryPrograms[7].values[j] : saved[j], program(7).getValue(j)) << j;
         EXPECT_EQ(saved[j], effect->getParameter(j)) << "the sound is the saved one, " << j;
+    }
+}
+
+// A program number outside the bank selects nothing: the program playing
+// keeps its clock mode (the selection used to switch it off before it
+// looked at the number).
+TEST_F(EffectFixture, ProgramOutsideTheBankChangesNothing)
+{
+    effect->selectProgram(2); // clock mode
+    const float delay = effect->getParameter(kDlyTime);
+    for (int index : {-1, kNumPrograms, 99}) {
+        effect->selectProgram(index);
+        EXPECT_EQ(2, effect->getCurrentProgramIndex()) << index;
+        EXPECT_EQ(1.0f, effect->getParameter(kDlyClk)) << index;
+        EXPECT_EQ(delay, effect->getParameter(kDlyTime)) << index;
     }
 }
 

@@ -101,7 +101,7 @@ TEST(ControlSchedule, TimesGoToTheNearestFrameAndChangesAfterTheEndAreCounted)
                                     {10.0, 4, 4, 1},
                                     {10.0 + 1.0 / 44100.0, 5, 5, 1}},
                                    44100.0);
-    ASSERT_EQ(schedule.size(), 5u);
+    ASSERT_EQ(schedule.changeCount(), 5u);
     EXPECT_EQ(schedule.frameOf(0), 0u);
     EXPECT_EQ(schedule.frameOf(1), 2u);
     EXPECT_EQ(schedule.frameOf(2), 30870u);

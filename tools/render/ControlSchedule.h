@@ -22,7 +22,7 @@ public:
     // valid until the next call. No allocation: the host's audio path.
     VstEvents* eventsFor(size_t start, int frames);
 
-    size_t size() const { return changeFrames.size(); }
+    size_t changeCount() const { return changeFrames.size(); }
     // The frame on which change i (in time order) is sent.
     size_t frameOf(size_t i) const { return changeFrames[i]; }
     // How many changes fall at or after frame: a render that ends there never sends them.
