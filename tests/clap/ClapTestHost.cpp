@@ -378,7 +378,7 @@ bool ClapInstance::load(const std::vector<uint8_t>& bytes, size_t chunk) const
     clap_istream_t in = {&stream, [](const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
                              auto& st = *static_cast<Stream*>(s->ctx);
                              const size_t n = std::min<size_t>({(size_t)size, st.chunk, st.bytes.size() - st.position});
-                             std::memcpy(data, st.bytes.data() + st.position, n);
+                             if (n > 0) std::memcpy(data, st.bytes.data() + st.position, n);
                              st.position += n;
                              return (int64_t)n;
                          }};
