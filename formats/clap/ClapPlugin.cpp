@@ -248,54 +248,86 @@ bool ClapPlugin::translate(const clap_event_header_t* event, Event& out)
     return false;
 }
 
+namespace {
+
+Transport transportOf(const clap_event_transport_t* t)
+{
+    Transport transport;
+    if (!t) return transport;
+    transport.hasTempo = (t->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0;
+    transport.tempo = t->tempo;
+    transport.hasPosition = (t->flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0;
+    transport.position = (double)t->song_pos_beats / (double)CLAP_BEATTIME_FACTOR;
+    transport.playing = (t->flags & CLAP_TRANSPORT_IS_PLAYING) != 0;
+    return transport;
+}
+
+// Frames from..to of a block.
+AudioBlock sliceOf(const AudioBlock& block, uint32_t from, uint32_t to)
+{
+    AudioBlock slice = block;
+    slice.frames = (int)(to - from);
+    slice.inLeft += from;
+    if (slice.inRight) slice.inRight += from;
+    slice.outLeft += from;
+    if (slice.outRight) slice.outRight += from;
+    return slice;
+}
+
+} // namespace
+
+// The audio: 32-bit buffers as given; 64-bit ones, a missing input or
+// output, through the buffers made at activation.
+AudioBlock ClapPlugin::audioBlock(const clap_process_t* p, uint32_t frames)
+{
+    float* work = scratch.data();
+    const size_t n = silence.size();
+    AudioBlock block;
+    block.frames = (int)frames;
+    block.inLeft = silence.data();
+    if (p->audio_inputs_count > 0 && p->audio_inputs && p->audio_inputs[0].channel_count > 0) {
+        const clap_audio_buffer_t& in = p->audio_inputs[0];
+        const bool stereo = in.channel_count > 1;
+        if (in.data32) {
+            block.inLeft = in.data32[0];
+            block.inRight = stereo ? in.data32[1] : nullptr;
+        } else if (in.data64) {
+            for (uint32_t i = 0; i < frames; ++i) {
+                work[i] = (float)in.data64[0][i];
+                if (stereo) work[n + i] = (float)in.data64[1][i];
+            }
+            block.inLeft = work;
+            block.inRight = stereo ? work + n : nullptr;
+        }
+    }
+    const clap_audio_buffer_t* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
+    block.outLeft = work + 2 * n;
+    block.outRight = out && out->channel_count == 1 ? nullptr : work + 3 * n;
+    if (out && out->data32 && out->channel_count > 0) {
+        block.outLeft = out->data32[0];
+        block.outRight = out->channel_count > 1 ? out->data32[1] : nullptr;
+    }
+    return block;
+}
+
+void ClapPlugin::reportControlChange(uint32_t time, const Event& event)
+{
+    const int parameter = core.midiMap().parameterOf(event.number);
+    if (!ClapParameters::valid((clap_id)parameter)) return;
+    ClapEdit edit;
+    edit.param = (uint32_t)parameter;
+    edit.value = ClapParameters::hostValue(edit.param, event.value / 127.0f);
+    collect(time, CLAP_EVENT_DONT_RECORD, edit);
+}
+
 clap_process_status ClapPlugin::process(const clap_process_t* p)
 {
     if (!p) return CLAP_PROCESS_ERROR;
     const uint32_t frames = std::min<uint32_t>(p->frames_count, (uint32_t)silence.size());
     Speaking speak(this);
     takeQueuedEdits();
-
-    // The audio: 32-bit buffers as given; 64-bit ones through scratch.
-    float* work = scratch.data();
-    const size_t n = silence.size();
-    AudioBlock block;
-    block.frames = (int)frames;
-    block.inLeft = silence.data();
-    if (p->audio_inputs_count > 0 && p->audio_inputs) {
-        const clap_audio_buffer_t& in = p->audio_inputs[0];
-        if (in.data32 && in.channel_count > 0) {
-            block.inLeft = in.data32[0];
-            block.inRight = in.channel_count > 1 ? in.data32[1] : nullptr;
-        } else if (in.data64 && in.channel_count > 0) {
-            for (uint32_t i = 0; i < frames; ++i)
-                work[i] = (float)in.data64[0][i];
-            block.inLeft = work;
-            if (in.channel_count > 1) {
-                for (uint32_t i = 0; i < frames; ++i)
-                    work[n + i] = (float)in.data64[1][i];
-                block.inRight = work + n;
-            }
-        }
-    }
-    const clap_audio_buffer_t* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
-    block.outLeft = work + 2 * n;
-    block.outRight = work + 3 * n;
-    if (out && out->data32 && out->channel_count > 0) {
-        block.outLeft = out->data32[0];
-        block.outRight = out->channel_count > 1 ? out->data32[1] : nullptr;
-    } else if (out && out->channel_count < 2) {
-        block.outRight = nullptr;
-    }
-
-    Transport transport;
-    if (p->transport) {
-        const clap_event_transport_t& t = *p->transport;
-        transport.hasTempo = (t.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0;
-        transport.tempo = t.tempo;
-        transport.hasPosition = (t.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0;
-        transport.position = (double)t.song_pos_beats / (double)CLAP_BEATTIME_FACTOR;
-        transport.playing = (t.flags & CLAP_TRANSPORT_IS_PLAYING) != 0;
-    }
+    const AudioBlock block = audioBlock(p, frames);
+    const Transport transport = transportOf(p->transport);
 
     // The block in slices of at most kMaxEvents events (one slice unless a
     // host sends more), each event at its offset.
@@ -307,8 +339,7 @@ clap_process_status ClapPlugin::process(const clap_process_t* p)
         uint32_t end = frames;
         for (; next < count; ++next) {
             Event e;
-            const clap_event_header_t* h = p->in_events->get(p->in_events, next);
-            if (!translate(h, e)) continue;
+            if (!translate(p->in_events->get(p->in_events, next), e)) continue;
             const uint32_t at = std::max(start, std::min(e.offset, frames));
             if (taken == kMaxEvents) {
                 end = at;
@@ -317,26 +348,15 @@ clap_process_status ClapPlugin::process(const clap_process_t* p)
             e.offset = at - start;
             coreEvents[taken++] = e;
         }
-        AudioBlock slice = block;
-        slice.frames = (int)(end - start);
-        slice.inLeft += start;
-        if (slice.inRight) slice.inRight += start;
-        slice.outLeft += start;
-        if (slice.outRight) slice.outRight += start;
         eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
-        core.process(slice, coreEvents, taken, transport);
-        for (int i = 0; i < taken; ++i) {
-            if (coreEvents[i].type != Event::Type::ControlChange) continue;
-            const int parameter = core.midiMap().parameterOf(coreEvents[i].number);
-            if (!ClapParameters::valid((clap_id)parameter)) continue;
-            ClapEdit edit;
-            edit.param = (uint32_t)parameter;
-            edit.value = ClapParameters::hostValue(edit.param, coreEvents[i].value / 127.0f);
-            collect(start + coreEvents[i].offset, CLAP_EVENT_DONT_RECORD, edit);
-        }
+        core.process(sliceOf(block, start, end), coreEvents, taken, transport);
+        for (int i = 0; i < taken; ++i)
+            if (coreEvents[i].type == Event::Type::ControlChange)
+                reportControlChange(start + coreEvents[i].offset, coreEvents[i]);
         start = end;
     } while (start < frames);
 
+    const clap_audio_buffer_t* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
     if (out && !out->data32 && out->data64) {
         for (uint32_t c = 0; c < out->channel_count && c < 2; ++c)
             for (uint32_t i = 0; i < frames; ++i)
@@ -369,12 +389,7 @@ void ClapPlugin::flush(const clap_input_events_t* in, const clap_output_events_t
             continue;
         }
         core.controlChange(e.number, (int)e.value);
-        const int parameter = core.midiMap().parameterOf(e.number);
-        if (!ClapParameters::valid((clap_id)parameter)) continue;
-        ClapEdit edit;
-        edit.param = (uint32_t)parameter;
-        edit.value = ClapParameters::hostValue(edit.param, e.value / 127.0f);
-        collect(0, CLAP_EVENT_DONT_RECORD, edit);
+        reportControlChange(0, e);
     }
     sendCollected(out, 0);
 }

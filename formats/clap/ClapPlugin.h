@@ -76,6 +76,8 @@ private:
     // with it. A control change is also reported to the host, marked as
     // not to be recorded.
     bool translate(const clap_event_header_t* event, Event& out);
+    void reportControlChange(uint32_t time, const Event& event);
+    AudioBlock audioBlock(const clap_process_t* process, uint32_t frames);
     void log(clap_log_severity severity, const char* text) const;
 
     // The panel (gui, timer-support, posix-fd-support).

@@ -367,31 +367,40 @@ TEST(ClapRender, EqualsTheVstRenderBitForBit)
     }
 }
 
-// In place (the host hands the same buffers in and out) gives the same
-// output as separate buffers.
-TEST(ClapRender, InPlaceEqualsOutOfPlace)
+// In place (the host hands the same buffers in and out) and through 64-bit
+// buffers (which some hosts hand over unasked) give the same output as
+// separate 32-bit buffers.
+TEST(ClapRender, InPlaceAndDoublesEqualOutOfPlace)
 {
     const std::vector<float> in = noise(4096, 5);
-    std::vector<float> separateL(4096), separateR(4096);
+    std::vector<float> separateL(4096), separateR(4096), wideL(4096), wideR(4096);
     std::vector<float> sharedL = in, sharedR = in;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         ClapTestHost host;
         ClapInstance instance(library(), host);
+        instance.doubles = pass == 2;
         ClapEventList settings;
         settings.paramValue(0, kDlyTime, 0.01);
         settings.paramValue(0, kFbck, 0.5);
         instance.flush(&settings, nullptr);
         ASSERT_TRUE(instance.activate(44100.0, 512));
         for (int at = 0; at < 4096; at += 512) {
-            if (pass == 0)
-                instance.process(in.data() + at, in.data() + at, separateL.data() + at, separateR.data() + at, 512);
-            else
+            if (pass == 1)
                 instance.process(sharedL.data() + at, sharedR.data() + at, sharedL.data() + at, sharedR.data() + at,
                                  512);
+            else
+                instance.process(in.data() + at, in.data() + at, (pass ? wideL : separateL).data() + at,
+                                 (pass ? wideR : separateR).data() + at, 512);
         }
     }
-    EXPECT_EQ(sharedL, separateL);
-    EXPECT_EQ(sharedR, separateR);
+    EXPECT_EQ(tyx::test::firstDifference(sharedL, separateL), -1);
+    EXPECT_EQ(tyx::test::firstDifference(sharedR, separateR), -1);
+    EXPECT_EQ(tyx::test::firstDifference(wideL, separateL), -1);
+    EXPECT_EQ(tyx::test::firstDifference(wideR, separateR), -1);
+    double energy = 0;
+    for (float x : wideL)
+        energy += x * x;
+    EXPECT_GT(energy, 1.0);
 }
 
 // A control change moves the parameter its controller drives, at its

@@ -309,6 +309,19 @@ clap_process_status ClapInstance::process(const float* inLeft, const float* inRi
     float* outs[2] = {outLeft, outRight};
     clap_audio_buffer_t in = {inputs, nullptr, 2, 0, 0};
     clap_audio_buffer_t out = {outs, nullptr, 2, 0, 0};
+    std::vector<double> wide[4];
+    double* wideIn[2] = {nullptr, nullptr};
+    double* wideOut[2] = {nullptr, nullptr};
+    if (doubles) {
+        for (int c = 0; c < 2; ++c) {
+            wide[c].assign(inputs[c], inputs[c] + frames);
+            wide[2 + c].assign(frames, 0.0);
+            wideIn[c] = wide[c].data();
+            wideOut[c] = wide[2 + c].data();
+        }
+        in = {nullptr, wideIn, 2, 0, 0};
+        out = {nullptr, wideOut, 2, 0, 0};
+    }
     ClapEventList none;
     ClapOutputList discard;
     clap_process_t p;
@@ -323,7 +336,12 @@ clap_process_status ClapInstance::process(const float* inLeft, const float* inRi
     p.in_events = (events ? events : &none)->list();
     p.out_events = (outputs ? outputs : &discard)->list();
     steadyTime += frames;
-    return plugin->process(plugin, &p);
+    const clap_process_status status = plugin->process(plugin, &p);
+    for (uint32_t i = 0; doubles && i < frames; ++i) {
+        outLeft[i] = (float)wideOut[0][i];
+        outRight[i] = (float)wideOut[1][i];
+    }
+    return status;
 }
 
 void ClapInstance::flush(const ClapEventList* events, ClapOutputList* outputs)

@@ -120,6 +120,7 @@ public:
 
     const clap_plugin_t* plugin = nullptr;
     bool initialised = false;
+    bool doubles = false; // hand the audio over as 64-bit buffers
 
     template <typename T> const T* extension(const char* id) const
     {
