@@ -5,6 +5,7 @@
 #   scripts/setup.sh            everything: the build, the benchmarks and every test (scripts/test.sh)
 #   scripts/setup.sh --demo     what building the plug-in and tyx70-render needs (scripts/run-demo.sh)
 #   scripts/setup.sh --bench    that and what bench/ needs
+#   scripts/setup.sh --hosts    the real hosts of the opt-in session checks (Ardour; not for CI)
 #
 # Names follow the release: metapackages that track Debian's default
 # compiler rather than one version of it.
@@ -36,13 +37,18 @@ packages=(
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
   qtractor                           # Tyx70.clap in a real host's scanner (qtractor_plugin_scan)
 )
+# The real hosts of the opt-in checks (TYX_LV2_HOSTS=1 in scripts/test.sh).
+host_packages=(
+  ardour jackd2                      # scripts/ardour-session-check.sh, ardour-restore-check.sh, lv2-ardour-*.sh
+)
 
 case "${1:-}" in
   --demo) wanted=("${build_packages[@]}") ;;
   --bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  --hosts) wanted=("${host_packages[@]}") ;;
   "") wanted=("${build_packages[@]}" "${bench_packages[@]}" "${packages[@]}") ;;
   *)
-    echo "usage: $0 [--demo | --bench]" >&2
+    echo "usage: $0 [--demo | --bench | --hosts]" >&2
     exit 2
     ;;
 esac

@@ -7,7 +7,8 @@
 # (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
 # and the Windows build with its tests under wine. The LV2 bundle's checks
 # (ctest -L lv2, and its panel test under Xvfb) run with the suites; with
-# TYX_LV2_HOSTS=1 the real-host checks follow (jalv.gtk3 and Ardour, slower).
+# TYX_LV2_HOSTS=1 the real-host checks follow (Ardour with Tyx70.so and
+# Tyx70.lv2, jalv.gtk3; slower, and they install Ardour: setup.sh --hosts).
 #
 #   scripts/test.sh [--quick]
 #
@@ -93,6 +94,9 @@ step "real-window tests under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build/release -L xvfb --output-on-failure --repeat until-pass:3
 
 if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
+  scripts/setup.sh --hosts
+  step "Tyx70.so in Ardour: the session keeps the whole state"
+  scripts/ardour-session-check.sh build/release
   step "Tyx70.lv2 in real hosts: jalv.gtk3 and Ardour"
   scripts/lv2-jalv-check.sh build/release
   scripts/lv2-ardour-check.sh build/release
