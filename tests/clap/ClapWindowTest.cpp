@@ -207,3 +207,42 @@ TEST_F(ClapWindowTest, AUserDragsFeedbackAndClicksPower)
     ASSERT_TRUE(open());
     EXPECT_EQ(children().size(), 1u);
 }
+
+// MIDI learn from the panel's strip, as in the VST build: the learn button,
+// then the parameter moved last (here by the host), then a controller that
+// arrives in a block binds to it, drives it and is reported to the host as
+// a change not to record; the binding is part of the state.
+TEST_F(ClapWindowTest, LearnFromThePanelBindsTheNextController)
+{
+    constexpr clap_id kDepth = 10;
+    ASSERT_TRUE(open());
+    const std::vector<Window> child = children();
+    ASSERT_EQ(child.size(), 1u);
+    ASSERT_TRUE(instance->activate(44100.0, 256));
+    std::vector<float> in(256, 0.0f), outL(256), outR(256);
+    instance->process(in.data(), in.data(), outL.data(), outR.data(), 256);
+    pump(100);
+    pumpUntilDone(start("xdotool mousemove --window " + hex(child[0]) + " 824 93 mousedown 1 sleep 0.1 mouseup 1"));
+    tyx::test::ClapEventList events;
+    events.paramValue(0, kDepth, 0.1);
+    events.midi(40, 0xb0, 20, 127);
+    ClapOutputList out;
+    instance->process(in.data(), in.data(), outL.data(), outR.data(), 256, &events, &out);
+    EXPECT_EQ(instance->value(kDepth), 1.0);
+    bool reported = false;
+    for (const auto& e : out.events)
+        reported |= e.type == CLAP_EVENT_PARAM_VALUE && e.param == kDepth && e.time == 40 &&
+                    (e.flags & CLAP_EVENT_DONT_RECORD) && e.value == 1.0;
+    EXPECT_TRUE(reported);
+
+    // The binding travels with the state into a fresh instance.
+    const std::vector<uint8_t> state = instance->save();
+    ClapTestHost freshHost;
+    ClapInstance fresh(library(), freshHost);
+    ASSERT_TRUE(fresh.load(state));
+    ASSERT_TRUE(fresh.activate(44100.0, 256));
+    tyx::test::ClapEventList again;
+    again.midi(0, 0xb0, 20, 0);
+    fresh.process(in.data(), in.data(), outL.data(), outR.data(), 256, &again);
+    EXPECT_EQ(fresh.value(kDepth), 0.0);
+}
