@@ -13,7 +13,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(settings_file bank_file preset_file midi_settings_file midi_events)
+  targets=(settings_file bank_file preset_file midi_settings_file midi_events state)
 fi
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 

@@ -67,7 +67,8 @@ void logHeld(AEffect* e)
 
 VstIntPtr VSTCALLBACK dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    if (opcode == effMainsChanged || opcode == effOpen || opcode == effClose || opcode == effSetChunk || opcode == effGetChunk)
+    if (opcode == effMainsChanged || opcode == effOpen || opcode == effClose || opcode == effSetChunk ||
+        opcode == effGetChunk)
         logLine("dispatch %d %.0f\n", opcode, (double)value);
     if (opcode == effClose) logHeld(e);
     return realDispatcher(e, opcode, index, value, ptr, opt);

@@ -21,7 +21,13 @@
 namespace tyx::test {
 
 struct HostCall {
-    enum Kind { Begin, Perform, End, Display, Size } kind;
+    enum Kind {
+        Begin,
+        Perform,
+        End,
+        Display,
+        Size
+    } kind;
     int index;
     float value;
     bool operator==(const HostCall&) const = default;

@@ -44,7 +44,7 @@ TEST_F(MidiLearnTest, LearnBindsTheNextControllerToTheLastParameterMoved)
     EXPECT_FALSE(core->learnArmed());
     EXPECT_EQ(1, panel.learnEnds);
     EXPECT_EQ(20, core->controllerOf(kDepth));
-    EXPECT_EQ(1.0f, core->parameter(kDepth)); // the learning message already drives it
+    EXPECT_EQ(1.0f, core->parameter(kDepth));                  // the learning message already drives it
     EXPECT_EQ(kNotAssigned, core->midiMap().parameterOf(113)); // its old controller
 
     // Learned from another parameter, the controller leaves it.

@@ -24,21 +24,21 @@ struct ValueCase {
 TEST_F(ParametersTest, ValuesAreHeldAsTheHostSeesThemAndShownFromTheTable)
 {
     const ValueCase cases[] = {
-        {kInput, 0.5f, 0.5f, "0.00"},        // gain 4 v^2 = 1
-        {kMix, 0.0f, 0.0f, "dry"},           //
-        {kMix, 1.0f, 1.0f, "wet"},           //
+        {kInput, 0.5f, 0.5f, "0.00"}, // gain 4 v^2 = 1
+        {kMix, 0.0f, 0.0f, "dry"},    //
+        {kMix, 1.0f, 1.0f, "wet"},    //
         {kMix, 0.25f, 0.25f, "dry:75 - 25:wet"},
-        {kDlyTime, 0.5f, 0.5f, "1600"},      // ms
-        {kDlyTime, 7.0f, 1.0f, "3200"},      // limited to the range
-        {kFbck, -3.0f, 0.0f, "-oo"},         //
-        {kHiCut, 0.75f, 1.0f, "on"},         // switches read 0 or 1
-        {kHiCut, 0.25f, 0.0f, "off"},        //
-        {kDepth, 0.5f, 0.5f, "50"},          // percent
-        {kWaveform, 0.5f, 0.5f, "env"},      // a blend, not a switch
-        {kWaveform, 1.0f, 1.0f, "sqr"},      //
-        {kRate, 1.0f, 1.0f, "10.00"},        // Hz
-        {kNum, 0.95f, 0.95f, "9"},           // the last numerator
-        {kDen, 0.0f, 0.0f, "1"},             //
+        {kDlyTime, 0.5f, 0.5f, "1600"}, // ms
+        {kDlyTime, 7.0f, 1.0f, "3200"}, // limited to the range
+        {kFbck, -3.0f, 0.0f, "-oo"},    //
+        {kHiCut, 0.75f, 1.0f, "on"},    // switches read 0 or 1
+        {kHiCut, 0.25f, 0.0f, "off"},   //
+        {kDepth, 0.5f, 0.5f, "50"},     // percent
+        {kWaveform, 0.5f, 0.5f, "env"}, // a blend, not a switch
+        {kWaveform, 1.0f, 1.0f, "sqr"}, //
+        {kRate, 1.0f, 1.0f, "10.00"},   // Hz
+        {kNum, 0.95f, 0.95f, "9"},      // the last numerator
+        {kDen, 0.0f, 0.0f, "1"},        //
     };
     auto core = makeCore();
     for (const ValueCase& c : cases) {
@@ -171,8 +171,8 @@ TEST_F(ParametersTest, EventsTakeEffectAtTheirOffsets)
             reference->controlChange(c.event.number, (int)c.event.value);
         const std::vector<float> rest = play(*reference, 4096 + c.at, 512 - c.at);
         expected.insert(expected.end(), rest.begin(), rest.end());
-        EXPECT_TRUE(sameBits(expected, out)) << "offset " << c.event.offset << " first difference at "
-                                             << firstDifference(expected, out);
+        EXPECT_TRUE(sameBits(expected, out))
+            << "offset " << c.event.offset << " first difference at " << firstDifference(expected, out);
         EXPECT_EQ(reference->parameter(kMix), timed->parameter(kMix));
     }
     // And the place matters: a change at 300 is not a change at 0.

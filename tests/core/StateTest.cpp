@@ -57,7 +57,6 @@ TEST_F(StateTest, RoundTripBringsBackTheWholeStore)
     EXPECT_EQ(0, host.count(HostCall::Begin)); // a restore is no gesture
     EXPECT_EQ(1, panel.programsChangedCount);
     EXPECT_EQ(bytes, restored->saveState());
-
 }
 
 // A session saved in clock mode, reopened: the host restores the state and

@@ -7,6 +7,7 @@
 #include "MidiEventsInput.h"
 #include "Platform.h"
 #include "PresetFileInput.h"
+#include "StateInput.h"
 #include "VersionOnlyHost.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +58,15 @@ TEST(FuzzReplay, ProcessEvents)
     std::unique_ptr<Tyx> effect(new Tyx(test::versionOnlyHost));
     EXPECT_GT(replay("midi_events",
                      [&](const uint8_t* data, size_t size) { return fuzz::exerciseMidiEvents(*effect, data, size); }),
+              0u);
+}
+
+TEST(FuzzReplay, State)
+{
+    os::FakeSettingsStore store;
+    os::FakeMessageBox messages;
+    os::ScopedPlatform scope{{&store, nullptr, &messages, nullptr, nullptr}};
+    PluginCore core;
+    EXPECT_GT(replay("state", [&](const uint8_t* data, size_t size) { return fuzz::exerciseState(core, data, size); }),
               0u);
 }
