@@ -403,6 +403,79 @@ TEST(ClapRender, InPlaceAndDoublesEqualOutOfPlace)
     EXPECT_GT(energy, 1.0);
 }
 
+// As a validator drives it: blocks of random sizes (many of one frame),
+// parameter events at random offsets, rates from odd to very high. Every
+// frame of the output is written and finite, nothing past the block is
+// touched, and the input stays as it was.
+TEST(ClapRender, WritesEveryFrameAndNothingElse)
+{
+    std::mt19937 random(11);
+    for (double rate : {1234.5678, 22050.0, 44100.0, 96000.0, 768000.0}) {
+        SCOPED_TRACE(rate);
+        ClapTestHost host;
+        ClapInstance instance(library(), host);
+        ASSERT_TRUE(instance.activate(rate, 2048));
+        const float marker = std::nanf("7");
+        for (int call = 0; call < 120; ++call) {
+            const uint32_t frames = random() % 5 == 0 ? 1 : 1 + random() % 2048;
+            std::vector<float> inL = noise(frames, (unsigned)call), inR = noise(frames, (unsigned)call + 1);
+            const std::vector<float> inCopy = inL;
+            std::vector<float> outL(frames + 8, marker), outR(frames + 8, marker);
+            ClapEventList events;
+            for (uint32_t t = 0; t < frames; t += 1 + random() % 700)
+                events.paramValue(t, (clap_id)(random() % 18), std::uniform_real_distribution<double>(0, 12)(random));
+            ASSERT_EQ(instance.process(inL.data(), inR.data(), outL.data(), outR.data(), frames, &events),
+                      CLAP_PROCESS_CONTINUE);
+            for (uint32_t i = 0; i < frames; ++i) {
+                ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << "call " << call << " frame " << i;
+            }
+            for (uint32_t i = frames; i < frames + 8; ++i)
+                ASSERT_TRUE(std::isnan(outL[i]) && std::isnan(outR[i])) << "written past the block";
+            ASSERT_EQ(tyx::test::firstDifference(inL, inCopy), -1);
+        }
+    }
+}
+
+// reset clears the echoes and keeps the values: after it, silence in gives
+// what a fresh instance gives for silence, however long the echo rang.
+TEST(ClapRender, ResetClearsTheEchoesAndKeepsTheValues)
+{
+    auto loudest = [](const std::vector<float>& v) {
+        float m = 0;
+        for (float x : v)
+            m = std::max(m, std::fabs(x));
+        return m;
+    };
+    std::vector<float> loud = noise(1024, 2), quiet(1024, 0.0f), outL(1024), outR(1024);
+    float fresh = 0, ringing = 0, afterReset = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        ClapTestHost host;
+        ClapInstance instance(library(), host);
+        ClapEventList settings;
+        settings.paramValue(0, kDlyTime, 0.05);
+        settings.paramValue(0, kFbck, 0.8);
+        settings.paramValue(0, kMix, 1.0);
+        instance.flush(&settings, nullptr);
+        ASSERT_TRUE(instance.activate(44100.0, 1024));
+        if (pass == 0) {
+            instance.process(quiet.data(), quiet.data(), outL.data(), outR.data(), 1024);
+            fresh = loudest(outL);
+            continue;
+        }
+        instance.process(loud.data(), loud.data(), outL.data(), outR.data(), 1024);
+        for (int i = 0; i < 12; ++i) {
+            instance.process(quiet.data(), quiet.data(), outL.data(), outR.data(), 1024);
+            ringing = std::max(ringing, loudest(outL));
+        }
+        instance.plugin->reset(instance.plugin);
+        instance.process(quiet.data(), quiet.data(), outL.data(), outR.data(), 1024);
+        afterReset = loudest(outL);
+        EXPECT_FLOAT_EQ(instance.value(kFbck), 0.8);
+    }
+    EXPECT_GT(ringing, 0.01f); // the echo rang on
+    EXPECT_LE(afterReset, fresh);
+}
+
 // A control change moves the parameter its controller drives, at its
 // offset, and the host hears of it as a change not to record.
 TEST(ClapMidi, ControlChangeMovesItsParameterAndIsReportedNotRecorded)
