@@ -428,6 +428,7 @@ bool ClapPlugin::load(const clap_istream_t* stream)
         log(CLAP_LOG_ERROR, error);
         return false;
     }
+    dirty.store(false); // the host holds this very state: nothing to mark
     if (hostExtensions.params) hostExtensions.params->rescan(host, CLAP_PARAM_RESCAN_VALUES);
     return true;
 }

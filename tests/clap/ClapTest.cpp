@@ -586,6 +586,8 @@ TEST(ClapState, RoundTripIntoAFreshInstance)
 
     ASSERT_TRUE(fresh.load(saved, 17));
     ASSERT_EQ(freshHost.rescans.size(), 1u);
+    fresh.plugin->on_main_thread(fresh.plugin);
+    EXPECT_EQ(freshHost.dirtyMarks, 0); // just loaded: the host's copy is the state
     EXPECT_NE(freshHost.rescans[0] & CLAP_PARAM_RESCAN_VALUES, 0u);
     for (clap_id id = 0; id < 18; ++id)
         EXPECT_EQ(fresh.value(id), values[id]) << id;
@@ -680,6 +682,14 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
         load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, crawl.keys[10].c_str()));
     EXPECT_EQ(host.presetsLoaded, std::vector<std::string>{crawl.keys[10]});
     ASSERT_EQ(host.rescans.size(), 1u);
+    // The program's name changed: the host hears on its main thread that the
+    // state is not what it saved.
+    EXPECT_GT(host.callbackRequests, 0);
+    EXPECT_EQ(host.dirtyMarks, 0);
+    instance.plugin->on_main_thread(instance.plugin);
+    EXPECT_EQ(host.dirtyMarks, 1);
+    instance.plugin->on_main_thread(instance.plugin);
+    EXPECT_EQ(host.dirtyMarks, 1);
     VstPlugin vst; // the program's stepped values as the VST build shows them
     ASSERT_NE(vst.effect, nullptr);
     for (clap_id id = 0; id < 18; ++id) {
