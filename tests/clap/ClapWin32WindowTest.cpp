@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 using tyx::test::ClapInstance;
 using tyx::test::ClapLibrary;
@@ -26,7 +27,7 @@ const ClapLibrary& library()
     return loaded;
 }
 
-constexpr clap_id kPower = 14;
+constexpr clap_id kFbck = 6, kPower = 14;
 
 // The host's message loop for `ms` milliseconds.
 void pump(int ms)
@@ -40,6 +41,18 @@ void pump(int ms)
         }
         Sleep(10);
     }
+}
+
+// The Fbck knob's pixels (200, 25, 235, 60) as the window shows them.
+std::vector<COLORREF> knobPixels(HWND child)
+{
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(child);
+    for (int y = 25; y < 60; ++y)
+        for (int x = 200; x < 235; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(child, dc);
+    return pixels;
 }
 
 HWND makeParent()
@@ -83,6 +96,18 @@ TEST(ClapWin32Window, OpensInTheHostWindowTakesAClickAndCloses)
     EXPECT_EQ(area.right - area.left, 870);
     EXPECT_EQ(area.bottom - area.top, 101);
     pump(200);
+
+    // The host moves Fbck: the panel's own timer shows it.
+    tyx::test::ClapEventList set;
+    set.paramValue(0, kFbck, 0.0);
+    instance->flush(&set, nullptr);
+    pump(200);
+    const std::vector<COLORREF> low = knobPixels(child);
+    set.clear();
+    set.paramValue(0, kFbck, 1.0);
+    instance->flush(&set, nullptr);
+    pump(300);
+    EXPECT_NE(knobPixels(child), low);
 
     ASSERT_EQ(instance->value(kPower), 1.0);
     const LPARAM at = MAKELPARAM(829, 55);
