@@ -90,6 +90,11 @@ public:
     {
         core.loadBytes(kind, data, size, std::move(done));
     }
+    void fetchPresetBytes(int index, BytesReady ready) override { core.fetchPresetBytes(index, std::move(ready)); }
+    void loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done) override
+    {
+        core.loadPresetBytes(index, data, size, std::move(done));
+    }
     int controllerOf(int index) const override { return core.controllerOf(index); }
     void armLearn() override { core.armLearn(); }
     void endLearn() override { core.endLearn(); }

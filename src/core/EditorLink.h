@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tyx {
@@ -80,6 +81,20 @@ public:
     // ---- files ----
     virtual void fetchBytes(StoreBytes kind, BytesReady ready) = 0;
     virtual void loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done) = 0;
+    // A preset (.tyx) of program `index`, and one taken into program
+    // `index`, which is then selected: a preset dialog acts on the program
+    // that was current when its button was pressed. A link that cannot
+    // address programs acts on the current one.
+    virtual void fetchPresetBytes(int index, BytesReady ready)
+    {
+        (void)index;
+        fetchBytes(StoreBytes::Preset, std::move(ready));
+    }
+    virtual void loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done)
+    {
+        (void)index;
+        loadBytes(StoreBytes::Preset, data, size, std::move(done));
+    }
 
     // ---- MIDI ----
     // The controller bound to parameter `index`, 0..127, or kNotAssigned.

@@ -133,11 +133,16 @@ void PluginCore::setParameter(int index, float value)
     if (!isParameter(index) || !std::isfinite(value)) return; // never reaches the store or the engine
     storeValue(index, value);
     apply(index, value, false);
+    followClockOff(index, value);
 }
 
 void PluginCore::storeValue(int index, float value)
 {
-    if (!keepsStoredValue(index, value)) store.currentProgram().setValue(index, value);
+    if (index == kDlyTime) delayWhileClocked.store(NAN, std::memory_order_relaxed);
+    if (!keepsStoredValue(index, value))
+        store.currentProgram().setValue(index, value);
+    else if (index == kDlyTime)
+        delayWhileClocked.store(value, std::memory_order_relaxed);
     if (midi.noteParameterMoved(index)) {
         if (EditorListener* panel = editor()) panel->unlearnEnded();
     }
@@ -151,6 +156,18 @@ bool PluginCore::keepsStoredValue(int index, float value) const
 {
     if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
     return isSwitchParameter(index) && isSwitchOn(value) == isSwitchOn(store.currentProgram().getValue(index));
+}
+
+// The engine keeps a DlyTime written in clock mode until the next block, and
+// a Dly<>Clk off written meanwhile takes it (a host restoring the delay
+// before the mode): the program takes it then too.
+void PluginCore::followClockOff(int index, float value)
+{
+    if (index != kDlyClk || isSwitchOn(value)) return;
+    const float held = delayWhileClocked.exchange(NAN, std::memory_order_relaxed);
+    const float delay = engine.getParameter(kDlyTime);
+    if (!std::isnan(held) && delay == (held < 0.0f ? 0.0f : (held > 1.0f ? 1.0f : held)))
+        store.currentProgram().setValue(kDlyTime, delay);
 }
 
 void PluginCore::apply(int index, float value, bool gesture)
@@ -190,6 +207,7 @@ void PluginCore::editParameter(int index, float value)
     if (!isParameter(index) || !std::isfinite(value)) return;
     storeValue(index, value);
     apply(index, value, true);
+    followClockOff(index, value);
     if (PluginHost* h = host()) h->performEdit(index, hostValue(index, value));
 }
 
@@ -198,6 +216,7 @@ void PluginCore::editParameterWithGesture(int index, float value)
     if (!isParameter(index) || !std::isfinite(value)) return; // nothing non-finite goes to the host
     storeValue(index, value);
     apply(index, value, true);
+    followClockOff(index, value);
     announceEdit(index, value);
 }
 
@@ -307,11 +326,7 @@ std::vector<uint8_t> PluginCore::bytes(StoreBytes kind) const
         encodeBank(bank, data);
         return asVector(data);
     }
-    case StoreBytes::Preset: {
-        uint8_t data[kPresetFileSize];
-        encodePreset(store.record(store.current()), data);
-        return asVector(data);
-    }
+    case StoreBytes::Preset: return presetBytes(store.current());
     case StoreBytes::MidiSettings: {
         MidiRecords records;
         for (int p = 0; p < kNumSoundParameters; ++p)
@@ -350,13 +365,7 @@ const char* PluginCore::load(StoreBytes kind, const uint8_t* data, size_t size)
         }
         return nullptr;
     }
-    case StoreBytes::Preset: {
-        ProgramRecord record;
-        if (const char* error = decodePreset(data, size, record)) return error;
-        store.setRecord(store.current(), record);
-        selectProgram(store.current());
-        return nullptr;
-    }
+    case StoreBytes::Preset: return loadPreset(store.current(), data, size);
     case StoreBytes::MidiSettings: {
         MidiRecords records;
         if (const char* error = decodeMidiSettings(data, size, records)) return error;
@@ -377,6 +386,24 @@ const char* PluginCore::load(StoreBytes kind, const uint8_t* data, size_t size)
     }
     }
     return "Unknown kind of data!";
+}
+
+std::vector<uint8_t> PluginCore::presetBytes(int index) const
+{
+    if (!store.program(index)) return {};
+    uint8_t data[kPresetFileSize];
+    encodePreset(store.record(index), data);
+    return asVector(data);
+}
+
+const char* PluginCore::loadPreset(int index, const uint8_t* data, size_t size)
+{
+    if (!store.program(index)) return "There is no such program!";
+    ProgramRecord record;
+    if (const char* error = decodePreset(data, data ? size : 0, record)) return error;
+    store.setRecord(index, record);
+    selectProgram(index);
+    return nullptr;
 }
 
 // As a host's values: no gesture, and the program is not written back.
@@ -401,6 +428,17 @@ void PluginCore::fetchBytes(StoreBytes kind, BytesReady ready)
 void PluginCore::loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done)
 {
     const char* error = load(kind, data, size);
+    if (done) done(error);
+}
+
+void PluginCore::fetchPresetBytes(int index, BytesReady ready)
+{
+    if (ready) ready(presetBytes(index));
+}
+
+void PluginCore::loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done)
+{
+    const char* error = loadPreset(index, data, size);
     if (done) done(error);
 }
 

@@ -25,6 +25,7 @@
 #include "ProgramStore.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -126,6 +127,10 @@ public:
     // One of the product's files (or the state) as bytes, and taking one.
     std::vector<uint8_t> bytes(StoreBytes kind) const;
     const char* load(StoreBytes kind, const uint8_t* data, size_t size);
+    // Program `index` as a preset file, and a preset file taken into it
+    // (then selected); outside 0..16 nothing (an empty vector, a message).
+    std::vector<uint8_t> presetBytes(int index) const;
+    const char* loadPreset(int index, const uint8_t* data, size_t size);
 
     // ---- settings ----
     // Loads the bank that the settings name as the default bank into the
@@ -149,6 +154,8 @@ public:
     void renameCurrentProgram(const char* name) override;
     void fetchBytes(StoreBytes kind, BytesReady ready) override;
     void loadBytes(StoreBytes kind, const uint8_t* data, size_t size, LoadDone done) override;
+    void fetchPresetBytes(int index, BytesReady ready) override;
+    void loadPresetBytes(int index, const uint8_t* data, size_t size, LoadDone done) override;
     int controllerOf(int index) const override { return midi.controllerOf(index); }
     void armLearn() override;
     void endLearn() override;
@@ -171,6 +178,7 @@ private:
     // learn and unlearn.
     void storeValue(int index, float value);
     bool keepsStoredValue(int index, float value) const;
+    void followClockOff(int index, float value);
     // To the engine and the panel. `gesture`: the user's edit (or a program
     // the user selected), whose consequences the host is told of inside
     // begin and end edit.
@@ -193,6 +201,10 @@ private:
     MidiMap midi;
     std::atomic<PluginHost*> pluginHost;
     std::atomic<EditorListener*> editorListener{nullptr};
+    // A DlyTime the program did not take because the clock mode was on
+    // (NaN: none); a Dly<>Clk off that the engine gives it to gives it to
+    // the program too.
+    std::atomic<float> delayWhileClocked{NAN};
 };
 
 } // namespace tyx

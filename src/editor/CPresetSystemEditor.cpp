@@ -56,6 +56,10 @@ CPresetSystemEditor::~CPresetSystemEditor()
     if (link) link->setEditorListener(nullptr);
 }
 
+// The program a preset operation acts on: the current one, or, when a
+// dialog's answer arrives, the one that was current when it was pressed.
+int CPresetSystemEditor::targetProgram() const { return dialogAnswer ? pendingProgram : link->currentProgram(); }
+
 std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, void* parent, char* fileNameField)
 {
     static constexpr const DialogSpec* kSpecs[] = {&kBankOpen,   &kBankSave, &kDefaultBank, &kPresetOpen,
@@ -94,6 +98,9 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
         if (!dialog->finished()) { // answered later, at an idle
             pendingDialog = std::move(dialog);
             pendingOperation = operation;
+            // The user may change programs while it is open: the operation
+            // keeps the program that was current when it was pressed.
+            pendingProgram = link ? link->currentProgram() : 0;
             return std::nullopt;
         }
         chosen = dialog->chosen();
@@ -167,15 +174,28 @@ void CPresetSystemEditor::saveBank(void* parent)
 void CPresetSystemEditor::loadPreset(void* parent)
 {
     if (!hasStore()) return;
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::LoadPreset, parent, presetFileName);
-    if (name) loadChosen(*name, StoreBytes::Preset, kPresetFileSize);
+    uint8_t data[kPresetFileSize];
+    size_t size = 0;
+    if (!name || !readChosen(*name, data, sizeof data, size)) return;
+    link->loadPresetBytes(target, data, size, [this](const char* error) {
+        if (error)
+            showError(error);
+        else
+            showAllProgramNames();
+    });
 }
 
 void CPresetSystemEditor::savePreset(void* parent)
 {
     if (!hasStore()) return;
+    const int target = targetProgram();
     const std::optional<std::string> name = chooseFile(Operation::SavePreset, parent, presetFileName);
-    if (name) saveChosen(*name, StoreBytes::Preset, "Could not save the preset file!");
+    if (!name) return;
+    link->fetchPresetBytes(target, [this, name](std::vector<uint8_t> bytes) {
+        writeChosen(*name, bytes.data(), bytes.size(), "Could not save the preset file!");
+    });
 }
 
 void CPresetSystemEditor::loadMidiSettingsFile(void* parent)

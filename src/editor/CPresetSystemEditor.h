@@ -157,6 +157,7 @@ private:
     void runOperation(Operation operation, void* parent);
 
     bool hasStore() const { return link != nullptr; }
+    int targetProgram() const;
     // Shows the dialog and makes the chosen file's directory current; the
     // bare file name on success.
     std::optional<std::string> chooseFile(Operation operation, void* parent, char* fileNameField);
@@ -197,6 +198,7 @@ private:
 
     std::unique_ptr<os::PendingFileChoice> pendingDialog;
     Operation pendingOperation = Operation::LoadBank;
+    int pendingProgram = 0;                  // the current program when the pending operation was pressed
     std::optional<std::string> dialogAnswer; // the answer being handed to its operation
 
     bool snapshotOpen = false;

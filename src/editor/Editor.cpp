@@ -205,7 +205,7 @@ void Editor::setUp(const PanelControl& row, CControl* control)
     case PanelKind::OnOff:
     case PanelKind::Switch: control->setValue(parameter(row.tag)); return;
     case PanelKind::Slider:
-        control->setValue(std::sqrt(parameter(kDlyTime)));
+        control->setValue(clockMode() ? tempoOnSliders() : std::sqrt(parameter(kDlyTime)));
         control->setWheelInc(kSliderWheelStep);
         return;
     case PanelKind::Movie:
@@ -345,17 +345,23 @@ void Editor::showChangedParameters()
     uint32_t changed = changedParameters.exchange(0, std::memory_order_acquire);
     for (int index = 0; changed != 0; ++index, changed >>= 1) {
         if ((changed & 1u) == 0) continue;
-        if (index == kDlyTime)
-            showDelayOnSliders();
-        else if (CControl* control = controlForParameter(index))
-            control->setValue(parameter(index));
+        if (index == kDlyTime || index == kDlyClk) showDelayOnSliders(); // the mode decides what they show
+        if (CControl* control = controlForParameter(index)) control->setValue(parameter(index));
     }
 }
 
 // Both sliders stand at the root of the delay (3200 p^2 ms), or where the
-// user left them when that gave the delay the effect still holds.
+// user left them when that gave the delay the effect still holds. In clock
+// mode they stand for the tempo, whoever moved the delay (the clock, the
+// host, a program): the delay is then a note value of the tempo.
 void Editor::showDelayOnSliders()
 {
+    if (clockMode()) {
+        sliderDelay = NAN;
+        slidersTempo = link ? link->tempo() : 0.0f;
+        setSliders(tempoOnSliders());
+        return;
+    }
     const float delay = parameter(kDlyTime);
     const float limited = delay > 0.0f ? (delay < 1.0f ? delay : 1.0f) : 0.0f;
     const float position = delay == sliderDelay ? sliderPosition : std::sqrt(limited);
@@ -400,9 +406,11 @@ void Editor::modeSwitchChanged(CControl* control)
     const float mode = control->getValue();
     if (link) link->editParameter(kDlyClk, mode);
     update(control);
-    const float position = mode == 0.0f ? parameter(kDlyTime) : (link ? link->tempo() : 0.0f) / kMaxTempo;
-    setSliders(std::sqrt(position));
+    setSliders(mode == 0.0f ? std::sqrt(parameter(kDlyTime)) : tempoOnSliders());
 }
+
+// The sliders' position for the tempo: 400 p^2 BPM.
+float Editor::tempoOnSliders() const { return std::sqrt((link ? link->tempo() : 0.0f) / kMaxTempo); }
 
 void Editor::stepButtonChanged(TyxKickButton* button, bool right)
 {
@@ -443,7 +451,7 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
 {
     if (!slider) return;
     if (rptInfOn()) {
-        slider->setValue(std::sqrt(parameter(kDlyTime)));
+        slider->setValue(clockMode() ? tempoOnSliders() : std::sqrt(parameter(kDlyTime)));
         return;
     }
     const float p = slider->getValue();
@@ -451,6 +459,7 @@ void Editor::sliderChanged(CInvisibleSlider* slider, bool centre)
         tempoShown = true;
         tempoShownSince = getTicks();
         if (link) link->setTempo(p * p);
+        slidersTempo = link ? link->tempo() : 0.0f; // the sliders stay where the user put them
     } else {
         setDelayShown = true;
         setDelayShownSince = getTicks();
@@ -536,6 +545,8 @@ void Editor::idle()
     AEffGUIEditor::idle();   // events, then the redraw of what changed
     if (!frame) return;
     showChangedParameters(); // what the events changed (a program chosen), drawn by the next
+    // The host's tempo moves the sliders in clock mode, as the clock's delay does.
+    if (link && clockMode() && link->tempo() != slidersTempo) showDelayOnSliders();
     if (getAboutScreen() && getAboutScreen()->getValue() != 0.0f) return; // frozen under the about picture
     const uint32_t now = getTicks();
     const DisplayState state = link ? link->displayState() : DisplayState{};

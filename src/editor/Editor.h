@@ -108,6 +108,7 @@ private:
     bool clockMode() const { return switchOn(kDlyClk); }
     float parameter(int index) const;
     void setSliders(float position);
+    float tempoOnSliders() const;
     void modeSwitchChanged(CControl* control);
     void stepButtonChanged(TyxKickButton* button, bool right);
     void sliderChanged(CInvisibleSlider* slider, bool centre);
@@ -146,6 +147,8 @@ private:
     // limits of the centre slider may have moved (NaN: none).
     float sliderPosition = 0.0f;
     float sliderDelay = NAN;
+    // The tempo that the sliders show in clock mode.
+    float slidersTempo = 0.0f;
 };
 
 } // namespace tyx

@@ -146,6 +146,10 @@ private:
     std::atomic<float> inputValues[kNumSoundParameters]; // DlyTime also by the audio thread (tempo clock)
     std::atomic<uint32_t> changedInputs{0};              // bit i: parameter i set since the last block
     std::atomic<float> inputTempo{120.0f};               // setTempo, and the audio thread (host tempo)
+    // DlyTime written in clock mode since the last block: a Dly<>Clk off in
+    // the same interval takes it, whatever the order of the two.
+    std::atomic<float> delayWhileClocked{0.0f};
+    std::atomic<bool> delayWrittenWhileClocked{false}; // lowered by the audio thread at a block's start
 
     // --- Derived working values: written only by the audio thread (or while
     // processing is stopped); atomics so that other threads may inspect

@@ -47,9 +47,18 @@ float DelayEngine::setParameter(int index, float value)
     if (!std::isfinite(value)) return getParameter(index);
     const float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     const bool clockOn = isSwitchOn(input(kDlyClk));
-    if (index == kDlyTime && clockOn) return v; // the tempo gives the delay in clock mode
+    if (index == kDlyTime && clockOn) {
+        // The tempo gives the delay in clock mode; kept in case the same
+        // interval between two blocks turns the clock off.
+        delayWhileClocked.store(v, relaxed);
+        delayWrittenWhileClocked.store(true, std::memory_order_release);
+        return v;
+    }
     storeInput(index, v);
+    if (index == kDlyTime) delayWrittenWhileClocked.store(false, relaxed); // the later value wins
     if ((index == kDlyClk && isSwitchOn(v)) || ((index == kNum || index == kDen) && clockOn)) storeClockDelay();
+    if (index == kDlyClk && !isSwitchOn(v) && delayWrittenWhileClocked.load(std::memory_order_acquire))
+        storeInput(kDlyTime, delayWhileClocked.load(relaxed)); // a restore that set the delay before the mode
     return v;
 }
 
@@ -75,7 +84,9 @@ float DelayEngine::getTempo() const { return inputTempo.load(relaxed); }
 
 float DelayEngine::delayMs() const
 {
-    const bool held = derived.repeatInfinite.load(relaxed) && isSwitchOn(input(kRptInf));
+    // A RptInf value written since the last block takes the hold up anew.
+    const bool rewritten = (changedInputs.load(relaxed) & bit(kRptInf)) != 0;
+    const bool held = derived.repeatInfinite.load(relaxed) && isSwitchOn(input(kRptInf)) && !rewritten;
     return held ? derived.delayMs.load(relaxed) : delayMsFor(input(kDlyTime));
 }
 
@@ -110,6 +121,9 @@ DelayEngine::WorkingValues DelayEngine::workingValues() const
 void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat)
 {
     movedDelayTime = false;
+    // A DlyTime written in clock mode counts until the next block (a suspend
+    // or resume between two blocks is no block).
+    if (takeUpRepeat) delayWrittenWhileClocked.store(false, relaxed);
     bool tempoMoved = false;
     float hostTempo;
     if (facts.hasTempo && TempoClock::hostTempo(facts.tempo, hostTempo) &&
@@ -150,18 +164,19 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
 
 // The clock mode and the delay, unless the infinite repeat holds them: it
 // did at the last block and still does. Changes made while it holds are
-// taken up when it is released; changes made in the same interval as the
-// repeat's start are taken up before the hold begins.
+// taken up when it is released; changes made in the same interval as a
+// RptInf value (the repeat's start, or a host restoring a playing
+// instance) are taken up before the hold begins again.
 void DelayEngine::deriveDelay(uint32_t changed, bool tempoMoved)
 {
     const bool repeatOn = isSwitchOn(input(kRptInf));
     const bool wasHeld = derived.repeatInfinite.load(relaxed);
-    if (wasHeld && repeatOn) return;
+    if (wasHeld && repeatOn && !(changed & bit(kRptInf))) return;
     const bool clockOn = isSwitchOn(input(kDlyClk));
     uint32_t delayInputs = bit(kDlyTime) | bit(kDlyClk);
     if (clockOn) delayInputs |= bit(kNum) | bit(kDen);
-    const bool released = wasHeld && !repeatOn;
-    if (!(changed & delayInputs) && !released && !(tempoMoved && clockOn)) return;
+    const bool releasedOrRetaken = wasHeld; // held until now, and no longer, or taken up again
+    if (!(changed & delayInputs) && !releasedOrRetaken && !(tempoMoved && clockOn)) return;
     derived.clockMode.store(clockOn, relaxed);
     derived.delayMs.store(delayMsFor(input(kDlyTime)), relaxed);
     delayChangeRequest.store(true, std::memory_order_release);

@@ -142,6 +142,30 @@ TEST_F(ParametersTest, ClockModeTellsTheHostItsDelayAndKeepsTheProgramsOwn)
     EXPECT_EQ(ownDelay, core->program(0)->getValue(kDlyTime));
 }
 
+// A host restoring a delay-mode state into an instance in clock mode writes
+// DlyTime (index 3) before Dly<>Clk (15): the engine takes the delay once the
+// clock goes off in the same interval, and so does the program.
+TEST_F(ParametersTest, DelayWrittenBeforeTheClockGoesOffIsTheProgramsToo)
+{
+    auto core = makeCore();
+    core->selectProgram(7); // clock mode
+    play(*core, 0, 256);
+    core->setParameter(kDlyTime, 0.0131f);
+    EXPECT_NE(0.0131f, core->program(7)->getValue(kDlyTime)); // ignored while the clock runs
+    core->setParameter(kDlyClk, 0.0f);
+    EXPECT_EQ(0.0131f, core->parameter(kDlyTime));
+    EXPECT_EQ(0.0131f, core->program(7)->getValue(kDlyTime));
+
+    // A block in between: the clock's DlyTime is gone, and the program keeps its own.
+    core->setParameter(kDlyClk, 1.0f);
+    const float own = core->program(7)->getValue(kDlyTime);
+    core->setParameter(kDlyTime, 0.5f);
+    play(*core, 256, 256);
+    core->setParameter(kDlyClk, 0.0f);
+    EXPECT_EQ(own, core->program(7)->getValue(kDlyTime));
+    EXPECT_NE(0.5f, core->parameter(kDlyTime));
+}
+
 // An event takes effect at its offset: the output is the same as playing up
 // to the offset, setting the value, and playing the rest.
 TEST_F(ParametersTest, EventsTakeEffectAtTheirOffsets)

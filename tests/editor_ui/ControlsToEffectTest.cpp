@@ -56,9 +56,11 @@ TEST_F(ControlsToEffectTest, InfiniteRepeatLocksTheDelayTimeAndTheMode)
             EXPECT_FLOAT_EQ(effect->getTempo(), tempo);
             EXPECT_TRUE(automatesOf(3).empty() && automatesOf(15).empty() && automatesOf(16).empty() &&
                         automatesOf(17).empty());
-            // The moved controls are back at the effect's values.
-            EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), std::sqrt(delay));
-            EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), std::sqrt(delay));
+            // The moved controls are back at the effect's values: the
+            // delay, or in clock mode the tempo.
+            const float position = clock ? std::sqrt(tempo / 400.0f) : std::sqrt(delay);
+            EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), position);
+            EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), position);
             EXPECT_FLOAT_EQ(editor->getModeSwitch()->getValue(), mode);
         }
     }
@@ -208,6 +210,88 @@ TEST_F(ControlsToEffectTest, TheModeSwitchMovesTheSlidersToTheDelayOrTheTempo)
     click(kModeLeft.h, kModeLeft.v, kLButton);
     EXPECT_LT(parameter(15), 0.5f);
     EXPECT_NEAR(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)), 1e-6f);
+}
+
+// In clock mode the sliders stand for the tempo whoever moves the delay:
+// the host's note value, the host's DlyTime, a program in clock mode, the
+// host's tempo through the clock. A wheel notch then moves the tempo by one
+// step from where it is, not from the root of the delay.
+TEST_F(ControlsToEffectTest, InClockModeTheSlidersFollowTheTempoWhoeverMovesTheDelay)
+{
+    using Digits = std::array<int32_t, 4>;
+    effect->scripted = false;
+    const float atTempo120 = std::sqrt(120.0f / 400.0f);
+    auto expectSlidersAt = [&](float position) {
+        EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), position);
+        EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), position);
+    };
+    float silence[2][64] = {}, out[2][64];
+    float* inputs[2] = {silence[0], silence[1]};
+    float* outputs[2] = {out[0], out[1]};
+    const struct {
+        const char* who;
+        std::function<void()> act;
+    } movers[] = {
+        {"the host's Num and Den",
+         [&] {
+             effect->setParameter(16, numValue(1));
+             effect->setParameter(17, denValue(7)); // 3/16
+         }},
+        {"the host's DlyTime", [&] { effect->setParameter(3, 0.9f); }},
+        {"a program in clock mode", [&] { effect->dispatcher(effSetProgram, 0, effect->getProgram(), nullptr, 0); }},
+    };
+    for (const auto& mover : movers) {
+        SCOPED_TRACE(mover.who);
+        clockModeOn(); // into the current program too
+        idleAfter(10);
+        expectSlidersAt(atTempo120);
+        mover.act();
+        idleAfter(10);
+        ASSERT_TRUE(isSwitchOn(parameter(15)));
+        expectSlidersAt(atTempo120);
+    }
+    // The host's tempo, through the clock at the next block.
+    host.tempo = 90.0;
+    effect->processReplacing(inputs, outputs, 64);
+    idleAfter(10);
+    expectSlidersAt(std::sqrt(90.0f / 400.0f));
+    host.tempo = 120.0;
+    effect->processReplacing(inputs, outputs, 64);
+
+    // The user's case: 120 BPM, 3/16, one wheel notch up over the display.
+    clockModeOn();
+    effect->setParameter(16, numValue(1));
+    effect->setParameter(17, denValue(7));
+    idleAfter(600);
+    ASSERT_EQ(digits(), (Digits{3, 10, 1, 6}));
+    headless->queueWheel(kDisplaySlider.h, kDisplaySlider.v, 1.0f);
+    editor->idle();
+    const float p = atTempo120 + 1.0f / 797.5f;
+    EXPECT_NEAR(effect->getTempo(), 400.0f * p * p, 1e-3f); // 120.55 BPM
+    expectSlidersAt(editor->getDisplaySlider()->getValue());
+    EXPECT_NEAR(editor->getDisplaySlider()->getValue(), p, 1e-6f);
+    idleAfter(10);
+    EXPECT_EQ(digits(), (Digits{10, 1, 2, 0}));
+    idleAfter(600); // the tempo a last time
+    idleAfter(1);
+    EXPECT_EQ(digits(), (Digits{3, 10, 1, 6}));
+    effect->setParameter(17, denValue(1)); // 3/2 at that tempo: 2986 ms, steady
+    for (int i = 0; i < 4; ++i) {
+        idleAfter(300);
+        EXPECT_EQ(digits(), (Digits{3, 10, 10, 2}));
+    }
+    effect->setParameter(17, denValue(0)); // 3/1: 5972 ms, longer than the line: blinks
+    int blank = 0;
+    for (int i = 0; i < 8; ++i) {
+        idleAfter(250);
+        if (digits() == Digits{10, 10, 10, 10})
+            ++blank;
+        else
+            EXPECT_EQ(digits(), (Digits{3, 10, 10, 1}));
+    }
+    EXPECT_EQ(blank, 4);
+    EXPECT_NEAR(effect->getTempo(), 400.0f * p * p, 1e-3f) << "the note values left the tempo alone";
+    expectSlidersAt(p);
 }
 
 // The tempo that a slider drag in clock mode shows for half a second gives

@@ -219,13 +219,13 @@ TEST_F(EffectToDisplayTest, ControlsFollowTheEffectsValuesAtTheNextIdleNotTheVal
     editor->idle();
     EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), 0.8f);
     // In clock mode the tempo gives the delay: a DlyTime sent then is
-    // ignored, and the sliders stay at the root of the delay the effect holds.
+    // ignored, and the sliders stand for the tempo (400 p^2 BPM, here 120).
     effect->setParameter(15, kOn);
     effect->setParameter(3, 0.09f);
     editor->idle();
     EXPECT_NE(parameter(3), 0.09f);
-    EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), std::sqrt(parameter(3)));
-    EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), std::sqrt(parameter(3)));
+    EXPECT_FLOAT_EQ(editor->getCentreSlider()->getValue(), std::sqrt(0.3f));
+    EXPECT_FLOAT_EQ(editor->getDisplaySlider()->getValue(), std::sqrt(0.3f));
     const float waveform = editor->controlForParameter(11)->getValue();
     editor->setParameter(16, 0.9f);
     editor->setParameter(40, 0.9f);
@@ -307,8 +307,9 @@ TEST_F(EffectToDisplayTest, ParametersMovedOnAnotherThreadWhileTheEditorIdlesEnd
         editor->getFrame()->redrawDirty();
         const std::vector<uint8_t> redrawn = pixels();
         for (int index = 0; index < kShown; ++index) {
-            if (index == kDlyTime) { // the sliders draw nothing; both hold the root of the delay
-                const float root = std::sqrt(parameter(kDlyTime));
+            if (index == kDlyTime) { // the sliders draw nothing; both hold the root of the delay or the tempo
+                const bool clock = isSwitchOn(parameter(kDlyClk));
+                const float root = std::sqrt(clock ? effect->getTempo() / 400.0f : parameter(kDlyTime));
                 if (editor->getCentreSlider()->getValue() != root || editor->getDisplaySlider()->getValue() != root)
                     ++staleValues[index], caught = true;
                 continue;

@@ -250,6 +250,69 @@ TEST_F(StripWindowTest, PresetAndMidiSettingsGoThroughTheirDialogs)
     EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(plugin, 18 + 6) == binding; }));
 }
 
+// The dialog stays open while the user steps to the next program: the
+// preset is loaded into, or saved from, the program of the press.
+TEST_F(StripWindowTest, APresetDialogKeepsTheProgramOfItsPressWhileTheStepperMoves)
+{
+    auto programName = [&](int index) {
+        char name[64] = {};
+        dispatch(effGetProgramNameIndexed, index, 0, name);
+        return std::string(name);
+    };
+    auto currentName = [&] {
+        char name[64] = {};
+        dispatch(effGetProgramName, 0, 0, name);
+        return std::string(name);
+    };
+    auto sound = [&] {
+        std::vector<float> values;
+        for (int i = 0; i < 18; ++i)
+            values.push_back(plugin->getParameter(plugin, i));
+        return values;
+    };
+    // The host sees one program: the strip's stepper selects among the 17.
+    constexpr int kStepperLeft = 258, kStepperRight = 276;
+    auto step = [&](int by) {
+        for (int i = 0; i < (by < 0 ? -by : by); ++i)
+            clickAt(by < 0 ? kStepperLeft : kStepperRight, kStripV);
+    };
+    const std::string bankBytes = tyx::test::readFile(std::string(TYX_SOURCE_DIR) + "/presets/factory.tyb");
+    auto record = [&](int index) { return bankBytes.substr(5 + 96 * static_cast<size_t>(index), 96); };
+    ASSERT_EQ(currentName(), programName(0));
+
+    // Saved from program 5, with program 6 current when the dialog ends.
+    const std::string saved = dir + "/five.tyx";
+    step(5);
+    ASSERT_EQ(currentName(), programName(5));
+    tyx::test::writeFile(dir + "/hold", "");
+    chooseThrough(kPresetSave, kStripV, saved);
+    step(1);
+    ASSERT_EQ(currentName(), programName(6));
+    ::unlink((dir + "/hold").c_str());
+    ASSERT_TRUE(idleUntil([&] { return tyx::test::readFile(saved).size() == 101; }));
+    EXPECT_EQ(tyx::test::readFile(saved).substr(5), record(5));
+    EXPECT_EQ(currentName(), programName(6));
+
+    // Program 5's preset loaded while program 3 was current, program 4 when it ends.
+    step(-2);
+    const std::string four = programName(4);
+    ASSERT_EQ(currentName(), four);
+    const std::vector<float> fourValues = sound();
+    step(-1);
+    ASSERT_NE(programName(3), programName(5));
+    tyx::test::writeFile(dir + "/hold", "");
+    chooseThrough(kPresetLoad, kStripV, saved);
+    step(1);
+    ASSERT_EQ(currentName(), four);
+    ::unlink((dir + "/hold").c_str());
+    EXPECT_TRUE(idleUntil([&] { return programName(3) == programName(5); })) << programName(3);
+    EXPECT_EQ(programName(4), four);
+    EXPECT_EQ(currentName(), programName(5)) << "program 3, loaded and applied";
+    step(1);
+    EXPECT_EQ(currentName(), four);
+    EXPECT_EQ(sound(), fourValues) << "program 4 kept its values";
+}
+
 TEST_F(StripWindowTest, ACancelledDialogChangesNothing)
 {
     const float fbck = plugin->getParameter(plugin, 6);

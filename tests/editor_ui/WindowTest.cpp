@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,27 @@ TEST_F(EditorWindowTest, AHostDragsTheFeedbackKnobAndClicksPower)
     dispatch(effEditClose);
     EXPECT_TRUE(children().empty());
     EXPECT_TRUE(seenErrorDisplays.empty());
+}
+
+// Clock mode at 120 BPM with a 3/16 note: one wheel notch up over the
+// display moves the tempo one step from 120 (the sliders stand for the
+// tempo), not from the root of the 375 ms delay.
+TEST_F(EditorWindowTest, AWheelNotchInClockModeMovesTheTempoFromWhereItIs)
+{
+    ASSERT_NE(create(), nullptr);
+    plugin->setParameter(plugin, 15, 1.0f);         // clock mode, tempo 120 (the host gives none)
+    plugin->setParameter(plugin, 16, 1.5f / 5.0f);  // Num 3
+    plugin->setParameter(plugin, 17, 7.5f / 13.0f); // Den 16
+    auto noteAt = [](double bpm) { return static_cast<float>(3.0 * 240000.0 / (16.0 * bpm) / 3200.0); };
+    ASSERT_NEAR(plugin->getParameter(plugin, 3), noteAt(120.0), 1e-6f);
+    ASSERT_TRUE(openEditor());
+    const std::vector<Window> child = children();
+    ASSERT_EQ(child.size(), 1u);
+    idleFor(200);
+    idleUntilDone(start("xdotool mousemove --window " + hex(child[0]) + " 548 42 click 4"));
+    const double p = std::sqrt(0.3) + 1.0 / 797.5;
+    EXPECT_NEAR(plugin->getParameter(plugin, 3), noteAt(400.0 * p * p), 1e-5f) << "120.55 BPM";
+    dispatch(effEditClose);
 }
 
 TEST_F(EditorWindowTest, OpeningAndClosingThreeHundredTimesLeavesNothingBehind)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace tyx::test {
 namespace {
@@ -78,6 +79,42 @@ TEST(Parameters, ChangesBetweenBlocksTakeEffectInAnyOrder)
             EXPECT_EQ(engine.workingValues(), first);
         }
         first = engine.workingValues();
+    }
+}
+
+// A DlyTime sent in clock mode counts for a Dly<>Clk off sent before the
+// next block (a host restoring in index order), and only then: a block in
+// between, or a later DlyTime (a program applied meanwhile), wins.
+TEST(Parameters, ADelaySentInClockModeCountsForTheClocksEndBeforeTheNextBlock)
+{
+    const struct {
+        const char* what;
+        std::function<void(DelayEngine&)> between;
+        float expected;
+    } cases[] = {
+        {"nothing", [](DelayEngine&) {}, 0.013f},
+        {"a block", [](DelayEngine& engine) { settle(engine); }, 0.625f}, // the clock's whole note at 120 BPM
+        {"a suspend and resume", [](DelayEngine& engine) { engine.suspend(), engine.resume(44100.0f); }, 0.013f},
+        {"a program in delay mode",
+         [](DelayEngine& engine) {
+             engine.beginProgramSelection();
+             engine.setParameter(kDlyTime, 0.4f);
+         },
+         0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DelayEngine engine;
+        engine.setParameter(kDlyClk, kOn);
+        settle(engine);
+        engine.setParameter(kDlyTime, 0.013f);
+        EXPECT_EQ(engine.getParameter(kDlyTime), 0.625f) << "the tempo gives the delay in clock mode";
+        c.between(engine);
+        engine.setParameter(kDlyClk, kOff);
+        EXPECT_EQ(engine.getParameter(kDlyTime), c.expected);
+        settle(engine);
+        EXPECT_FALSE(engine.workingValues().clockMode);
+        EXPECT_EQ(engine.workingValues().delayMs, c.expected * 3200.0f);
     }
 }
 

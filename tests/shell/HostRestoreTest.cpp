@@ -2,6 +2,9 @@
 // restores them through setParameter, in an order of its own, into a fresh
 // instance. Whatever the order, the restored instance must answer the same
 // 36 values and display texts and sound the same as the one that was saved.
+// Hosts also restore into an instance that is playing (a preset, A/B
+// compare, undo): the values written between two blocks decide the next
+// block whatever state the instance was in.
 #include "ParameterTable.h"
 #include "Quantiser.h"
 #include "RecordingHost.h"
@@ -10,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +220,99 @@ TEST_P(HostRestore, RestoredInstanceEqualsTheSavedOne)
             ++differ;
         EXPECT_EQ(differ, a.size()) << "first difference at sample " << differ;
     }
+}
+
+// Delay or clock mode, RptInf off or on: the states an instance starts in
+// or is restored to.
+struct DelayState {
+    const char* name;
+    bool clock, repeat;
+};
+
+constexpr DelayState kDelayStates[] = {
+    {"delay mode", false, false},
+    {"delay mode with RptInf", false, true},
+    {"clock mode", true, false},
+    {"clock mode with RptInf", true, true},
+};
+
+// The state with DlyTime `delay` (with feedback, so that repeats are heard).
+void setDelayState(Tyx& effect, const DelayState& state, float delay)
+{
+    effect.setParameter(kFbck, 0.5f);
+    effect.setParameter(kDlyTime, delay);
+    effect.setParameter(kDlyClk, state.clock ? kOn : kOff);
+    effect.setParameter(kRptInf, state.repeat ? kOn : kOff);
+}
+
+// Bursts, each 200 samples, every 0.25 s.
+std::vector<float> burstBlock(int block)
+{
+    std::vector<float> input(kBlock);
+    uint32_t seed = 7u + (uint32_t)block;
+    for (int i = 0; i < kBlock; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        input[i] = (block * kBlock + i) % 11025 < 200 ? (float)(seed >> 8) / 16777216.0f - 0.5f : 0.0f;
+    }
+    return input;
+}
+
+TEST(RunningRestore, ValuesWrittenBetweenTwoBlocksDecideTheNextBlockWhateverTheStateBefore)
+{
+    RecordingHost host;
+    host.tempo = kTempo;
+    float silence[kBlock] = {}, left[kBlock], right[kBlock];
+    for (const DelayState& before : kDelayStates)
+        for (const DelayState& target : kDelayStates)
+            for (float delay : {0.013f, 0.2084f})
+                for (const char* order : {"index order", "reverse order", "index order, stopped meanwhile"}) {
+                    const bool reverse = order[0] == 'r';
+                    const bool stopped = std::strchr(order, ',') != nullptr;
+                    SCOPED_TRACE(std::string("from ") + before.name + " to " + target.name + ", DlyTime " +
+                                 std::to_string(delay) + ", " + order);
+                    // Played for a while (in silence, so that only the state has a past).
+                    Instance running(host);
+                    running.start();
+                    running.effect->setParameter(kNum, 0.5f);
+                    running.effect->setParameter(kDen, 0.4f);
+                    setDelayState(*running.effect, before, 0.35f);
+                    for (int b = 0; b < 120; ++b)
+                        running.block(silence, left, right);
+
+                    // What the host restores: a fresh instance's values for the target.
+                    Instance fresh(host);
+                    setDelayState(*fresh.effect, target, delay);
+                    const std::array<float, kNumParameters> project = fresh.values();
+                    fresh.start();
+                    fresh.ppq = running.ppq;
+                    fresh.block(silence, left, right, 0);
+
+                    for (int i = 0; i < kNumParameters; ++i) {
+                        const int index = reverse ? kNumParameters - 1 - i : i;
+                        running.effect->setParameter(index, project[index]);
+                        if (stopped && index == kHiCut) { // the host stops and starts playback here
+                            running.effect->suspend();
+                            running.start();
+                        }
+                    }
+                    EXPECT_EQ(running.values(), fresh.values());
+                    EXPECT_EQ(running.displays(), fresh.displays());
+                    float maxDifference = 0.0f;
+                    for (int b = 0; b < 400; ++b) {
+                        const std::vector<float> input = burstBlock(b);
+                        float a[2][kBlock], c[2][kBlock];
+                        running.block(input.data(), a[0], a[1]);
+                        fresh.block(input.data(), c[0], c[1]);
+                        for (int ch = 0; ch < 2; ++ch)
+                            for (int i = 0; i < kBlock; ++i)
+                                maxDifference = std::max(maxDifference, std::fabs(a[ch][i] - c[ch][i]));
+                    }
+                    // Rounding apart (under 1e-6 of bursts of 0.5: the smoothers
+                    // and the line's offsets have a different past).
+                    EXPECT_LT(maxDifference, 1e-5f);
+                    EXPECT_EQ(running.values(), fresh.values());
+                    EXPECT_EQ(running.displays(), fresh.displays());
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, HostRestore,
