@@ -258,6 +258,28 @@ TEST(ClapParams, TextsAreTheVstTextsAndReadBack)
     EXPECT_FALSE(params->value_to_text(instance.plugin, kMix, 0.3, tiny, sizeof tiny));
 }
 
+// Text to value and back gives the same text over the whole range of
+// every parameter, not only at a few values.
+TEST(ClapParams, EveryTextReadsBackToItself)
+{
+    ClapTestHost host;
+    ClapInstance instance(library(), host);
+    const auto* params = instance.params();
+    for (clap_id id = 0; id < 18; ++id) {
+        clap_param_info_t info;
+        params->get_info(instance.plugin, id, &info);
+        int wrong = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            const double v = info.min_value + (info.max_value - info.min_value) * i / 1000.0;
+            const std::string text = instance.text(id, v);
+            double back = -1;
+            if (!params->text_to_value(instance.plugin, id, text.c_str(), &back) || instance.text(id, back) != text)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << info.name;
+    }
+}
+
 // Flush takes parameter values inactive and active, ignores other event
 // spaces and unknown ids, and get_value answers them at once.
 TEST(ClapParams, FlushWithAndWithoutProcessing)
