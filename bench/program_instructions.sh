@@ -3,7 +3,7 @@
 # path, counted as bench/anchors.sh counts them but without the anchor
 # plug-ins: callgrind's total of a 2 s tyx70-render --bench run minus that of
 # a 0 s run (loading, start-up, the demo signal), over the 2 s of frames
-# (44.1 kHz, blocks of 512).
+# (44.1 kHz, blocks of BLOCK frames, 512 by default).
 #
 #   bench/program_instructions.sh BUILDDIR [program...]    (default: 0..16)
 #
@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 
 instructions() { # program seconds -> Ir
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$render" --plugin "$builddir/Tyx70.so" \
-        --bank "$bank" --program "$1" --warmup 1 --bench --bench-seconds "$2" --quiet 2>&1 >/dev/null |
+        --bank "$bank" --program "$1" --block "${BLOCK:-512}" --warmup 1 --bench --bench-seconds "$2" --quiet 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 for p in $programs; do

@@ -1,13 +1,12 @@
 // What the file-loader fuzzers do with one input, shared with the test that
 // replays their seeds and every input that once failed: the bytes are
 // decoded as a bank, a preset or MIDI settings; whatever decodes must be
-// whole (names terminated, values finite) and must survive being written
+// whole (names terminated, values in 0..1) and must survive being written
 // and read again unchanged. Returns what went wrong, or an empty string.
 #pragma once
 
 #include "PresetFiles.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -17,7 +16,7 @@ inline std::string checkRecord(const ProgramRecord& record)
 {
     if (std::memchr(record.name, 0, sizeof record.name) == nullptr) return "name not terminated";
     for (float v : record.values)
-        if (!std::isfinite(v)) return "non-finite value passed the check";
+        if (!(v >= 0.0f && v <= 1.0f)) return "a value outside 0..1 passed the check";
     return "";
 }
 

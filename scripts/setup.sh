@@ -23,6 +23,7 @@ build_packages=(
 bench_packages=(
   libbenchmark-dev                   # Google Benchmark programs
   valgrind                           # instruction counts under callgrind
+  xvfb xauth                         # the editor's idle through a real X11 window (x11_idle)
 )
 # The tests (scripts/test.sh).
 packages=(

@@ -31,9 +31,11 @@ struct ReplaceOptions {
 // over path and flushes the folder, so a failed save never destroys the file
 // that was there. Interrupted calls are retried. A symbolic link is followed:
 // the file it points at is replaced and the link stays a link. The temporary
-// name has a fixed length, so any name that fits the folder can be saved. A
-// file that exists but may not be written (read-only) is left alone. False
-// when nothing was replaced.
+// name has a fixed length, so any name that fits the folder can be saved;
+// temporary files of that pattern older than ten minutes, left by a save
+// that died before its rename, are removed from the folder first. A file
+// that exists but may not be written (read-only) is left alone. False when
+// nothing was replaced.
 bool replaceFileContents(const char* path, const uint8_t* data, size_t size, const ReplaceOptions& options = {});
 
 } // namespace tyx::os

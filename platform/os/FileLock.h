@@ -10,16 +10,21 @@ namespace tyx::os {
 
 class FileLock {
 public:
-    // Creates the lock file (0600) if needed and waits for the lock.
-    explicit FileLock(const std::string& lockPath);
+    // Creates the lock file (0600) if needed and waits for the lock at most
+    // waitMilliseconds: a holder that never lets go (a process stuck while
+    // holding it, a network file system that never answers) costs that long.
+    FileLock(const std::string& lockPath, int waitMilliseconds);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     bool held() const { return fd >= 0; }
+    // The lock file opened, but the wait ran out with the lock still taken.
+    bool timedOut() const { return waitRanOut; }
 
 private:
     int fd = -1;
+    bool waitRanOut = false;
 };
 
 } // namespace tyx::os

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +24,16 @@ enum class ReadResult {
 };
 
 // At most kMaxFileBytes; cut reports a longer file, whose rest is ignored.
+// Opened without waiting (a FIFO in the file's place would wait for a
+// writer in open, then for data in read) and refused unless it is a file.
 ReadResult readFile(const std::string& path, std::string& out, bool& cut)
 {
     out.clear();
     cut = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -52,6 +58,16 @@ ReadResult readFile(const std::string& path, std::string& out, bool& cut)
     }
     ::close(fd);
     return ReadResult::Read;
+}
+
+// What changes whenever a writer has replaced the file: its inode (each
+// replacement is a new file), modification time and size.
+std::string versionOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_ino) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_size);
 }
 
 std::string folderOf(const std::string& path)
@@ -110,8 +126,21 @@ bool FileSettingsStore::update(const std::function<bool(SettingsFile&)>& change)
     // A read-only file is a choice to keep: never replaced, even where the
     // folder would allow it.
     if (path.empty() || !canWrite()) return false;
-    FileLock lock(path + kLockSuffix);
-    if (!lock.held()) return false;
+    // A lock that stays taken (a process stuck inside its write, a network
+    // file system that never answers) is waited for a bounded time; then
+    // the write goes on without it, as the Windows store does: the file is
+    // still replaced whole, only a value another writer stores at the same
+    // moment may be lost. While other writers keep replacing the file, the
+    // lock is only busy, not stuck, and the wait starts again.
+    std::optional<FileLock> lock;
+    for (std::string seen = versionOf(path);;) {
+        lock.emplace(path + kLockSuffix, kLockWaitMilliseconds);
+        if (!lock->timedOut()) break;
+        const std::string now = versionOf(path);
+        if (now == seen) break;
+        seen = now;
+    }
+    if (!lock->held() && !lock->timedOut()) return false;
 
     std::string text;
     bool cut = false;

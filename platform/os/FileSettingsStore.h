@@ -6,8 +6,10 @@
 // read-modify-write of the whole file under an exclusive lock on a lock file
 // beside it, through a temporary file in the same folder that is flushed to
 // disk and renamed over the old one; so instances in one host and separate
-// processes never lose each other's values. A missing, unreadable or damaged
-// file reads as missing values.
+// processes never lose each other's values. The lock is waited for at most
+// kLockWaitMilliseconds; past that the write goes on without it rather than
+// hang the host. A missing, unreadable or damaged file, or anything in its
+// place that is not a file, reads as missing values.
 //
 // Nothing touches the disk until a key is opened: constructing the store only
 // remembers where the file is (or that it is to be found from the
@@ -53,6 +55,8 @@ public:
     // that the first write over it keeps.
     static constexpr const char* kLockSuffix = ".lock";
     static constexpr const char* kDamagedSuffix = ".damaged";
+    // The longest wait for the lock; each hold lasts milliseconds.
+    static constexpr int kLockWaitMilliseconds = 2000;
 
 private:
     // The file as it is now (empty when missing); false when it exists but

@@ -1,12 +1,15 @@
-// Whole-file replacement on POSIX systems: the link chain resolved, a new
-// temporary file of a fixed-length name beside the target (O_EXCL), the
-// target's permissions kept, fsync, rename, fsync of the folder.
+// Whole-file replacement on POSIX systems: the link chain resolved, stale
+// temporary files of ours removed, a new temporary file of a fixed-length
+// name beside the target (O_EXCL), the target's permissions kept, fsync,
+// rename, fsync of the folder.
 #include "AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -16,7 +19,8 @@ namespace tyx::os {
 
 namespace {
 
-constexpr int kMaxLinks = 40; // as the kernel's own limit for one lookup
+constexpr int kMaxLinks = 40;         // as the kernel's own limit for one lookup
+constexpr time_t kStaleSeconds = 600; // a temporary file this old was left by a save that died
 
 std::string folderOf(const std::string& path)
 {
@@ -57,6 +61,35 @@ std::string temporaryName(const std::string& folder)
     for (int shift = 60; shift >= 0; shift -= 4)
         name += kHex[(mix >> shift) & 15];
     return name;
+}
+
+bool isTemporaryName(const char* name)
+{
+    constexpr size_t kPrefix = sizeof ".tyx70-" - 1;
+    if (std::strncmp(name, ".tyx70-", kPrefix) != 0 || std::strlen(name) != kPrefix + 16) return false;
+    for (const char* c = name + kPrefix; *c; ++c)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f'))) return false;
+    return true;
+}
+
+// A save killed between writing its temporary file and renaming it (a
+// crash, kill -9) leaves the file behind, and nothing else ever removes it.
+// Ours are removed at the next save into the folder once they are older
+// than kStaleSeconds; a younger one may be another process's save in
+// progress (each lasts milliseconds). Regular files of our owner only.
+void removeStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && now - info.st_mtime > kStaleSeconds)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // A file of our own that did not exist before; -1 with errno set.
@@ -125,6 +158,7 @@ bool replaceFileContents(const char* path, const uint8_t* data, size_t size, con
         return false; // a read-only file (or a folder, a device) stays as it is
 
     const std::string folder = folderOf(target);
+    removeStaleTemporaries(folder);
     std::string temporary;
     const int fd = createTemporary(folder, exists ? 0600 : mode_t(options.newFileMode), temporary);
     if (fd < 0) {

@@ -10,7 +10,7 @@ std::string Win32FileDialog::filterFor(const FileDialogRequest& request)
 {
     std::string filter;
     for (const std::string& part :
-         {request.filterName, request.filterPattern, std::string("All Files"), std::string("*.*")}) {
+         {std::string("All Files"), std::string("*.*"), request.filterName, request.filterPattern}) {
         filter += part;
         filter += '\0';
     }
@@ -36,7 +36,7 @@ std::optional<std::string> Win32FileDialog::choose(const FileDialogRequest& requ
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = static_cast<HWND>(request.parentWindow);
     dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1; // the kind's entry
+    dialog.nFilterIndex = kKindFilterIndex;
     dialog.lpstrFile = fileName;
     dialog.nMaxFile = sizeof fileName;
     dialog.lpstrInitialDir = request.initialDirectory.empty() ? nullptr : request.initialDirectory.c_str();

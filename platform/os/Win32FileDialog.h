@@ -1,7 +1,7 @@
 // Open and save dialogs on Windows: GetOpenFileNameA and GetSaveFileNameA,
-// owned by the window the request names. The filter list holds the kind's
-// entry ("Tyx Banks", "*.tyb") and then "All Files" ("*.*"), with the kind's
-// entry selected.
+// owned by the window the request names. The filter list holds "All Files"
+// ("*.*") and then the kind's entry ("Tyx Banks", "*.tyb"), with the kind's
+// entry selected, as Windows users of the plug-in have always seen it.
 #pragma once
 
 #include "FileDialog.h"
@@ -17,8 +17,10 @@ public:
     std::optional<std::string> choose(const FileDialogRequest& request) override;
 
     // What choose() hands the dialog, for the tests.
-    // The double-NUL-terminated filter list: "Tyx Banks\0*.tyb\0All Files\0*.*\0".
+    // The double-NUL-terminated filter list: "All Files\0*.*\0Tyx Banks\0*.tyb\0".
     static std::string filterFor(const FileDialogRequest& request);
+    // The entry of that list selected when the dialog opens (counted from 1): the kind's.
+    static constexpr unsigned long kKindFilterIndex = 2;
     // The OFN_ flags.
     static unsigned long flagsFor(const FileDialogRequest& request);
 };

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "PluginHost.h"
 #include "Quantiser.h"
+#include "RegularFile.h"
 #include "SettingsKeys.h"
 
 #include <cmath>
@@ -140,7 +141,7 @@ void PluginCore::storeValue(int index, float value)
 {
     if (index == kDlyTime) delayWhileClocked.store(NAN, std::memory_order_relaxed);
     if (!keepsStoredValue(index, value))
-        store.currentProgram().setValue(index, value);
+        store.currentProgram().setValue(index, storedValue(index, value));
     else if (index == kDlyTime)
         delayWhileClocked.store(value, std::memory_order_relaxed);
     if (midi.noteParameterMoved(index)) {
@@ -152,6 +153,15 @@ void PluginCore::storeValue(int index, float value)
 // clock mode the tempo gives the delay and the engine ignores a DlyTime (the
 // program keeps its own for when the clock goes off), and a switch sent as
 // it reads (0 or 1) keeps the 0.25 or 0.75 that a bank may hold for it.
+// A switch is stored at the centre of its half, 0.25 off and 0.75 on, as
+// banks have always held it, whatever value the host sends for it (hosts
+// send 0 and 1, the values it reads).
+float PluginCore::storedValue(int index, float value)
+{
+    if (!isSwitchParameter(index)) return value;
+    return stepValue(isSwitchOn(value) ? 1 : 0, kSwitchSteps);
+}
+
 bool PluginCore::keepsStoredValue(int index, float value) const
 {
     if (index == kDlyTime) return isSwitchOn(engine.getParameter(kDlyClk));
@@ -513,11 +523,11 @@ void PluginCore::loadDefaultBank()
         directory[0] = 0;
     if (!key->readString(kDefaultBankFileValue, fileName, sizeof fileName)) fileName[0] = 0;
     if (!directory[0] || !fileName[0] || !services.currentDirectory->change(directory)) return;
-    FILE* file = std::fopen(fileName, "rb+");
-    if (!file) return;
+    // Something that opens but is no file (a FIFO, a device) reads as empty,
+    // without waiting on it, and is refused as a file that holds no bank.
     uint8_t data[kBankFileSize];
-    const size_t size = std::fread(data, 1, sizeof data, file);
-    std::fclose(file);
+    size_t size = 0;
+    if (os::readRegularFile(fileName, true, data, sizeof data, size) == os::FileRead::NotOpened) return;
     if (const char* error = load(StoreBytes::DefaultBank, data, size)) showError(error);
 }
 

@@ -178,6 +178,7 @@ private:
     // learn and unlearn.
     void storeValue(int index, float value);
     bool keepsStoredValue(int index, float value) const;
+    static float storedValue(int index, float value);
     void followClockOff(int index, float value);
     // To the engine and the panel. `gesture`: the user's edit (or a program
     // the user selected), whose consequences the host is told of inside

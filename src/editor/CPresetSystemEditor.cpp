@@ -5,6 +5,7 @@
 #include "EditorLink.h"
 #include "Platform.h"
 #include "PresetFiles.h"
+#include "RegularFile.h"
 #include "SettingsKeys.h"
 
 #include <cstdio>
@@ -119,14 +120,12 @@ std::optional<std::string> CPresetSystemEditor::chooseFile(Operation operation, 
 }
 
 // Opened for reading and writing, as the loaders always have: a file that
-// cannot be written is not loaded either.
+// cannot be written is not loaded either. Something that opens but is no
+// file (a FIFO, a device) is read as empty, without waiting on it, so the
+// loader refuses it with the message of a file that holds no bank.
 bool CPresetSystemEditor::readChosen(const std::string& name, uint8_t* data, size_t capacity, size_t& size)
 {
-    FILE* file = std::fopen(name.c_str(), "rb+");
-    if (!file) return false;
-    size = std::fread(data, 1, capacity, file);
-    std::fclose(file);
-    return true;
+    return os::readRegularFile(name.c_str(), true, data, capacity, size) != os::FileRead::NotOpened;
 }
 
 // Written beside the target and renamed over it once complete, so that a
@@ -257,9 +256,8 @@ void CPresetSystemEditor::selectDefaultBank(void* parent)
     if (!hasStore()) return;
     const std::optional<std::string> name = chooseFile(Operation::SelectDefaultBank, parent, bankFileName);
     if (!name) return;
-    FILE* file = std::fopen(name->c_str(), "rb+"); // it must open; its contents are checked on loading
-    if (!file) return;
-    std::fclose(file);
+    size_t none = 0; // it must open (without waiting); its contents are checked on loading
+    if (os::readRegularFile(name->c_str(), true, nullptr, 0, none) == os::FileRead::NotOpened) return;
     writeDefaultBankLocation(name->c_str(), lastDirectory);
     loadChosen(*name, StoreBytes::DefaultBank, kBankFileSize);
 }

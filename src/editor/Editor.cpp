@@ -11,19 +11,13 @@
 #include "HeadlessBackend.h"
 #include "MyFrame.h"
 #include "NoteValues.h"
+#include "PlatformBackend.h"
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
-
-#ifdef TYX_EDITOR_X11
-#include "X11Backend.h"
-#endif
-#ifdef TYX_EDITOR_WIN32
-#include "Win32Backend.h"
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -91,17 +85,6 @@ template <> struct PanelClass<PanelKind::About> {
     using Type = CAbout;
 };
 
-std::unique_ptr<gui::WindowBackend> platformBackend()
-{
-#if defined(TYX_EDITOR_X11)
-    return std::make_unique<gui::X11Backend>();
-#elif defined(TYX_EDITOR_WIN32)
-    return std::make_unique<gui::Win32Backend>();
-#else
-    return nullptr;
-#endif
-}
-
 } // namespace
 
 Editor::Editor(AudioEffect* effect, EditorLink* link) : CPresetSystemEditor(effect, link)
@@ -112,7 +95,7 @@ Editor::Editor(AudioEffect* effect, EditorLink* link) : CPresetSystemEditor(effe
     setDelayShownSince = now;
     blinkToggledAt = now;
     lastIdleTime = now;
-    setWindowBackend(platformBackend());
+    setWindowBackend(gui::makePlatformBackend());
     setKnobMode(kLinearMode);
 }
 
@@ -283,7 +266,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         const bool opened = open(&noParent);
         setSnapshotOpen(false);
         if (!opened) {
-            setWindowBackend(platformBackend());
+            setWindowBackend(gui::makePlatformBackend());
             return false;
         }
     }
@@ -296,7 +279,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
                         4 * static_cast<size_t>(width));
     if (offScreen) {
         close();
-        setWindowBackend(platformBackend());
+        setWindowBackend(gui::makePlatformBackend());
     }
     return drawn;
 }

@@ -5,6 +5,8 @@
 #include "Maths.h"
 #include "NoteValues.h"
 #include "OscillatorTerms.h"
+#include "ParameterInfo.h"
+#include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TempoClock.h"
 
@@ -18,8 +20,7 @@ namespace tyx {
 
 namespace {
 
-constexpr float kInitialDlyTime = 0.62496096f; // 2000 ms
-constexpr float kFeedbackFloor = 1e-5f;        // smoothed feedback below this is exactly 0
+constexpr float kFeedbackFloor = 1e-5f; // smoothed feedback below this is exactly 0
 constexpr float kWetRounding = 1e-18f;
 
 // A finite input sample beyond this magnitude is limited to it. With the
@@ -219,20 +220,19 @@ struct DelayEngine::Block {
 
 DelayEngine::DelayEngine()
 {
-    for (auto& p : inputValues)
-        p.store(0.0f, std::memory_order_relaxed);
-    for (int i : {kInput, kOutput, kMix, kManVCO, kWaveform, kPower})
-        inputValues[i].store(0.5f, std::memory_order_relaxed);
-    inputValues[kDlyTime].store(kInitialDlyTime, std::memory_order_relaxed);
-
+    // The parameter table's values, and everything derived from them (the
+    // band limit, the oscillator, the delay), so that an engine that is
+    // never given a program still sounds as its table says.
     rateCoefficients = RateCoefficients::forRate(44100);
     delayLine.assign(2 * (size_t)rateCoefficients.bufferLength, 0.0f);
-    recomputeOscillator();
+    for (int i = 0; i < kNumSoundParameters; ++i)
+        inputValues[i].store(kParameters[i].initValue, std::memory_order_relaxed);
+    for (int i = 0; i < kNumSoundParameters; ++i)
+        deriveParameter(i);
+    derived.clockMode.store(isSwitchOn(input(kDlyClk)), std::memory_order_relaxed);
+    derived.repeatInfinite.store(isSwitchOn(input(kRptInf)), std::memory_order_relaxed);
+    derived.delayMs.store(delayMsFor(input(kDlyTime)), std::memory_order_relaxed);
     applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
-    // The band-limit corner proper is set by the first Dlyx2 value (program
-    // selection); until then the filter runs at the 14000 Hz corner, so it is
-    // defined from the first sample.
-    setBandLimit(14000.0f);
     clearEngine();
 }
 
@@ -267,6 +267,7 @@ void DelayEngine::clearEngine()
     s.tickPhase = 0.0f;
     s.peakLevel = 0.0f;
     s.tickFlag = false;
+    s.lineSilent = true;
     tickAckRequest.store(false, std::memory_order_relaxed);
     shownPeak.store(0.0f, std::memory_order_relaxed);
     shownPhase.store(0.0f, std::memory_order_relaxed);
@@ -277,16 +278,33 @@ void DelayEngine::suspend()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     deriveWorkingValues(BlockFacts(), false); // the targets below are the latest
+    settleSmoothers();
+    LoopState& s = loopState;
+    applyDelayLength(s, rateCoefficients, derived.delayMs.load(relaxed));
+    delayChangeRequest.store(false, std::memory_order_relaxed);
+    clearEngine();
+    restartWriteGain(s);
+}
+
+// Each smoothed value at its target at once.
+void DelayEngine::settleSmoothers()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
     LoopState& s = loopState;
     s.smoothedInputGain = derived.inputGain.load(relaxed);
     s.smoothedOutputGain = derived.outputGain.load(relaxed);
     s.smoothedMix = inputValues[kMix].load(relaxed);
     s.smoothedFeedback = inputValues[kFbck].load(relaxed);
     s.smoothedDepth = inputValues[kDepth].load(relaxed);
-    s.holdGain = kHoldStartGain;
-    applyDelayLength(s, rateCoefficients, derived.delayMs.load(relaxed));
-    delayChangeRequest.store(false, std::memory_order_relaxed);
-    clearEngine();
+}
+
+// The line was just cleared: there is nothing to fade from, so unless the
+// hold takes over, new input is written at full level from the first
+// sample. A hold that starts (and a running line that the repeat leaves)
+// fades over 50 ms.
+void DelayEngine::restartWriteGain(LoopState& s)
+{
+    s.holdGain = (s.holdActive || !s.lineSilent) ? kHoldStartGain : 1.0f;
 }
 
 void DelayEngine::resume(float hostSampleRate)
@@ -297,6 +315,7 @@ void DelayEngine::resume(float hostSampleRate)
     if (hostSampleRate >= 5000.0f && hostSampleRate < 200001.0f) rate = (int)hostSampleRate;
     if (rate != rateCoefficients.rate) adoptRate(rate);
     clearEngine();
+    if (!loopState.holdActive) loopState.holdGain = 1.0f; // nothing to fade from
 }
 
 void DelayEngine::adoptRate(int rate)
@@ -848,6 +867,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     if (frames < 0) frames = 0;
 
     deriveWorkingValues(facts);
+    // Until the first sound after a clear, values set before it (a program
+    // restored before or after switching on) start at their targets: there
+    // is no sound to glide from.
+    if (loopState.lineSilent) settleSmoothers();
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rateCoefficients.levelWindow;
     loopState.levelSum = Stereo();
@@ -891,7 +914,10 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
 
     if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20) s.tickFlag = true;
-    if (frames > 0) derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+    if (frames > 0) {
+        derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
+        s.lineSilent = false;
+    }
     shownPhase.store(s.oscPhase, std::memory_order_relaxed);
     shownPeak.store(s.peakLevel, std::memory_order_relaxed);
     shownTick.store(s.tickFlag, std::memory_order_relaxed);

@@ -200,6 +200,7 @@ private:
         float peakLevel = 0.0f;
         bool holdActive = false;
         float holdGain = 1.0f;
+        bool lineSilent = true; // nothing written since the line was cleared
         BandLimitFilter::Section bandFirst, bandSecond;
         Stereo hiCutState;
         float envelope = 0.0f; // flushed
@@ -213,6 +214,8 @@ private:
     };
 
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
+    static void restartWriteGain(LoopState& s);
+    void settleSmoothers();
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit>
     int runSamples(Block& block, int start);

@@ -153,12 +153,14 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
         if (changed & bit(index)) deriveParameter(index);
     deriveDelay(changed, tempoMoved);
     if (changed & bit(kRptInf)) {
-        // Every RptInf value restarts the write gain at -60 dB; in clock mode
-        // the hold waits for the next period boundary.
+        // RptInf on, or going off, restarts the write gain at -60 dB (at full
+        // level on a line cleared since it last ran); off again while it was
+        // off (a host restoring a playing instance) leaves the writes as they
+        // are. In clock mode the hold waits for the next period boundary.
         const bool on = isSwitchOn(input(kRptInf));
-        derived.repeatInfinite.store(on, relaxed);
+        const bool wasOn = derived.repeatInfinite.exchange(on, relaxed);
         loopState.holdActive = on && !derived.clockMode.load(relaxed);
-        loopState.holdGain = kHoldStartGain;
+        if (on || wasOn) restartWriteGain(loopState);
     }
 }
 

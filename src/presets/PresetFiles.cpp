@@ -51,17 +51,18 @@ const char* checkHeader(const uint8_t* data, size_t size, FileKind kind, const c
     return nullptr;
 }
 
-// A record holding a value that is not finite (NaN or infinite) cannot be
-// clamped into 0..1 by any rule that keeps the user's intent, so the whole
-// file is refused.
+// Values are clamped into 0..1 as the store keeps them, infinities too
+// (-inf gives 0, +inf gives 1). A NaN is no value at all: no clamp can
+// place it, so a record holding one refuses the whole file.
 bool decodeRecord(const uint8_t* p, ProgramRecord& out)
 {
     std::memset(out.name, 0, sizeof out.name);
     std::memcpy(out.name, p, kProgramNameLength);
     out.name[kProgramNameLength] = 0;
     for (int j = 0; j < kNumSoundParameters; ++j) {
-        out.values[j] = readFloat(p + 24 + 4 * j);
-        if (!std::isfinite(out.values[j])) return false;
+        const float value = readFloat(p + 24 + 4 * j);
+        if (std::isnan(value)) return false;
+        out.values[j] = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     }
     return true;
 }
@@ -90,7 +91,7 @@ const char* decodeBank(const uint8_t* data, size_t size, BankRecords& out)
     BankRecords bank;
     for (int i = 0; i < kNumPrograms; ++i)
         if (!decodeRecord(data + kHeaderSize + i * kRecordSize, bank.programs[i]))
-            return "Damaged bank file: it holds a value that is not finite and was not loaded!";
+            return "Damaged bank file: it holds a value that is not a number and was not loaded!";
     out = bank;
     return nullptr;
 }
@@ -101,7 +102,7 @@ const char* decodePreset(const uint8_t* data, size_t size, ProgramRecord& out)
     if (size < kPresetFileSize) return "Damaged preset file: it is too short and was not loaded!";
     ProgramRecord program;
     if (!decodeRecord(data + kHeaderSize, program))
-        return "Damaged preset file: it holds a value that is not finite and was not loaded!";
+        return "Damaged preset file: it holds a value that is not a number and was not loaded!";
     out = program;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // Bank, preset and MIDI-settings files and the default bank, with real files
 // in a temporary folder and fakes only for the dialog, the messages and the
 // settings store.
+#include "BoundedChild.h"
 #include "CPresetSystemEditor.h"
 #include "DesktopMessageBox.h"
 #include "FakeFileDialog.h"
@@ -11,6 +12,7 @@
 #include "PosixCurrentDirectory.h"
 #include "PresetFiles.h"
 #include "ProgramName.h"
+#include "Quantiser.h"
 #include "ScopedEnvironment.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
@@ -182,9 +184,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
     Bytes nanBank = bank;
     putFloat(nanBank, 5 + 16 * 96 + 24 + 4 * 17, NAN); // the very last value
     test::writeBytes(folder / "nan.tyb", nanBank);
-    Bytes infPreset = test::readBytes(folder / "preset.tyx");
-    putFloat(infPreset, 5 + 24, -INFINITY);
-    test::writeBytes(folder / "inf.tyx", infPreset);
+    Bytes nanPreset = test::readBytes(folder / "preset.tyx");
+    putFloat(nanPreset, 5 + 24, -NAN);
+    test::writeBytes(folder / "nan.tyx", nanPreset);
     test::writeBytes(folder / "empty.tyb", {});
     test::writeBytes(folder / "garbage.tyb", Bytes(1637, 0xAB));
 
@@ -200,9 +202,9 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
         {"empty.tyb", &CPresetSystemEditor::loadBank, "Invalid file format!"},
         {"short.tyb", &CPresetSystemEditor::loadBank, "Damaged bank file: it is too short and was not loaded!"},
         {"nan.tyb", &CPresetSystemEditor::loadBank,
-         "Damaged bank file: it holds a value that is not finite and was not loaded!"},
-        {"inf.tyx", &CPresetSystemEditor::loadPreset,
-         "Damaged preset file: it holds a value that is not finite and was not loaded!"},
+         "Damaged bank file: it holds a value that is not a number and was not loaded!"},
+        {"nan.tyx", &CPresetSystemEditor::loadPreset,
+         "Damaged preset file: it holds a value that is not a number and was not loaded!"},
     };
     for (int j = 0; j < kNumSoundParameters; ++j)
         program(16).setValue(j, 0.33f);
@@ -218,6 +220,84 @@ TEST_F(FilesTest, WrongKindsAndDamagedFilesChangeNothing)
         EXPECT_EQ(0.33f, program(16).getValue(kDen)) << "never half-loaded: " << c.file;
         EXPECT_EQ(109, effect->getParameterController(kFbck));
     }
+}
+
+// An infinity is a value beyond either end of 0..1: clamped as the store
+// clamps every value, in a bank and in a preset alike.
+TEST_F(FilesTest, InfinitiesLoadClampedToZeroOrOne)
+{
+    saveBankAs("bank.tyb");
+    dialog.answer(path("preset.tyx"));
+    editor().savePreset(nullptr);
+    Bytes bank = test::readBytes(folder / "bank.tyb");
+    putFloat(bank, 5 + 4 * 96 + 24 + 4 * kFbck, INFINITY);
+    putFloat(bank, 5 + 16 * 96 + 24 + 4 * kDen, -INFINITY);
+    test::writeBytes(folder / "inf.tyb", bank);
+    Bytes preset = test::readBytes(folder / "preset.tyx");
+    putFloat(preset, 5 + 24 + 4 * kMix, -INFINITY);
+    putFloat(preset, 5 + 24 + 4 * kDepth, INFINITY);
+    test::writeBytes(folder / "inf.tyx", preset);
+
+    dialog.answer(path("inf.tyb"));
+    editor().loadBank(nullptr);
+    EXPECT_EQ(1.0f, program(4).getValue(kFbck));
+    EXPECT_EQ(0.0f, program(16).getValue(kDen));
+    effect->selectProgram(9);
+    dialog.answer(path("inf.tyx"));
+    editor().loadPreset(nullptr);
+    EXPECT_EQ(0.0f, program(9).getValue(kMix));
+    EXPECT_EQ(1.0f, program(9).getValue(kDepth));
+    EXPECT_EQ(0.0f, effect->getParameter(kMix)) << "the loaded preset is applied";
+    EXPECT_EQ(1.0f, effect->getParameter(kDepth));
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
+}
+
+// A host saves a project as the values getParameter answers (switches as 0
+// and 1) and restores them through setParameter, in index or reverse
+// order. A bank saved afterwards is byte for byte the bank saved before,
+// whichever program was current; the host still reads 0 and 1.
+TEST_F(FilesTest, ABankSavedAfterAHostRestoreIsTheBankSavedBefore)
+{
+    program(5).setValue(kPower, 1.0f); // a switch value of an older file, read as on
+    for (bool reverse : {false, true}) {
+        for (int current = 0; current < kNumPrograms; ++current) {
+            SCOPED_TRACE(std::string(reverse ? "reverse" : "index") + " order, program " + std::to_string(current));
+            effect->selectProgram(current);
+            saveBankAs("before.tyb");
+            float project[kNumParameters];
+            for (int i = 0; i < kNumParameters; ++i)
+                project[i] = effect->getParameter(i);
+            for (int n = 0; n < kNumParameters; ++n) {
+                const int i = reverse ? kNumParameters - 1 - n : n;
+                effect->setParameter(i, project[i]);
+            }
+            saveBankAs("after.tyb");
+            // In clock mode the host reads, and so restores, the clock's
+            // delay as DlyTime, and the store takes it as it takes every
+            // restored value: the one field of the current program left out.
+            const bool clock = isSwitchOn(program(current).getValue(kDlyClk));
+            const size_t clockDelay = 5 + 96 * (size_t)current + 24 + 4 * kDlyTime;
+            Bytes before = test::readBytes(folder / "before.tyb"), after = test::readBytes(folder / "after.tyb");
+            ASSERT_EQ(before.size(), after.size());
+            if (clock) std::fill_n(before.begin() + clockDelay, 4, 0), std::fill_n(after.begin() + clockDelay, 4, 0);
+            size_t differ = 0;
+            while (differ < before.size() && before[differ] == after[differ])
+                ++differ;
+            ASSERT_EQ(before.size(), differ)
+                << "program " << (differ - 5) / 96 << ", parameter " << ((differ - 5) % 96 - 24) / 4 << " changed";
+            for (int i = 0; i < kNumParameters; ++i)
+                EXPECT_EQ(project[i], effect->getParameter(i)) << "parameter " << i;
+        }
+    }
+    // A switch the host turns over is stored as the bank's own value.
+    effect->selectProgram(2);
+    effect->setParameter(kHiCut, 1.0f);
+    effect->setParameter(kPower, 0.0f);
+    EXPECT_EQ(0.75f, program(2).getValue(kHiCut));
+    EXPECT_EQ(0.25f, program(2).getValue(kPower));
+    EXPECT_EQ(1.0f, effect->getParameter(kHiCut));
+    EXPECT_EQ(0.0f, effect->getParameter(kPower));
+    EXPECT_TRUE(messages.shown.empty()) << messageTexts();
 }
 
 TEST_F(FilesTest, PresetGoesIntoTheCurrentProgramOnly)
@@ -576,6 +656,34 @@ TEST_F(FilesTest, MissingOrWrongDefaultBank)
     std::unique_ptr<Tyx> third(new Tyx(test::versionOnlyHost));
     EXPECT_EQ("Error...|Not a bank file!;Error...|Not a bank file!;", messageTexts());
     EXPECT_EQ("*init", nameOf(*third->getProgramRecord(0)));
+}
+
+// A FIFO named as the default bank, or chosen as a bank: opening or
+// reading it would wait for a writer for ever. It is refused without
+// waiting, with the message of a file that holds no bank.
+TEST_F(FilesTest, AFifoAsTheDefaultBankOrAsABankIsRefusedWithoutWaiting)
+{
+    saveBankAs("fifo.tyb");
+    dialog.answer(path("fifo.tyb"));
+    editor().selectDefaultBank(nullptr);
+    ASSERT_EQ("fifo.tyb", *store.string(kProductKey, kDefaultBankFileValue));
+    fs::remove(folder / "fifo.tyb");
+    ASSERT_EQ(::mkfifo(path("fifo.tyb").c_str(), 0600), 0);
+    program(3).setName("kept");
+    messages.shown.clear();
+    const int status = test::runInChild([&] {
+        std::unique_ptr<Tyx> second(new Tyx(test::versionOnlyHost)); // a new instance loads the default bank
+        if (nameOf(*second->getProgramRecord(0)) != "*init") return 10;
+        if (messageTexts() != "Error...|Invalid file format!;") return 11;
+        dialog.answer(path("fifo.tyb"));
+        editor().loadBank(nullptr);
+        if (messageTexts() != "Error...|Invalid file format!;Error...|Invalid file format!;") return 12;
+        if (nameOf(program(3)) != "kept") return 13;
+        dialog.answer(path("fifo.tyb")); // chosen as the default bank itself
+        editor().selectDefaultBank(nullptr);
+        return messages.shown.size() == 3 && nameOf(program(3)) == "kept" ? 0 : 14;
+    });
+    EXPECT_EQ(0, status) << (status == test::kHung ? "an instance waited on the FIFO" : "");
 }
 
 TEST_F(FilesTest, NoProductKeyMeansFactoryBankAndTheWorkingDirectory)

@@ -8,6 +8,7 @@
 // (more on many), so 20 rounds miss that fault with a chance below 1 in 1000
 // (docs/NOTES.md has the figures). The old pair of default-bank values was
 // read mixed in about half of the reads.
+#include "BoundedChild.h"
 #include "PresetFiles.h"
 #include "SettingsKeys.h"
 #include "TempFolder.h"
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,29 @@ TEST(SettingsRace, InstancesStartingTogetherOnAnEmptyFolderAllGetTheDefaultMap)
     EXPECT_EQ(0, instancesWithLosses) << roundsWithLosses << " of " << kRounds << " rounds had instances ("
                                       << instancesWithLosses << " of " << kRounds * kInstances
                                       << ") without every default binding";
+}
+
+// Another process holds the settings lock and never lets go (stuck inside
+// its write, or a lock on a network file system that never answers). A new
+// instance, on its first start, must still write the default MIDI map: it
+// waits a bounded time for the lock and then writes without it.
+TEST(SettingsRace, AFirstStartWhileAnotherProcessHoldsTheLockForeverStillWritesTheMap)
+{
+    test::TempFolder config("tyx-race");
+    const fs::path settings = fs::path(config.path()) / "Tyx-auralworks" / "Tyx70.settings";
+    fs::create_directories(settings.parent_path());
+    const int lock = ::open((settings.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(0, ::flock(lock, LOCK_EX)); // held by this process until the test ends
+
+    const int status = test::exitStatusWithin(start({"bindings"}, fs::path(config.path()), -1));
+    ::close(lock);
+    ASSERT_NE(test::kHung, status) << "the new instance waited for the lock without end";
+    EXPECT_EQ(0, status) << "parameters without their default controller";
+    std::ifstream in(settings);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(std::string::npos, text.find("[SOFTWARE\\Tyx-auralworks\\Tyx70\\MIDI]\nparam000=dword:102\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("param017=dword:120\n")) << text;
 }
 
 TEST(SettingsRace, DefaultBanksChosenWhileAnotherInstanceReadsAreReadAsOneChoice)

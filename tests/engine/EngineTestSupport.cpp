@@ -18,10 +18,6 @@ void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> cha
     engine.resume(rate);
     engine.suspend();
     engine.resume(rate);
-    // suspend restarts the line's write gain at -60 dB; let its 50 ms ramp
-    // finish on silence (resume then clears the line again).
-    run(engine, silence(engine.sampleRate() / 10));
-    engine.resume(rate);
 }
 
 void settle(DelayEngine& engine, const BlockFacts& facts)

@@ -12,10 +12,9 @@
 
 namespace tyx::test {
 
-// Program 0 with the given changes, switched on at `rate`, the parameter
-// smoothers settled (suspend sets them to their targets), the line's write
-// ramp finished, and the line silent again. The song position then starts at
-// 0 (resume).
+// Program 0 with the given changes, switched off and on at `rate`: the
+// parameter smoothers settled, the line silent and written at full level.
+// The song position then starts at 0 (resume).
 void setUp(DelayEngine& engine, std::initializer_list<std::pair<int, float>> changes, float rate = 44100.0f);
 
 // An empty block: the engine derives its working values from the

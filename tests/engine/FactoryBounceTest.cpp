@@ -28,10 +28,10 @@ namespace {
 
 const uint64_t kBounce[17] = {
     // BOUNCE-BEGIN
-    0x730b22e116753d5dull, 0xd8b8179fa5a2b7ebull, 0xd1f37863389e5755ull, 0x1877634aa85ce1cbull, 0x59e5329a90bc6e27ull,
-    0xc59f1fb41ffb3373ull, 0x4f045b5b8665bf26ull, 0x5daf1c68cd10762eull, 0x40c758b772ce7490ull, 0x570235acf73662d4ull,
-    0xc6caaf0eaf89b7a6ull, 0x6306e41dc931bf4bull, 0xdfb3e31eb72fd73cull, 0xb9ad392cbf25602bull, 0x75606b78bb213815ull,
-    0x9fd4b760814347abull, 0xf2d7d68abe54d96cull,
+    0x3a13876c421a5652ull, 0x47be9291dc041332ull, 0x726d1b834311b8b3ull, 0xf4fe249b7f2b255aull, 0x2d8483c4de9e1958ull,
+    0x09bd0286956a4ca4ull, 0x157b8a48ad4aea1eull, 0x259db4a4e141c4a9ull, 0x8a584eb68e8473afull, 0xa2dd940ce022877full,
+    0x375b8731d4818160ull, 0x53ae42c68e0d23b7ull, 0xc6b96adbc60e20bbull, 0x7643b2dfadd65436ull, 0xe11b28b390b3c138ull,
+    0xf7f1d96094ca65f2ull, 0x489706791bc147d3ull,
     // BOUNCE-END
 };
 

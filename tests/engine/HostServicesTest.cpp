@@ -1,9 +1,14 @@
 // The engine's side of the host services: parameter mapping and its
 // guards, suspend and resume, the display snapshot.
+#include "EngineCases.h"
 #include "EngineTestSupport.h"
+#include "FactoryBank.h"
+#include "ParameterInfo.h"
+#include "ParameterMapping.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -120,6 +125,23 @@ TEST(Parameters, ADelaySentInClockModeCountsForTheClocksEndBeforeTheNextBlock)
 
 // Program selection turns the clock mode off first, so a program's DlyTime
 // is always taken.
+// An engine that is never given a program answers and sounds as the
+// parameter table's values say: the same as one given them one by one.
+TEST(Parameters, FreshEngineStartsFromTheParameterTable)
+{
+    DelayEngine fresh, given;
+    for (int i = 0; i < kNumSoundParameters; ++i) {
+        EXPECT_EQ(fresh.getParameter(i), kParameters[i].initValue) << kParameters[i].name;
+        given.setParameter(i, kParameters[i].initValue);
+    }
+    const std::vector<float> input = testSignal(44100 * 5 / 2);
+    EngineCase none{"none", {}, {}};
+    for (DelayEngine* engine : {&fresh, &given})
+        engine->resume(44100.0f);
+    EXPECT_EQ(render(fresh, none, input, {512}), render(given, none, input, {512}));
+    EXPECT_EQ(fresh.getDisplayState().nominalDelayMs, (int)(delayMsFor(kParameters[kDlyTime].initValue) + 0.5f));
+}
+
 TEST(Parameters, ProgramSelectionTakesDelayTime)
 {
     DelayEngine engine;
@@ -136,6 +158,7 @@ TEST(Parameters, SmoothedFeedbackReachesExactZero)
     DelayEngine engine;
     setUp(engine, {{kFbck, 1.0f}});
     ASSERT_EQ(engine.smoothedFeedback(), 1.0f);
+    run(engine, silence(64)); // running: a change now glides
     engine.setParameter(kFbck, 0.0f);
     float in = 0.0f, l, r;
     int zeroAt = -1;
@@ -206,6 +229,67 @@ TEST(HostServices, ResumeAtSameRateSilencesRepeats)
             EXPECT_LT(maxAbs(out, 0, 44100), 1e-6f);
         else
             EXPECT_GT(maxAbs(out, 0, 44100), 0.05f);
+    }
+}
+
+// A short smooth click (a 64-sample Hann pulse) at `at` in `frames` of silence.
+std::vector<float> click(int frames, int at)
+{
+    std::vector<float> x(frames, 0.0f);
+    for (int k = 0; k < 64; ++k)
+        x[at + k] = 0.5f * (float)(0.5 - 0.5 * std::cos(2.0 * M_PI * (k + 0.5) / 64.0));
+    return x;
+}
+
+// The energy of the first echo of a click at `at`, `delay` frames after it
+// (the window spans half a delay either side, so the dry click and the
+// second repeat stay out), in dB.
+float firstEchoDb(const std::vector<float>& out, int at, int delay)
+{
+    double energy = 0.0;
+    for (int i = at + delay / 2; i < at + delay + delay / 2; ++i)
+        energy += (double)out[i] * out[i];
+    return 10.0f * (float)std::log10(std::max(energy, 1e-30));
+}
+
+// After switching on (a fresh instance, and one that played before it was
+// switched off and on again) the line is silent: the first sound is written
+// at full level, so a click on the first sample echoes as loudly as one
+// later on, in every factory program whose delay is an echo of its own.
+TEST(HostServices, FirstSoundAfterSwitchOnEchoesAtFullLevel)
+{
+    for (int program = 0; program < kNumPrograms; ++program) {
+        for (bool playedBefore : {false, true}) {
+            float echoDb[2];
+            int delay = 0;
+            // The later click 0.3 s in, or where the oscillator (when it is
+            // heard) is back at the phase of the first sample.
+            const float* values = kFactoryPrograms[program].values;
+            const bool oscillatorHeard = values[kDepth] > 0.0f && values[kWaveform] != 0.5f;
+            const double rateHz = 0.1 * std::pow(100.0, values[kRate]);
+            const int later = oscillatorHeard ? (int)std::lround(std::ceil(0.3 * rateHz) / rateHz * 44100.0) : 13230;
+            for (int start : {0, later}) {
+                DelayEngine engine;
+                applyProgram(engine, values);
+                engine.resume(44100.0f);
+                if (playedBefore) {
+                    run(engine, sine(22050, 440.0f, 0.5f));
+                    run(engine, silence(4 * 44100)); // the envelope falls back to rest
+                    engine.suspend();
+                    engine.resume(44100.0f);
+                }
+                settle(engine);
+                delay = (int)(engine.getDisplayState().currentDelayMs * 44.1f);
+                if (delay < 882) break; // below 20 ms the repeat merges with the click
+                const int frames = start + 2 * delay + 2048;
+                const std::vector<float> out = run(engine, click(frames, start));
+                echoDb[start == 0 ? 0 : 1] = firstEchoDb(out, start, delay);
+            }
+            if (delay < 882) continue;
+            EXPECT_GT(echoDb[1], -30.0f) << "program " << program; // the click itself: +8 dB
+            EXPECT_NEAR(echoDb[0], echoDb[1], 0.1f)
+                << "program " << program << (playedBefore ? " (played before)" : "");
+        }
     }
 }
 

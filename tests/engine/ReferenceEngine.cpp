@@ -218,8 +218,10 @@ void ReferenceEngine::takeUpChanges(bool tempoMoved, bool takeUpRepeat)
         delayPending = false;
     }
     if (repeatPending && takeUpRepeat) { // suspend and resume leave it for the first block
+        // the repeat's start or end restarts the write gain (a cleared line has
+        // nothing to fade from); off while it was off leaves it
+        if (repeatOn || rptInf) holdGain = (repeatOn && !clockMode) || !lineSilent ? 0.001f : 1.0f;
         rptInf = repeatOn;
-        holdGain = 0.001f;
         holdActive = rptInf && !clockMode;
         repeatPending = false;
     }
@@ -264,6 +266,7 @@ void ReferenceEngine::clearEngine()
     peakLevel = 0.0f;
     tickFlag = false;
     tickAckRequest = false;
+    lineSilent = true;
 }
 
 void ReferenceEngine::suspend()
@@ -274,7 +277,7 @@ void ReferenceEngine::suspend()
     sMix = param[2];
     sFb = param[6];
     sDepth = param[10];
-    holdGain = 0.001f;
+    holdGain = holdActive ? 0.001f : 1.0f; // the line is cleared below
     delayLength = fs * delayMs / 1000.0f;
     int n = (int)delayLength;
     if (n > bufferLength - 1) n = bufferLength - 1;
@@ -310,6 +313,7 @@ void ReferenceEngine::resume(float hostSampleRate)
         setBandLimit(f);
     }
     clearEngine();
+    if (!holdActive) holdGain = 1.0f; // nothing to fade from
 }
 
 DisplayState ReferenceEngine::getDisplayState()
@@ -351,6 +355,13 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         tempo = nt;
     }
     takeUpChanges(tempoMoved);
+    if (lineSilent) { // no sound yet since the clear: the smoothers start at their targets
+        sIn = inputGain;
+        sOut = outputGain;
+        sMix = param[2];
+        sFb = param[6];
+        sDepth = param[10];
+    }
     // song position
     if (facts.hasSongPosition && std::isfinite(facts.songPosition)) {
         double sp = facts.songPosition;
@@ -386,6 +397,7 @@ void ReferenceEngine::process(const float* inL, const float* inR, float* outL, f
         outL[i] = oL;
         if (!mono) outR[i] = oR;
     }
+    if (frames > 0) lineSilent = false;
 
     if (periodPosition + 1 < window20 || periodPosition + 1 > periodLen - window20) tickFlag = true;
 }

@@ -46,6 +46,7 @@ private:
     int numIndex = 0, denIndex = 0;
     bool holdActive = false;
     float holdGain = 1;
+    bool lineSilent = true; // cleared and not written since
     float sIn = 1, sOut = 1, sMix = 0.5f, sFb = 0, sDepth = 0;
 
     // sample-rate values

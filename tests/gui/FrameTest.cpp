@@ -11,9 +11,11 @@
 #include "GuiTestSupport.h"
 #include "PixelDifference.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -153,7 +155,15 @@ TEST_F(Redraw, FirstIdleDrawsEverythingThenNothingChangedMeansNoBlit)
     EXPECT_EQ(headless->blitCount(), 1);
 }
 
-TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
+// The blit's rectangles from left to right.
+std::vector<CRect> areasOf(const tyx::gui::DirtyRectangles& areas)
+{
+    std::vector<CRect> sorted(areas.begin(), areas.end());
+    std::sort(sorted.begin(), sorted.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    return sorted;
+}
+
+TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirOwnRectangles)
 {
     knobs[1]->setValue(0.5f);
     editor.idle();
@@ -161,11 +171,14 @@ TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
     EXPECT_EQ(headless->lastBlitArea(), knobs[1]->getViewSize());
     EXPECT_EQ(stripFrameAt(headless->screen(), 45, 20), 50);
 
+    // Far apart: two rectangles, not the span between them.
     knobs[0]->setValue(0.25f);
     knobs[3]->setValue(1.0f);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 3);
-    EXPECT_EQ(headless->lastBlitArea(), CRect(10, 10, 120, 30));
+    EXPECT_EQ(areasOf(headless->lastBlitAreas()),
+              (std::vector<CRect>{knobs[0]->getViewSize(), knobs[3]->getViewSize()}));
+    EXPECT_EQ(stripFrameAt(headless->screen(), 15, 20), 25);
     EXPECT_EQ(stripFrameAt(headless->screen(), 105, 20), 100);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 3);
@@ -176,6 +189,23 @@ TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
     knobs[2]->setDirty(true);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 4);
+}
+
+TEST_F(Redraw, ViewsThatTouchAreShownAsOneRectangle)
+{
+    // A view laid over the gap between knobs 1 and 2 (x 60..70) joins them.
+    auto* between = new CParamDisplay(CRect(60, 12, 70, 28));
+    frame->addView(between);
+    editor.idle();
+    knobs[1]->setValue(0.75f);
+    knobs[4]->setValue(0.5f);
+    between->setDirty(true);
+    knobs[2]->setValue(0.5f);
+    editor.idle();
+    EXPECT_EQ(areasOf(headless->lastBlitAreas()), (std::vector<CRect>{CRect(40, 10, 90, 30), knobs[4]->getViewSize()}));
+    EXPECT_EQ(stripFrameAt(headless->screen(), 45, 20), 75);
+    EXPECT_EQ(stripFrameAt(headless->screen(), 75, 20), 50);
+    EXPECT_EQ(stripFrameAt(headless->screen(), 135, 20), 50);
 }
 
 TEST_F(Redraw, UpdateDrawsAtOnceAndTheNextIdleShowsIt)

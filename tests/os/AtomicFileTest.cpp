@@ -1,11 +1,15 @@
 // The one atomic file writer: links followed (the target replaced, the link
-// kept), a name of the folder's full length, permissions, and a writable file
-// in a folder that may not be written (as an ordinary user).
+// kept), a name of the folder's full length, the temporary files of saves
+// that died, permissions, and a writable file in a folder that may not be
+// written (as an ordinary user).
 #include "AtomicFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +91,51 @@ TEST(AtomicFile, ANameOfTheFoldersFullLengthIsSaved)
     ASSERT_TRUE(replace(temp / name, "second"));
     EXPECT_EQ(readFile(temp / name), "second");
     EXPECT_EQ(temporaries(temp.path()), 0);
+}
+
+// A save killed between writing its temporary file and renaming it leaves
+// the file behind. The next save into the folder removes ours once they are
+// older than ten minutes, and nothing else: not a younger one (another
+// process may be writing it), not another name, a folder or a link.
+TEST(AtomicFile, StaleTemporaryFilesOfOursAreRemovedAtTheNextSave)
+{
+    TempFolder temp, elsewhere;
+    const auto age = [](const std::string& path, int minutes) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+    };
+    struct Planted {
+        std::string name;
+        int minutes;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {".tyx70-0123456789abcdef", 11, true},   {".tyx70-a5a5a5a5a5a5a5a5", 60 * 24 * 30, true},
+        {".tyx70-fedcba9876543210", 0, false},   {".tyx70-00000000000000aa", 9, false},
+        {".tyx70-0123456789ABCDEF", 11, false},  {".tyx70-0123456789abcde", 11, false},
+        {".tyx70-0123456789abcdef0", 11, false}, {"tyx70-0123456789abcdef", 11, false},
+        {".tyx70-0123456789abcdeg", 11, false},  {"bank.tyb.0123456789abcdef", 11, false},
+    };
+    for (const Planted& p : planted) {
+        writeFile(temp / p.name, "left by a save");
+        age(temp / p.name, p.minutes);
+    }
+    fs::create_directory(temp / ".tyx70-1111111111111111");
+    age(temp / ".tyx70-1111111111111111", 11);
+    writeFile(elsewhere / "target", "a file a link points at");
+    fs::create_symlink(elsewhere / "target", temp / ".tyx70-2222222222222222");
+    const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}}; // the link's own times
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, (temp / ".tyx70-2222222222222222").c_str(), old, AT_SYMLINK_NOFOLLOW));
+    writeFile(elsewhere / ".tyx70-3333333333333333", "another folder's");
+    age(elsewhere / ".tyx70-3333333333333333", 11);
+
+    ASSERT_TRUE(replace(temp / "bank.tyb", "saved"));
+    for (const Planted& p : planted)
+        EXPECT_EQ(!p.removed, fs::exists(temp / p.name)) << p.name << ", " << p.minutes << " minutes old";
+    EXPECT_TRUE(fs::is_directory(temp / ".tyx70-1111111111111111"));
+    EXPECT_TRUE(fs::is_symlink(temp / ".tyx70-2222222222222222"));
+    EXPECT_EQ(readFile(elsewhere / "target"), "a file a link points at");
+    EXPECT_TRUE(fs::exists(elsewhere / ".tyx70-3333333333333333"));
+    EXPECT_EQ(readFile(temp / "bank.tyb"), "saved");
 }
 
 TEST(AtomicFile, NewFilesGetTheModeAskedLessTheUmask)

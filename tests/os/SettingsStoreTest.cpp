@@ -3,6 +3,7 @@
 // folder that cannot be written.
 #include "FileSettingsStore.h"
 #include "SettingsFile.h"
+#include "BoundedChild.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +365,26 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver)
     EXPECT_EQ(store.openForRead(kProduct), nullptr);
     EXPECT_EQ(store.createForWrite(kProduct), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// A FIFO in the file's place: opening it for reading would wait for a
+// writer, and reading it for data, for ever. It reads as missing values and
+// is never written over.
+TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileReadsAsMissingValuesWithoutWaiting)
+{
+    ASSERT_TRUE(store.createFolder());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const int status = tyx::test::runInChild([&] {
+        if (!(store.load() == SettingsFile{})) return 10;
+        if (store.openForRead(kMidi) != nullptr) return 11;
+        if (store.openForWrite(kMidi) != nullptr) return 12;
+        if (store.createForWrite(kMidi) != nullptr) return 13;
+        return store.update([](SettingsFile&) { return true; }) ? 14 : 0;
+    });
+    EXPECT_EQ(status, 0) << (status == tyx::test::kHung ? "the store waited on the FIFO" : "");
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "never replaced";
 }
 
 // Checks run in a child process that cannot write the settings folder: as

@@ -169,12 +169,14 @@ TEST_F(EffectFixture, HostStateRestoresIntoWhicheverProgramIsCurrent)
     ASSERT_TRUE(isSwitchOn(kFactoryPrograms[7].values[kDlyClk]));
     for (int j = 0; j < kNumSoundParameters; ++j)
         effect->setParameter(j, saved[j]);
+    // The host reads the switches as 0 and 1; they are stored as the bank
+    // holds them, 0.25 and 0.75.
     for (int j = 0; j < kNumSoundParameters; ++j) {
         EXPECT_EQ(kFactoryPrograms[2].values[j], program(2).getValue(j)) << "program 2 untouched, " << j;
-        if (isSwitchParameter(j)) // sent as it reads: the program's own 0.25 or 0.75 stays where it means the same
-            EXPECT_EQ(isSwitchOn(saved[j]), isSwitchOn(program(7).getValue(j))) << j;
-        else
-            EXPECT_EQ(j == kDlyTime ? kFactoryPrograms[7].values[j] : saved[j], program(7).getValue(j)) << j;
+        const float stored = isSwitchParameter(j) ? kFactoryPrograms[2].values[j]
+                             : j == kDlyTime      ? kFactoryPrograms[7].values[j]
+                                                  : saved[j];
+        EXPECT_EQ(stored, program(7).getValue(j)) << j;
         EXPECT_EQ(saved[j], effect->getParameter(j)) << "the sound is the saved one, " << j;
     }
 }

@@ -1,5 +1,6 @@
 // The host's reader of Tyx70 bank and preset files: records, names, clamping,
 // the refusals, and choosing a program by index or name.
+#include "BoundedChild.h"
 #include "ProgramFile.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -144,11 +146,37 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PresetCutShort", Kind::Preset, kPreset.substr(0, 100), "cut short: 100 bytes"},
         RefusalCase{"NaNInTheLastBankProgram", Kind::Bank, withValue(kBank, 16, 17, kNaN),
                     "program 16 \"Program 16\", parameter 17 holds NaN"},
-        RefusalCase{"InfinityInABankProgram", Kind::Bank, withValue(kBank, 3, 6, kInfinity),
-                    "program 3 \"Program 3\", parameter 6 holds an infinite value"},
-        RefusalCase{"MinusInfinityInAPreset", Kind::Preset, withValue(kPreset, 0, 0, -kInfinity),
-                    "damaged: \"Program 0\", parameter 0 holds an infinite value"}),
+        RefusalCase{"NaNInAPreset", Kind::Preset, withValue(kPreset, 0, 0, -kNaN),
+                    "damaged: \"Program 0\", parameter 0 holds NaN"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+// An infinity is a value beyond either end, clamped as the plug-in's loader
+// clamps every stored value.
+TEST(ProgramFile, InfinitiesAreClampedLikeAnyValueOutsideZeroToOne)
+{
+    std::string error;
+    ProgramFile file;
+    ASSERT_TRUE(file.parse(withValue(withValue(kBank, 3, 6, kInfinity), 16, 17, -kInfinity), Kind::Bank, "b", error))
+        << error;
+    EXPECT_EQ(file.programs()[3].values[6], 1.0f);
+    EXPECT_EQ(file.programs()[16].values[17], 0.0f);
+    ASSERT_TRUE(file.parse(withValue(kPreset, 0, 0, -kInfinity), Kind::Preset, "p", error)) << error;
+    EXPECT_EQ(file.programs()[0].values[0], 0.0f);
+}
+
+// A FIFO given as a bank would wait for a writer in open, then for data.
+TEST(ProgramFile, AFifoIsRefusedWithoutWaiting)
+{
+    TempFolder scratch;
+    ASSERT_EQ(::mkfifo((scratch / "fifo.tyb").c_str(), 0600), 0);
+    const int status = tyx::test::runInChild([&] {
+        std::string error;
+        ProgramFile file;
+        if (file.read(scratch / "fifo.tyb", Kind::Bank, error)) return 10;
+        return error == "cannot read bank '" + (scratch / "fifo.tyb") + "': not a regular file" ? 0 : 11;
+    });
+    EXPECT_EQ(0, status) << (status == tyx::test::kHung ? "the reader waited on the FIFO" : "");
+}
 
 TEST(ProgramFile, MissingFileAndFolderCannotBeRead)
 {

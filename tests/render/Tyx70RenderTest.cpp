@@ -2,11 +2,14 @@
 // real entry point, and renders a click-like burst with the plug-in's start-up
 // settings, which put one echo 2000 ms after the dry sound.
 #include "AudioFile.h"
+#include "BoundedChild.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,3 +138,27 @@ TEST(Tyx70Render, FeedbackByControlChangeMakesTheEchoesLast)
 }
 
 } // namespace
+
+// A FIFO recorded as the default bank: the plug-in that tyx70-render loads
+// reads it while it is created (its editor does), and used to wait there
+// for a writer for ever. It is refused with the bank message (on standard
+// error: no zenity on PATH) and the factory bank stays. A plug-in built
+// without its editor has no default bank and never looks at it.
+TEST(Tyx70Render, AFifoAsTheDefaultBankDoesNotHangTheRenderer)
+{
+    TempFolder scratch;
+    const std::filesystem::path folder = std::filesystem::path(scratch.path()) / "Tyx-auralworks";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo((scratch / "fifo.tyb").c_str(), 0600), 0);
+    writeFile((folder / "Tyx70.settings").string(),
+              "[SOFTWARE\\Tyx-auralworks\\Tyx70]\ndefbankdir=str:" + scratch.path() + "/\ndefbankfile=str:fifo.tyb\n");
+    tyx::test::ScopedEnvironment config("XDG_CONFIG_HOME", scratch.path());
+    tyx::test::ScopedEnvironment path("PATH", scratch.path());
+    const int status = tyx::test::runInChild([&] {
+        const ToolRun list = runRender({"--list"}, scratch);
+        if (!list.exited || list.status != 0) return 10;
+        if ((list.err.find("Invalid file format!") != std::string::npos) != TYX_WITH_EDITOR) return 11;
+        return list.out.find("*init") != std::string::npos ? 0 : 12;
+    });
+    EXPECT_EQ(0, status) << (status == tyx::test::kHung ? "tyx70-render waited on the FIFO" : "");
+}

@@ -245,14 +245,16 @@ void setDelayState(Tyx& effect, const DelayState& state, float delay)
     effect.setParameter(kRptInf, state.repeat ? kOn : kOff);
 }
 
-// Bursts, each 200 samples, every 0.25 s.
-std::vector<float> burstBlock(int block)
+// Bursts, each 200 samples, every 0.25 s; from 0.25 s on where `laterOnly`.
+std::vector<float> burstBlock(int block, bool laterOnly)
 {
     std::vector<float> input(kBlock);
     uint32_t seed = 7u + (uint32_t)block;
     for (int i = 0; i < kBlock; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        input[i] = (block * kBlock + i) % 11025 < 200 ? (float)(seed >> 8) / 16777216.0f - 0.5f : 0.0f;
+        const int n = block * kBlock + i;
+        const bool burst = n % 11025 < 200 && (n >= 11025 || !laterOnly);
+        input[i] = burst ? (float)(seed >> 8) / 16777216.0f - 0.5f : 0.0f;
     }
     return input;
 }
@@ -297,9 +299,13 @@ TEST(RunningRestore, ValuesWrittenBetweenTwoBlocksDecideTheNextBlockWhateverTheS
                     }
                     EXPECT_EQ(running.values(), fresh.values());
                     EXPECT_EQ(running.displays(), fresh.displays());
+                    // A hold that the restore ends moves the running one's writes
+                    // back to the input over 50 ms, which a fresh instance (with
+                    // nothing to fade from) does not: its first burst is left out.
+                    const bool holdEnds = before.repeat && !target.repeat && !stopped;
                     float maxDifference = 0.0f;
                     for (int b = 0; b < 400; ++b) {
-                        const std::vector<float> input = burstBlock(b);
+                        const std::vector<float> input = burstBlock(b, holdEnds);
                         float a[2][kBlock], c[2][kBlock];
                         running.block(input.data(), a[0], a[1]);
                         fresh.block(input.data(), c[0], c[1]);

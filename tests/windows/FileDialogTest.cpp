@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace tyx;
 
@@ -33,24 +34,35 @@ struct Case {
     DWORD flags;
 };
 
+// The name of entry `index` (counted from 1, as nFilterIndex counts) of a
+// double-NUL-terminated filter list of name and pattern pairs; empty past its end.
+std::string filterEntryName(const std::string& filter, unsigned long index)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < filter.size(); at += parts.back().size() + 1)
+        parts.emplace_back(filter.c_str() + at);
+    const size_t name = 2 * (index - 1);
+    return index >= 1 && name < parts.size() ? parts[name] : std::string();
+}
+
 constexpr DWORD kOpen = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 constexpr DWORD kSave = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 
 const Case kCases[] = {
     {"loadBank", [](CPresetSystemEditor& e) { e.loadBank(nullptr); }, true, "Select bank to load...",
-     "Tyx Banks\0*.tyb\0All Files\0*.*\0"s, "tyb", OFN_EXPLORER | kOpen},
+     "All Files\0*.*\0Tyx Banks\0*.tyb\0"s, "tyb", OFN_EXPLORER | kOpen},
     {"saveBank", [](CPresetSystemEditor& e) { e.saveBank(nullptr); }, false, "Save bank as...",
-     "Tyx Banks\0*.tyb\0All Files\0*.*\0"s, "tyb", kSave},
+     "All Files\0*.*\0Tyx Banks\0*.tyb\0"s, "tyb", kSave},
     {"selectDefaultBank", [](CPresetSystemEditor& e) { e.selectDefaultBank(nullptr); }, true, "Select default bank...",
-     "Tyx Banks\0*.tyb\0All Files\0*.*\0"s, "tyb", OFN_EXPLORER | kOpen},
+     "All Files\0*.*\0Tyx Banks\0*.tyb\0"s, "tyb", OFN_EXPLORER | kOpen},
     {"loadPreset", [](CPresetSystemEditor& e) { e.loadPreset(nullptr); }, true, "Select preset to load...",
-     "Tyx Presets\0*.tyx\0All Files\0*.*\0"s, "tyx", kOpen},
+     "All Files\0*.*\0Tyx Presets\0*.tyx\0"s, "tyx", kOpen},
     {"savePreset", [](CPresetSystemEditor& e) { e.savePreset(nullptr); }, false, "Save preset as...",
-     "Tyx Presets\0*.tyx\0All Files\0*.*\0"s, "tyx", kSave},
+     "All Files\0*.*\0Tyx Presets\0*.tyx\0"s, "tyx", kSave},
     {"loadMidiSettingsFile", [](CPresetSystemEditor& e) { e.loadMidiSettingsFile(nullptr); }, true,
-     "Select midi settings to load...", "Tyx Midi\0*.tym\0All Files\0*.*\0"s, "tym", kOpen},
+     "Select midi settings to load...", "All Files\0*.*\0Tyx Midi\0*.tym\0"s, "tym", kOpen},
     {"saveMidiSettingsFile", [](CPresetSystemEditor& e) { e.saveMidiSettingsFile(nullptr); }, false,
-     "Save midi settings as...", "Tyx Midi\0*.tym\0All Files\0*.*\0"s, "tym", kSave},
+     "Save midi settings as...", "All Files\0*.*\0Tyx Midi\0*.tym\0"s, "tym", kSave},
 };
 
 } // namespace
@@ -72,7 +84,10 @@ TEST(FileDialogTest, EveryOperationAsksForItsTitleFilterExtensionAndFlags)
         EXPECT_EQ(c.open, request.mode == os::FileDialogRequest::Mode::Open);
         EXPECT_EQ(c.title, request.title);
         EXPECT_EQ(c.extension, request.defaultExtension);
-        EXPECT_EQ(c.filter, os::Win32FileDialog::filterFor(request)) << "the kind's entry first, then All Files";
+        const std::string filter = os::Win32FileDialog::filterFor(request);
+        EXPECT_EQ(c.filter, filter) << "All Files first, then the kind's entry";
+        EXPECT_EQ(request.filterName, filterEntryName(filter, os::Win32FileDialog::kKindFilterIndex))
+            << "the kind's entry is the one selected";
         EXPECT_EQ(c.flags, os::Win32FileDialog::flagsFor(request));
         EXPECT_EQ(std::string(editor.getLastDirectory()), request.initialDirectory);
         EXPECT_EQ(nullptr, request.parentWindow);

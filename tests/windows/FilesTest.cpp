@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -135,6 +136,54 @@ TEST_F(WindowsFilesTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     ASSERT_EQ(kPresetFileSize, saved.size()) << "no bytes of the old, longer file are left";
     EXPECT_EQ(Bytes({'0', '7', 'x', 'T', 0x21}), Bytes(saved.begin(), saved.begin() + 5));
     EXPECT_EQ(std::vector<std::string>{"mine.tyx"}, filesInFolder());
+}
+
+// A save that died before its move leaves its temporary file behind; the
+// next save into the folder removes ours older than ten minutes, never a
+// younger one, another name, a read-only one or a folder.
+TEST_F(WindowsFilesTest, StaleTemporaryFilesOfOursAreRemovedAtTheNextSave)
+{
+    struct Planted {
+        const char* name;
+        int minutes;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {"tyx70-123456.tmp", 11, true},    {"tyx70-4294967295.tmp", 60 * 24 * 30, true},
+        {"tyx70-777.tmp", 0, false},       {"tyx70-778.tmp", 9, false},
+        {"tyx70-12a4.tmp", 11, false},     {"tyx70-.tmp", 11, false},
+        {"tyx70-123456.tmp.x", 11, false}, {"mine-123456.tmp", 11, false},
+    };
+    const auto age = [&](const std::string& path, int minutes, DWORD flags) {
+        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const uint64_t ticks =
+            ((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) - uint64_t(minutes) * 60 * 10000000;
+        const FILETIME then{DWORD(ticks), DWORD(ticks >> 32)};
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &then));
+        CloseHandle(file);
+    };
+    for (const Planted& p : planted) {
+        std::ofstream(folder + p.name) << "left by a save";
+        age(folder + p.name, p.minutes, FILE_ATTRIBUTE_NORMAL);
+    }
+    std::ofstream(folder + "tyx70-31.tmp") << "kept read-only";
+    age(folder + "tyx70-31.tmp", 11, FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA((folder + "tyx70-31.tmp").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(CreateDirectoryA((folder + "tyx70-32.tmp").c_str(), nullptr));
+    age(folder + "tyx70-32.tmp", 11, FILE_FLAG_BACKUP_SEMANTICS);
+
+    dialog.answer(folder + "mine.tyb");
+    editor().saveBank(nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    for (const Planted& p : planted)
+        EXPECT_EQ(!p.removed, fs::exists(folder + p.name)) << p.name << ", " << p.minutes << " minutes old";
+    EXPECT_TRUE(fs::exists(folder + "tyx70-31.tmp"));
+    EXPECT_TRUE(fs::is_directory(folder + "tyx70-32.tmp"));
+    EXPECT_EQ(kBankFileSize, test::readBytes(folder + "mine.tyb").size());
 }
 
 TEST_F(WindowsFilesTest, ReadOnlyFileIsNeitherReplacedNorLoaded)

@@ -1,6 +1,7 @@
 #include "ProgramFile.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,27 +55,24 @@ float littleEndianFloat(const std::string& bytes, size_t at)
     return std::bit_cast<float>(bits);
 }
 
-// The plug-in's loader stores every value clamped to 0..1.
+// The plug-in's loader stores every value clamped to 0..1, infinities too.
 float clamped(float value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
 bool ProgramFile::read(const std::string& path, Kind kind, std::string& error)
 {
     const std::string what = std::string(kindName(kind)) + " '" + path + "'";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot read " + what + ": " + std::strerror(errno);
-        return false;
-    }
     // Only the bytes the format needs: whatever follows them is ignored.
     std::string bytes(expectedBytes(kind), '\0');
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) {
+    size_t got = 0;
+    const tyx::os::FileRead read =
+        tyx::os::readRegularFile(path.c_str(), false, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), got);
+    if (read == tyx::os::FileRead::NotRegular) {
+        error = "cannot read " + what + ": not a regular file";
+        return false;
+    }
+    if (read != tyx::os::FileRead::Read) {
         error = "cannot read " + what + ": " + std::strerror(errno);
         return false;
     }
@@ -142,10 +140,10 @@ bool ProgramFile::readRecord(const std::string& bytes, size_t offset, int progra
     record.name = field.substr(0, field.find('\0')); // bytes after the first NUL mean nothing
     for (int p = 0; p < ProgramRecord::kValueCount; ++p) {
         const float value = littleEndianFloat(bytes, offset + kNameBytes + 4 * (size_t)p);
-        if (!std::isfinite(value)) {
+        if (std::isnan(value)) { // no clamp can place it; an infinity is clamped as any other value
             const std::string where = program < 0 ? "" : "program " + std::to_string(program) + " ";
             error = sourceLabel + " is damaged: " + where + "\"" + printable(record.name) + "\", parameter " +
-                    std::to_string(p) + " holds " + (std::isnan(value) ? "NaN" : "an infinite value");
+                    std::to_string(p) + " holds NaN";
             return false;
         }
         record.values[(size_t)p] = clamped(value);
