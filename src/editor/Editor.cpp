@@ -44,9 +44,10 @@ constexpr float kCentreSliderMax = 0.9998438f;
 constexpr float kKnobWheelStep = 1.0f / 32.0f;
 constexpr float kSliderWheelStep = 1.0f / 797.5f;
 
-// Display frames: digit d (0..9) is frame d of 12, then blank and P.
-constexpr float kDigitFrames = 11.0f;
+// Display frames: digit d (0..9) is frame d of the strip, then blank and P;
+// a movie's value 0..1 spans its first to its last frame.
 constexpr int kBlank = 10;
+constexpr float kLastDigitFrame = (float)(kPanelControls[panelRow(kTagDigit1)].frames - 1);
 constexpr float kMeterRange = 24.0f; // dB from the bottom LED to the top
 
 // A bitmap control's rectangle: the bitmap's width and one frame's height.
@@ -59,7 +60,7 @@ CRect placed(int32_t left, int32_t top, const CBitmap* bitmap, int32_t frames)
 
 int32_t frameHeight(const CBitmap* bitmap, int32_t frames) { return bitmap ? bitmap->getHeight() / frames : 0; }
 
-float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
+float digit(int d) { return static_cast<float>(d) / kLastDigitFrame; }
 
 // The class each kind of row builds.
 template <PanelKind kind> struct PanelClass;

@@ -2,6 +2,7 @@
 // view; redrawing only what changed with one blit per idle; bitmaps shared
 // by reference counting; and a golden image of a frame with a few
 // controls.
+#include "GoldenRegeneration.h"
 #include "CAnimKnob.h"
 #include "CDragContainer.h"
 #include "CKickButton.h"
@@ -335,13 +336,13 @@ TEST_F(Golden, FrameWithAFewControlsMatchesTheStoredPicture)
     editor.idle();
     const auto& screen = headless->screen();
     const std::string path = std::string(TYX_GUI_GOLDEN_DIR) + "/toolkit_frame.png";
-    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+    if (tyx::test::regeneratingGolden("TYX_REGENERATE_TOOLKIT_IMAGE")) {
         ASSERT_TRUE(headless->saveScreen(path.c_str()));
         GTEST_SKIP() << "wrote " << path;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* expected = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(expected, nullptr) << path << " is missing; TYX_REGENERATE_GOLDEN=1 writes it";
+    ASSERT_NE(expected, nullptr) << path << " is missing; TYX_REGENERATE_TOOLKIT_IMAGE=1 writes it";
     ASSERT_EQ(w, screen.width());
     ASSERT_EQ(h, screen.height());
     const PixelDifference differing = differingPixels(screen, expected);
