@@ -27,6 +27,7 @@ wanted=(
   usr/lib/lv2/Tyx70.lv2/manifest.ttl
   usr/lib/lv2/Tyx70.lv2/Tyx70.ttl
   usr/lib/lv2/Tyx70.lv2/presets.ttl
+  usr/lib/clap/Tyx70.clap
   usr/bin/tyx70-render
   usr/share/man/man1/tyx70-render.1.gz
   usr/share/doc/tyx70/copyright

@@ -43,6 +43,7 @@ packages=(
   wine wine64                        # Windows tests under wine
   xvfb xauth xdotool x11-utils imagemagick   # real-window tests under Xvfb (xvfb-run needs xauth)
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
+  qtractor                           # Tyx70.clap in a real host's scanner (qtractor_plugin_scan)
 )
 # The real hosts of the opt-in checks (TYX_LV2_HOSTS=1 in scripts/test.sh).
 host_packages=(
