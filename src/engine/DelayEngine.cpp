@@ -190,6 +190,71 @@ struct StereoGains {
     }
 };
 
+// ------------------------------------------------------ the loop's stages
+
+// The level window's mean magnitude: the running sum takes the new
+// magnitudes m in and the oldest cell's out, and m takes the cell's place.
+inline Stereo windowMean(Stereo& levelSum, float* ring, ptrdiff_t& ringAt, ptrdiff_t ringMask, Stereo m, Stereo perCell)
+{
+    float* cell = &ring[ringAt];
+    levelSum = levelSum + m - Stereo::load(cell);
+    m.store(cell);
+    ringAt = (ringAt + 2) & ringMask;
+    return levelSum * perCell;
+}
+
+// The soft limiter's gain for a mean magnitude: 1 - mean / 4, and its
+// reciprocal only where a lane is above 2 (loud input, rare).
+inline Stereo limiterGain(Stereo mean, Stereo one, Stereo two, Stereo quarter)
+{
+    Stereo g = one - quarter * mean;
+    if (__builtin_expect(anyAbove(mean, two), 0)) g = selectAbove(mean, two, one / mean, g);
+    return g;
+}
+
+// The clock factor S = (m * depth + manualRatio) * doubler, floored.
+inline float clockFactor(float modulation, float depth, float manualRatio, float doublerFactor)
+{
+    float speed = (modulation * depth + manualRatio) * doublerFactor;
+    if (!(speed >= kMinClockSpeed)) speed = kMinClockSpeed;
+    return speed;
+}
+
+// The hi-cut on the line's output: its new (flushed) state.
+template <bool kHiCut> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
+{
+    return flush(kHiCut ? oneMinusHc * out + hc * state : out);
+}
+
+// The output mix: the wet line and the dry input, or (mono) the mean of
+// both channels' mixes.
+template <bool kMono> inline void mixOutput(float* outL, float* outR, int i, Stereo out, Stereo x, const StereoGains& g)
+{
+    const Stereo mixed = out * g.wetGain + x * g.dryGain;
+    if constexpr (kMono) {
+        outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
+    } else {
+        outL[i] = mixed.left();
+        outR[i] = mixed.right();
+    }
+}
+
+// Power off: the input passes as it is (non-finite samples as 0). Both
+// input samples are read before any output is written: hosts process in
+// place, and may even pass crossed buffers.
+template <bool kMono>
+inline void passInput(const float* inL, const float* inR, float* outL, float* outR, int i, bool clean)
+{
+    const Stereo in = Stereo::pair(inL[i], inR[i]);
+    const Stereo pass = clean ? in : finiteOrZero(in);
+    if constexpr (kMono) {
+        outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
+    } else {
+        outL[i] = pass.left();
+        outR[i] = pass.right();
+    }
+}
+
 } // namespace
 
 // The working values the loop reads, read once at the start of a block
@@ -579,10 +644,7 @@ int DelayEngine::runSamples(Block& b, int start)
             if (s.holdGain > 1.0f) s.holdGain = 1.0f;
         }
         written.store(writeCell);
-        s.readHistory[0] = s.readHistory[1];
-        s.readHistory[1] = s.readHistory[2];
-        s.readHistory[2] = s.readHistory[3];
-        s.readHistory[3] = Stereo::load(readCell); // after the write: the cells may coincide
+        s.pushRead(Stereo::load(readCell)); // after the write: the cells may coincide
         readAt += 2;
         if (readAt >= lineEnd) readAt = 0;
         writeAt += 2;
@@ -619,18 +681,12 @@ int DelayEngine::runSamples(Block& b, int start)
             const Stereo x = Stereo::load(&gained[2 * j]);
             const Stereo lineIn = Stereo::load(&filtered[2 * j]) + s.feedback;
 
-            // Soft limiter on the mean magnitude of the last `window` samples.
+            // Feedback and limiter: the soft limiter on the mean magnitude
+            // of the last `window` samples.
             const Stereo m = abs(lineIn);
-            float* cell = &ring[ringAt];
-            s.levelSum = s.levelSum + m - Stereo::load(cell);
-            m.store(cell);
-            ringAt = (ringAt + 2) & ringMask;
-            const Stereo avg = s.levelSum * perCell;
-            // The reciprocal only where a lane is above 2 (loud input, rare).
-            Stereo g = one - quarter * avg;
-            if (__builtin_expect(anyAbove(avg, two), 0)) g = selectAbove(avg, two, one / avg, g);
+            const Stereo g = limiterGain(windowMean(s.levelSum, ring, ringAt, ringMask, m, perCell), one, two, quarter);
             const Stereo limited = lineIn * g;
-
+            // Levels and envelope.
             const float level = m.sum();
             if (level > s.peakLevel) s.peakLevel = level;
             const float envelopeIn = 0.5f * (g * m).sum();
@@ -643,11 +699,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 s.envelope = flush(u);
                 level03 = u > 0.0f ? u : 0.0f;
             }
-
-            s.inputHistory[0] = s.inputHistory[1];
-            s.inputHistory[1] = s.inputHistory[2];
-            s.inputHistory[2] = s.inputHistory[3];
-            s.inputHistory[3] = limited;
+            s.pushInput(limited);
 
             if constexpr (!kSettled) {
                 const float before = changing.inputGain;
@@ -672,9 +724,7 @@ int DelayEngine::runSamples(Block& b, int start)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
                 float envelopeTerm = 0.0f;
                 if (envelopeHeard) envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
-                const float modulation = oscValue + envelopeTerm;
-                speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
-                if (!(speed >= kMinClockSpeed)) speed = kMinClockSpeed;
+                speed = clockFactor(oscValue + envelopeTerm, gains.depth, p.manualRatio, p.doublerFactor);
                 step = 1.0f / speed;
             }
 
@@ -725,30 +775,15 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
             }
 
-            const Stereo y = kHiCut ? oneMinusHc * out + hc * s.hiCutState : out;
-            s.hiCutState = flush(y);
+            // Hi-cut and feedback (the held line feeds back at unit gain).
+            s.hiCutState = hiCut<kHiCut>(out, s.hiCutState, hc, oneMinusHc);
             s.feedback = held ? s.hiCutState : s.hiCutState * gains.feedback;
 
-            if constexpr (kPower) {
-                const Stereo mixed = out * gains.wetGain + x * gains.dryGain;
-                if constexpr (kMono) {
-                    outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
-                } else {
-                    outL[i] = mixed.left();
-                    outR[i] = mixed.right();
-                }
-            } else {
-                // Both input samples are read before any output is written:
-                // hosts process in place, and may even pass crossed buffers.
-                const Stereo in = Stereo::pair(inL[i], inRight[i]);
-                const Stereo pass = clean ? in : finiteOrZero(in);
-                if constexpr (kMono) {
-                    outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
-                } else {
-                    outL[i] = pass.left();
-                    outR[i] = pass.right();
-                }
-            }
+            // Output mix.
+            if constexpr (kPower)
+                mixOutput<kMono>(outL, outR, i, out, x, gains);
+            else
+                passInput<kMono>(inL, inRight, outL, outR, i, clean);
 
             // A waiting hold starts at the first period boundary (see below).
             if (!(kSteady && !kUnit) && i == holdStartsAt) {

@@ -212,6 +212,20 @@ private:
         int periodPosition = 0;        // samples
         bool tickFlag = false;
 
+        void pushInput(Stereo x)
+        {
+            inputHistory[0] = inputHistory[1];
+            inputHistory[1] = inputHistory[2];
+            inputHistory[2] = inputHistory[3];
+            inputHistory[3] = x;
+        }
+        void pushRead(Stereo r)
+        {
+            readHistory[0] = readHistory[1];
+            readHistory[1] = readHistory[2];
+            readHistory[2] = readHistory[3];
+            readHistory[3] = r;
+        }
         CatmullRom inputSpline() const
         {
             return CatmullRom(inputHistory[0], inputHistory[1], inputHistory[2], inputHistory[3]);
