@@ -258,14 +258,9 @@ inline void passInput(const float* inL, const float* inR, float* outL, float* ou
 } // namespace
 
 // The working values the loop reads, read once at the start of a block
-// (after they were derived).
-struct DelayEngine::BlockParameters {
-    float inputGain, outputGain, mix, feedback, depth;
-    float doublerFactor, dlyInvSign, fbInvSign, manualRatio;
-    bool squareWave;
-    float oscWeight, envWeight, oscIncrement;
-    bool hiCut, repeatInfinite, power;
-    float delayMs;
+// (after they were derived), and the three inputs that it takes as they are.
+struct DelayEngine::BlockParameters : WorkingValues {
+    float mix, feedback, depth;
 };
 
 // One block's buffers, parameters and first-sample requests.
@@ -445,25 +440,8 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    BlockParameters p;
-    p.inputGain = derived.inputGain.load(relaxed);
-    p.outputGain = derived.outputGain.load(relaxed);
-    p.mix = inputValues[kMix].load(relaxed);
-    p.feedback = inputValues[kFbck].load(relaxed);
-    p.depth = inputValues[kDepth].load(relaxed);
-    p.doublerFactor = derived.doublerFactor.load(relaxed);
-    p.dlyInvSign = derived.dlyInvSign.load(relaxed);
-    p.fbInvSign = derived.fbInvSign.load(relaxed);
-    p.manualRatio = derived.manualRatio.load(relaxed);
-    p.squareWave = derived.squareWave.load(relaxed);
-    p.oscWeight = derived.oscWeight.load(relaxed);
-    p.envWeight = derived.envWeight.load(relaxed);
-    p.oscIncrement = derived.oscIncrement.load(relaxed);
-    p.hiCut = derived.hiCut.load(relaxed);
-    p.repeatInfinite = derived.repeatInfinite.load(relaxed);
-    p.power = derived.power.load(relaxed);
-    p.delayMs = derived.delayMs.load(relaxed);
-    return p;
+    return BlockParameters{workingValues(), inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
+                           inputValues[kDepth].load(relaxed)};
 }
 
 // Whether the delay clock runs at exactly one tick per sample for the whole
