@@ -212,6 +212,9 @@ inline Stereo limiterGain(Stereo mean, Stereo one, Stereo two, Stereo quarter)
     return g;
 }
 
+// The envelope's share of the modulation: u^0.3 about its middle, weighted.
+inline float envelopeTerm(float level03, float envWeight) { return (maths::pow03(level03) - 0.5f) * envWeight; }
+
 // The clock factor S = (m * depth + manualRatio) * doubler, floored.
 inline float clockFactor(float modulation, float depth, float manualRatio, float doublerFactor)
 {
@@ -700,9 +703,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 float oscValue = 0.0f;
                 if (kQuiet ? p.oscWeight != 0.0f : oscillatorHeard)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
-                float envelopeTerm = 0.0f;
-                if (envelopeHeard) envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
-                speed = clockFactor(oscValue + envelopeTerm, gains.depth, p.manualRatio, p.doublerFactor);
+                const float envelopeValue = envelopeHeard ? envelopeTerm(level03, p.envWeight) : 0.0f;
+                speed = clockFactor(oscValue + envelopeValue, gains.depth, p.manualRatio, p.doublerFactor);
                 step = 1.0f / speed;
             }
 
