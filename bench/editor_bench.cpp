@@ -61,8 +61,11 @@ void reportBlits(benchmark::State& state, const OpenPanel& panel, int32_t blitsB
 {
     state.counters["blits/idle"] = benchmark::Counter(static_cast<double>(panel.backend->blitCount() - blitsBefore),
                                                       benchmark::Counter::kAvgIterations);
-    const CRect area = panel.backend->lastBlitArea();
-    state.counters["last blit px"] = static_cast<double>(area.width()) * area.height();
+    double pixels = 0.0; // of the last blit's rectangles
+    for (const CRect& area : panel.backend->lastBlitAreas())
+        pixels += static_cast<double>(area.width()) * area.height();
+    state.counters["last blit px"] = pixels;
+    state.counters["rectangles"] = static_cast<double>(panel.backend->lastBlitAreas().size());
 }
 
 void BM_EditorIdleNothingChanged(benchmark::State& state)

@@ -28,14 +28,15 @@ mkdir -p "$outdir"
 input=$outdir/demo-input.wav
 "$render" --demo-input "$input" --quiet
 
-# Values are normalised 0..1. DlyTime is v·3200 ms; Rate is 0.1·100^v Hz;
-# switches are on at 0.75; Num 0.3 is 3 and Den 0.577 is 16 of a whole note,
-# so 3/16 is a dotted eighth (375 ms at 120 beats per minute).
+# Values as the panel shows them (800ms, 40%, on), or a plain number from 0
+# to 1 for the normalised value (Fbck is the feedback gain itself; Rate 0.25
+# is 0.1·100^0.25 Hz). Num 3 over Den 16 of a whole note is a dotted eighth:
+# 375 ms at 120 beats per minute.
 settings=(
-  "plain-echo|120|DlyTime=0.15625 Fbck=0.45 Mix=0.4 HiCut=0.75 Depth=0"
-  "flanger|120|DlyTime=0.0008 ManVCO=0.5 Depth=0.8 Waveform=0 Rate=0.25 Fbck=0.7 Mix=0.5"
-  "tape-wow|120|DlyTime=0.1 Depth=0.15 Waveform=0.2 Rate=0.5 Fbck=0.5 HiCut=0.75 Mix=0.45"
-  "dotted-eighth|120|Dly<>Clk=0.75 Num=0.3 Den=0.577 Fbck=0.5 Mix=0.4 HiCut=0.75"
+  "plain-echo|120|DlyTime=500ms Fbck=0.45 Mix=40% HiCut=on Depth=0%"
+  "flanger|120|DlyTime=2.56ms ManVCO=1X Depth=80% Waveform=sin Rate=0.25 Fbck=0.7 Mix=50%"
+  "tape-wow|120|DlyTime=320ms Depth=15% Waveform=0.2 Rate=1Hz Fbck=0.5 HiCut=on Mix=45%"
+  "dotted-eighth|120|Dly<>Clk=clk Num=3 Den=16 Fbck=0.5 Mix=40% HiCut=on"
 )
 
 failed=0

@@ -10,5 +10,6 @@ scripts/setup.sh --demo
 options=(-DCMAKE_BUILD_TYPE=Release)
 [ -e build/release/CMakeCache.txt ] || options+=(-DTYX_BUILD_TESTS=OFF -DTYX_BUILD_BENCH=OFF)
 cmake -S . -B build/release "${options[@]}" >/dev/null
-cmake --build build/release -j"$(nproc)" --target Tyx70 tyx70-render
+# JOBS: the build's parallelism (default: every core).
+cmake --build build/release -j"${JOBS:-$(nproc)}" --target Tyx70 tyx70-render
 scripts/demo.sh out/demo build/release

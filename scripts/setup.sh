@@ -1,47 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for what is asked. As root it
-# installs them; otherwise it prints the line to run.
+# Installs the Debian 12 packages that are missing for what is asked. As root
+# it installs them; otherwise it prints the line to run.
 #
 #   scripts/setup.sh            everything: the build, the benchmarks and every test (scripts/test.sh)
+#   scripts/setup.sh --quick    what scripts/test.sh --quick needs: the release build and its tests
 #   scripts/setup.sh --demo     what building the plug-in and tyx70-render needs (scripts/run-demo.sh)
 #   scripts/setup.sh --bench    that and what bench/ needs
 #
 # Names follow the release: metapackages that track Debian's default
-# compiler rather than one version of it.
+# compiler rather than one version of it. Ardour, which only the by-hand
+# scripts/lv2-ardour-*.sh checks drive, is not installed here: they say how
+# to get it.
 set -euo pipefail
 
-# The plug-in and tyx70-render.
+# The plug-in (VST 2.4 and LV2) and tyx70-render.
 build_packages=(
-  build-essential cmake pkg-config   # compiler and build
+  build-essential cmake pkg-config   # compiler and build (dpkg-dev in it: cpack's Debian package)
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   libmpfr-dev                        # tyx70-mathsweep: the engine maths' accuracy sweep and tables
   fonts-dejavu-core                  # the editor's embedded font and the artwork
   libx11-dev                         # the editor's X11 window
+  lv2-dev                            # Tyx70.lv2
+  file                               # cpack's Debian package: which files are binaries
 )
 # The benchmarks (bench/).
 bench_packages=(
   libbenchmark-dev                   # Google Benchmark programs
   valgrind                           # instruction counts under callgrind
+  xvfb xauth                         # the editor's idle through a real X11 window (x11_idle)
 )
-# The tests (scripts/test.sh).
-packages=(
+# The release build's tests (scripts/test.sh --quick).
+quick_packages=(
   googletest libgtest-dev libgmock-dev   # tests
   binutils                           # nm/readelf for the export check
-  clang libclang-rt-dev              # libFuzzer targets (libclang-rt-dev is the runtime of Debian's clang)
   clang-format                       # the formatting check (scripts/check-format.sh)
+  liblilv-dev lilv-utils sordi python3   # Tyx70.lv2's checks: its test host, lv2apply/lv2info/lv2bench, lv2_validate
+)
+# The rest of scripts/test.sh.
+packages=(
+  clang libclang-rt-dev              # libFuzzer targets (libclang-rt-dev is the runtime of Debian's clang)
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # Windows build: Tyx70.dll (posix thread model)
-  wine wine64 xvfb xdotool           # Windows tests: wine, and its dialogs on a virtual display
-  xvfb xdotool x11-utils imagemagick   # the editor's real-window tests under Xvfb
-  lv2-dev liblilv-dev lilv-utils sordi python3     # Tyx70.lv2: headers, its test host, lv2apply/lv2info/lv2bench, lv2_validate
+  wine wine64                        # Windows tests under wine
+  xvfb xauth xdotool x11-utils imagemagick   # real-window tests under Xvfb (xvfb-run needs xauth)
   jalv jackd2                        # scripts/lv2-jalv-check.sh: the panel in a real LV2 host
 )
 
 case "${1:-}" in
   --demo) wanted=("${build_packages[@]}") ;;
   --bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
-  "") wanted=("${build_packages[@]}" "${bench_packages[@]}" "${packages[@]}") ;;
+  --quick) wanted=("${build_packages[@]}" "${bench_packages[@]}" "${quick_packages[@]}") ;;
+  "") wanted=("${build_packages[@]}" "${bench_packages[@]}" "${quick_packages[@]}" "${packages[@]}") ;;
   *)
-    echo "usage: $0 [--demo | --bench]" >&2
+    echo "usage: $0 [--quick | --demo | --bench]" >&2
     exit 2
     ;;
 esac

@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-jobs=$(nproc)
+# JOBS: the build's and the tests' parallelism (default: every core).
+jobs=${JOBS:-$(nproc)}
 build=build/windows
 
 step() { printf '\n== %s\n' "$*"; }
@@ -44,6 +45,18 @@ cmake --build "$build" -j"$jobs"
 
 step "Tyx70.dll exports and imports"
 cmake/check-dll-exports.sh "$build/Tyx70.dll"
+
+# The .zip a Windows user unpacks: the DLL, the renderer and INSTALL.txt.
+step "the Windows .zip"
+rm -f "$build"/tyx70-*-windows-x86_64.zip
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip_file=$(ls "$build"/tyx70-*-windows-x86_64.zip)
+zip_listing=$(cmake -E tar tf "$zip_file")
+zip_top=$(basename "$zip_file" .zip)
+for member in Tyx70.dll tyx70-render.exe INSTALL.txt; do
+  grep -qx "$zip_top/$member" <<<"$zip_listing" || { echo "$zip_file lacks $zip_top/$member" >&2; exit 1; }
+done
+echo "$(basename "$zip_file"): $(tr '\n' ' ' <<<"$zip_listing")"
 
 # The engine's golden checksums are the Linux build's: the engine's maths is
 # its own, so both platforms render the same bits.

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the formatting check, a release build with warnings as
-# errors (unit, ABI and tool tests, export check), a build without the
-# editor (the plug-in alone, no GUI and no libX11) with its tests, the same suites under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the two-thread stress
-# test under ThreadSanitizer (three threads), the engine tests built with clang, a bounded run of every fuzz target
-# (TYX_FUZZ_SECONDS each, 60 by default), the real-window tests under Xvfb,
-# and the Windows build with its tests under wine. The LV2 bundle's checks
-# (ctest -L lv2, and its panel test under Xvfb) run with the suites; with
-# TYX_LV2_HOSTS=1 the real-host checks follow (jalv.gtk3 and Ardour, slower).
+# Sets everything up and runs every test: the formatting check, a release
+# build with warnings as errors (unit, ABI and tool tests, export check),
+# the packages made from it (cpack) and checked (scripts/check-packages.sh),
+# a build without the editor (the plug-in alone, no GUI and no libX11) with
+# its tests, the engine's scalar stereo path, the same suites under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the three-thread stress test
+# under ThreadSanitizer, the engine tests built with clang, a bounded run of
+# every fuzz target (TYX_FUZZ_SECONDS each, 60 by default), the real-window
+# tests under Xvfb, and the Windows build with its tests and its .zip
+# (scripts/test-windows.sh). The LV2 bundle's checks (ctest -L lv2, and its
+# panel test under Xvfb) run with the suites; with TYX_LV2_HOSTS=1 the
+# real-host checks follow (jalv.gtk3 and Ardour 7, slower; Ardour is not
+# installed by scripts/setup.sh: apt-get install ardour).
 #
 #   scripts/test.sh [--quick]
 #
 # --quick stops after the release build and its tests (the real-window ones
-# left out), for an edit-build-test loop; CI runs everything.
+# left out), for an edit-build-test loop; CI runs everything. JOBS sets the
+# parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -24,8 +29,9 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-scripts/setup.sh
-jobs=$(nproc)
+if [ $quick = 1 ]; then scripts/setup.sh --quick; else scripts/setup.sh; fi
+# JOBS: the build's and the tests' parallelism (default: every core).
+jobs=${JOBS:-$(nproc)}
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -38,9 +44,15 @@ cmake --build build/release -j"$jobs"
 step "release tests"
 ctest --test-dir build/release --output-on-failure -j"$jobs" -LE xvfb
 if [ $quick = 1 ]; then
-  step "--quick: the sanitizer, fuzz, real-window and Windows steps are left out"
+  step "--quick: the packages, sanitizer, fuzz, real-window and Windows steps are left out"
   exit 0
 fi
+
+# The packages a user installs, from the release build just made.
+step "packages: the Debian package and the .tar.gz (cpack), checked"
+rm -f build/release/tyx70_*.deb build/release/tyx70-*.tar.gz
+(cd build/release && cpack -G "DEB;TGZ" >/dev/null)
+scripts/check-packages.sh build/release
 
 # The plug-in without its editor: no toolkit, controls or panel are built,
 # the binaries need no libX11 (the export checks), everything else passes.

@@ -1,7 +1,7 @@
 #include "CBitmap.h"
 
 #include "CDrawContext.h"
-#include "EmbeddedResource.h"
+#include "BitmapResource.h"
 
 #include <cstring>
 #include <limits>
@@ -12,24 +12,22 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
-CBitmap::CBitmap(int32_t resourceId) : resourceId(resourceId)
-{
-    if (const auto* resource = tyx::gui::findEmbeddedResource(resourceId)) decode(resource->data, resource->size);
-}
+CBitmap::CBitmap(int32_t resourceId) : resourceId(resourceId) { tyx::gui::loadBitmapResource(resourceId, pixels); }
 
-CBitmap::CBitmap(const uint8_t* png, size_t size) { decode(png, size); }
+CBitmap::CBitmap(const uint8_t* png, size_t size) { decodePng(png, size, pixels); }
 
 CBitmap::CBitmap(const tyx::gui::RgbaSurface& pixels) : pixels(pixels) {}
 
-void CBitmap::decode(const uint8_t* png, size_t size)
+bool CBitmap::decodePng(const uint8_t* png, size_t size, tyx::gui::RgbaSurface& out)
 {
-    if (!png || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return;
+    if (!png || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     int width = 0, height = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(png, static_cast<int>(size), &width, &height, &channels, 4);
-    if (!rgba) return;
-    pixels.resize(width, height);
-    std::memcpy(pixels.pixels(), rgba, static_cast<size_t>(width) * height * 4);
+    if (!rgba) return false;
+    out.resize(width, height);
+    std::memcpy(out.pixels(), rgba, static_cast<size_t>(width) * height * 4);
     stbi_image_free(rgba);
+    return true;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& destination, const CPoint& offset) const

@@ -1,4 +1,4 @@
-// A picture for views to draw: decoded once from PNG into straight-alpha
+// A picture for views to draw: decoded once (from a bitmap resource or PNG) into straight-alpha
 // RGBA, shared by reference counting (remember/forget). A bitmap that could
 // not be loaded (unknown id, damaged bytes) has zero size and draws
 // nothing.
@@ -16,7 +16,7 @@ class CDrawContext;
 
 class CBitmap : public CReferenceCounter {
 public:
-    // From the PNG embedded under this id.
+    // The bitmap resource of this id (BitmapResource.h).
     explicit CBitmap(int32_t resourceId);
     // From PNG bytes in memory.
     CBitmap(const uint8_t* png, size_t size);
@@ -28,6 +28,10 @@ public:
     int32_t getResourceId() const { return resourceId; }
     bool isLoaded() const { return !pixels.isEmpty(); }
     const tyx::gui::RgbaSurface& getPixels() const { return pixels; }
+
+    // PNG bytes into straight-alpha RGBA; false (and `out` untouched) when
+    // they cannot be read.
+    static bool decodePng(const uint8_t* png, size_t size, tyx::gui::RgbaSurface& out);
 
     // Draw the part of the bitmap starting at `offset` into `destination`
     // (the size of the part is the size of the destination, cut at the
@@ -41,8 +45,6 @@ public:
                         uint8_t alpha = 128) const;
 
 private:
-    void decode(const uint8_t* png, size_t size);
-
     int32_t resourceId = -1;
     tyx::gui::RgbaSurface pixels;
 };

@@ -6,7 +6,9 @@
 #include "FontRenderer.h"
 #include "WindowBackend.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +29,33 @@ inline void blendOver(uint8_t* d, const uint8_t* s, uint32_t a)
     d[1] = mix(s[1], d[1], a);
     d[2] = mix(s[2], d[2], a);
     d[3] = static_cast<uint8_t>(a + (d[3] * (255u - a) + 127u) / 255u);
+}
+
+// The rows of the three bitmap modes, each a loop of its own (the mode is
+// chosen once per bitmap, not per pixel). Opaque rows are whole words with
+// the alpha byte set.
+constexpr uint32_t kAlphaBits = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
+
+void opaqueRow(uint8_t* d, const uint8_t* s, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, s + 4 * i, 4);
+        pixel |= kAlphaBits;
+        std::memcpy(d + 4 * i, &pixel, 4);
+    }
+}
+
+void colorKeyRow(uint8_t* d, const uint8_t* s, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, d += 4, s += 4)
+        if (s[0] != kColorKey.red || s[1] != kColorKey.green || s[2] != kColorKey.blue) blendOver(d, s, s[3]);
+}
+
+void alphaBlendRow(uint8_t* d, const uint8_t* s, int32_t count, uint8_t alpha)
+{
+    for (int32_t i = 0; i < count; ++i, d += 4, s += 4)
+        blendOver(d, s, (s[3] * static_cast<uint32_t>(alpha) + 127u) / 255u);
 }
 
 } // namespace
@@ -167,15 +196,10 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, c
     for (int32_t y = area.top; y < area.bottom; ++y) {
         uint8_t* d = surface->pixel(area.left, y);
         const uint8_t* s = source.pixel(area.left - shift.h, y - shift.v);
-        for (int32_t x = area.left; x < area.right; ++x, d += 4, s += 4) {
-            switch (mode) {
-            case BitmapMode::Opaque: d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255; break;
-            case BitmapMode::ColorKey:
-                if (s[0] == kColorKey.red && s[1] == kColorKey.green && s[2] == kColorKey.blue) break;
-                blendOver(d, s, s[3]);
-                break;
-            case BitmapMode::AlphaBlend: blendOver(d, s, (s[3] * static_cast<uint32_t>(alpha) + 127u) / 255u); break;
-            }
+        switch (mode) {
+        case BitmapMode::Opaque: opaqueRow(d, s, area.width()); break;
+        case BitmapMode::ColorKey: colorKeyRow(d, s, area.width()); break;
+        case BitmapMode::AlphaBlend: alphaBlendRow(d, s, area.width(), alpha); break;
         }
     }
 }

@@ -200,7 +200,7 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
 {
     using Type = tyx::gui::WindowEvent::Type;
     if (event.type == Type::Expose) {
-        pendingShow = pendingShow.unite(event.area);
+        pendingShow.add(event.area);
         return;
     }
     CDrawContext* context = createDrawContext();
@@ -222,7 +222,7 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
 // Each dirty view is redrawn over its own rectangle (with what lies under and
 // over it there), so that two changes far apart, such as the meter and the
 // display, do not redraw everything between them; what was drawn goes to
-// the screen in one blit.
+// the screen in one present, as the short list of its rectangles.
 void CFrame::redrawDirty()
 {
     if (closed) return;
@@ -236,7 +236,7 @@ void CFrame::redrawDirty()
     for (CView* view : views)
         if (view->isDirty()) redrawArea(view->getViewSize(), false);
     if (modalView && modalView->isDirty()) redrawArea(modalView->getViewSize(), false);
-    if (!pendingShow.isEmpty()) show(pendingShow);
+    if (!pendingShow.isEmpty()) showPending();
 }
 
 void CFrame::redrawArea(const CRect& area, bool showNow)
@@ -265,15 +265,18 @@ void CFrame::redrawArea(const CRect& area, bool showNow)
     for (CView* view : views)
         drawView(view);
     if (modalView) drawView(modalView);
-    pendingShow = pendingShow.unite(clip);
-    if (showNow) show(pendingShow);
+    pendingShow.add(clip);
+    if (showNow) showPending();
 }
 
-void CFrame::show(const CRect& area)
+void CFrame::showPending()
 {
-    const CRect clipped = area.intersection(CRect(0, 0, surface.width(), surface.height()));
-    pendingShow = CRect();
-    if (backend && !clipped.isEmpty()) backend->present(surface, clipped);
+    const CRect all(0, 0, surface.width(), surface.height());
+    tyx::gui::DirtyRectangles shown;
+    for (const CRect& area : pendingShow)
+        shown.add(area.intersection(all));
+    pendingShow.clear();
+    if (backend && !shown.isEmpty()) backend->presentAreas(surface, shown);
 }
 
 CDrawContext* CFrame::createDrawContext() { return new CDrawContext(&surface, &fonts, backend, this); }

@@ -10,8 +10,9 @@
 //
 // idle: takes the pending window events and hands them out, then redraws
 // what is dirty, each dirty view over its own rectangle (the background and
-// every view within it, so overlapping views stay in order), and shows the
-// union of what was redrawn with one blit. An idle with nothing dirty draws
+// every view within it, so overlapping views stay in order), and shows what
+// was redrawn with one present: a short list of rectangles, joined only
+// where they overlap or touch. An idle with nothing dirty draws
 // and blits nothing. While a click is being handled
 // (a control's blocking mouse loop calls idle through doIdleStuff) idle
 // only redraws; the events wait.
@@ -26,6 +27,7 @@
 #pragma once
 
 #include "CView.h"
+#include "DirtyRectangles.h"
 #include "FontRenderer.h"
 #include "RgbaSurface.h"
 
@@ -121,7 +123,7 @@ public:
 
 private:
     void dispatch(const tyx::gui::WindowEvent& event);
-    void show(const CRect& area);
+    void showPending();
 
     tyx::gui::FrameOwner* editor;
     tyx::gui::WindowBackend* backend = nullptr;
@@ -131,8 +133,8 @@ private:
     CView* focusView = nullptr;
     tyx::gui::RgbaSurface surface;
     tyx::gui::FontRenderer fonts;
-    CRect pendingRedraw; // uncovered by views that came or went
-    CRect pendingShow;   // drawn but not yet on screen
+    CRect pendingRedraw;                   // uncovered by views that came or went
+    tyx::gui::DirtyRectangles pendingShow; // drawn but not yet on screen
     bool dispatching = false;
     bool closed = false;
 };

@@ -20,7 +20,12 @@ function(embed_file path name)
 endfunction()
 
 set(ids "")
-if(PNG_DIR AND EXISTS "${PNG_DIR}")
+# Empty PNG_DIR: the font alone (the Windows build's bitmaps are resources).
+# A folder or font that is named but missing stops the build.
+if((PNG_DIR AND NOT IS_DIRECTORY "${PNG_DIR}") OR NOT EXISTS "${FONT_FILE}")
+  message(FATAL_ERROR "the bitmaps (${PNG_DIR}) or the font (${FONT_FILE}) to embed are missing")
+endif()
+if(PNG_DIR)
   file(GLOB pngs "${PNG_DIR}/*.png")
   foreach(png ${pngs})
     get_filename_component(stem "${png}" NAME_WE)
@@ -32,7 +37,7 @@ if(PNG_DIR AND EXISTS "${PNG_DIR}")
 endif()
 list(SORT ids COMPARE NATURAL)
 
-if(FONT_FILE AND EXISTS "${FONT_FILE}")
+if(FONT_FILE)
   embed_file("${FONT_FILE}" font)
   set(entries "${entries}    {${FONT_ID}, font, ${embedded_size}},\n")
 endif()

@@ -27,7 +27,21 @@ void* HeadlessBackend::nativeWindow() const { return opened ? const_cast<Headles
 void HeadlessBackend::present(const RgbaSurface& surface, const CRect& area)
 {
     ++blits;
-    lastArea = area;
+    lastAreas.clear();
+    lastAreas.add(area);
+    copy(surface, area);
+}
+
+void HeadlessBackend::presentAreas(const RgbaSurface& surface, const DirtyRectangles& areas)
+{
+    ++blits;
+    lastAreas = areas;
+    for (const CRect& area : areas)
+        copy(surface, area);
+}
+
+void HeadlessBackend::copy(const RgbaSurface& surface, const CRect& area)
+{
     const CRect clipped = area.intersection(
         CRect(0, 0, std::min(shown.width(), surface.width()), std::min(shown.height(), surface.height())));
     for (int32_t y = clipped.top; y < clipped.bottom; ++y)

@@ -42,6 +42,8 @@ public:
     void* nativeWindow() const override;
 
     void present(const RgbaSurface& surface, const CRect& area) override;
+    // One blit of all the areas.
+    void presentAreas(const RgbaSurface& surface, const DirtyRectangles& areas) override;
     bool nextEvent(WindowEvent& event) override;
     PointerState pointer() override { return current; }
     bool pause(uint32_t milliseconds) override;
@@ -69,7 +71,9 @@ public:
     const RgbaSurface& screen() const { return shown; }
     bool saveScreen(const char* path) const { return shown.savePng(path); }
     int32_t blitCount() const { return blits; }
-    CRect lastBlitArea() const { return lastArea; }
+    // The rectangles of the last blit, and the smallest one holding them.
+    const DirtyRectangles& lastBlitAreas() const { return lastAreas; }
+    CRect lastBlitArea() const { return lastAreas.bounds(); }
     int32_t pauseCount() const { return pauses; }
     void* parentWindow() const { return parent; }
     bool popupOpen() const { return popupShown; }
@@ -79,11 +83,13 @@ public:
     bool hasKeyboardFocus() const { return keyboardFocus; }
 
 private:
+    void copy(const RgbaSurface& surface, const CRect& area);
+
     bool opened = false;
     void* parent = nullptr;
     RgbaSurface shown;
     int32_t blits = 0;
-    CRect lastArea;
+    DirtyRectangles lastAreas;
     int32_t pauses = 0;
     PointerState current;
     std::deque<PointerState> steps;

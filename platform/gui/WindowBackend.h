@@ -14,6 +14,7 @@
 
 #include "CKeyCode.h"
 #include "CRect.h"
+#include "DirtyRectangles.h"
 #include "RgbaSurface.h"
 
 #include <cstdint>
@@ -69,6 +70,13 @@ public:
     // window. The surface has the window's size; area lies within it. The
     // backend may not keep the pointer after returning.
     virtual void present(const RgbaSurface& surface, const CRect& area) = 0;
+    // Puts every rectangle of `areas` on screen as present does for one: the
+    // parts drawn by one idle. A backend may send them together (one flush).
+    virtual void presentAreas(const RgbaSurface& surface, const DirtyRectangles& areas)
+    {
+        for (const CRect& area : areas)
+            present(surface, area);
+    }
 
     // Takes the next pending event; false when there is none. Never blocks.
     virtual bool nextEvent(WindowEvent& event) = 0;

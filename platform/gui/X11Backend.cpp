@@ -153,6 +153,16 @@ void X11Backend::present(const RgbaSurface& surface, const CRect& area)
     XFlush(display);
 }
 
+void X11Backend::presentAreas(const RgbaSurface& surface, const DirtyRectangles& areas)
+{
+    if (!usable()) return;
+    for (const CRect& area : areas) {
+        picture->convert(surface, area);
+        picture->put(display, child, gc, area);
+    }
+    XFlush(display);
+}
+
 bool X11Backend::translate(void* raw, WindowEvent& event)
 {
     XEvent& x = *static_cast<XEvent*>(raw);

@@ -52,6 +52,8 @@ public:
     void* nativeWindow() const override;
 
     void present(const RgbaSurface& surface, const CRect& area) override;
+    // Each area converted and sent on its own; one flush for them all.
+    void presentAreas(const RgbaSurface& surface, const DirtyRectangles& areas) override;
     bool nextEvent(WindowEvent& event) override;
     PointerState pointer() override;
     bool pause(uint32_t milliseconds) override;

@@ -26,6 +26,97 @@ uint32_t X11ImageBuffer::place(uint8_t value, Channel channel)
     return scaled << channel.shift;
 }
 
+namespace {
+
+// Four pixels at a time: GCC's and Clang's vector extension, plain SIMD
+// code on any target.
+using Pixels = uint32_t __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 4;
+
+// Where red, green and blue lie in a 32-bit word loaded from an RGBA pixel.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+constexpr int kRedIn = kLittle ? 0 : 24;
+constexpr int kGreenIn = kLittle ? 8 : 16;
+constexpr int kBlueIn = kLittle ? 16 : 8;
+
+} // namespace
+
+void X11ImageBuffer::chooseConverter(int bitsPerPixel, Channel r, Channel g, Channel b)
+{
+    const auto byteAligned = [](Channel c) { return c.bits == 8 && c.shift % 8 == 0; };
+    if (bitsPerPixel == 32 && byteAligned(r) && byteAligned(g) && byteAligned(b)) {
+        redShift = r.shift;
+        greenShift = g.shift;
+        blueShift = b.shift;
+        convertRow = rowBytes32;
+        return;
+    }
+    for (int level = 0; level < 256; ++level) {
+        redTable[level] = place(static_cast<uint8_t>(level), r);
+        greenTable[level] = place(static_cast<uint8_t>(level), g);
+        blueTable[level] = place(static_cast<uint8_t>(level), b);
+    }
+    switch (bitsPerPixel) {
+    case 32: convertRow = rowTable<4>; break;
+    case 24: convertRow = rowTable<3>; break;
+    case 16: convertRow = rowTable<2>; break;
+    default: convertRow = rowPutPixel; break;
+    }
+}
+
+void X11ImageBuffer::rowBytes32(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count)
+{
+    char* to = image.ximage->data + static_cast<size_t>(y) * image.ximage->bytes_per_line + 4 * static_cast<size_t>(x);
+    const int rs = image.redShift;
+    const int gs = image.greenShift;
+    const int bs = image.blueShift;
+    const uint32_t opaque = image.opaqueBits;
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels p;
+        std::memcpy(&p, rgba + 4 * i, sizeof p);
+        const Pixels v =
+            ((p >> kRedIn) & 0xff) << rs | ((p >> kGreenIn) & 0xff) << gs | ((p >> kBlueIn) & 0xff) << bs | opaque;
+        std::memcpy(to + 4 * i, &v, sizeof v);
+    }
+    for (; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + 4 * i, sizeof p);
+        const uint32_t v =
+            ((p >> kRedIn) & 0xff) << rs | ((p >> kGreenIn) & 0xff) << gs | ((p >> kBlueIn) & 0xff) << bs | opaque;
+        std::memcpy(to + 4 * i, &v, sizeof v);
+    }
+}
+
+template <int bytes>
+void X11ImageBuffer::rowTable(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count)
+{
+    char* to =
+        image.ximage->data + static_cast<size_t>(y) * image.ximage->bytes_per_line + bytes * static_cast<size_t>(x);
+    for (int32_t i = 0; i < count; ++i, rgba += 4, to += bytes) {
+        const uint32_t v =
+            image.redTable[rgba[0]] | image.greenTable[rgba[1]] | image.blueTable[rgba[2]] | image.opaqueBits;
+        if constexpr (bytes == 4) {
+            std::memcpy(to, &v, 4);
+        } else if constexpr (bytes == 2) {
+            const uint16_t v16 = static_cast<uint16_t>(v);
+            std::memcpy(to, &v16, 2);
+        } else { // packed, in the image's (this machine's) order
+            for (int k = 0; k < 3; ++k)
+                to[k] = static_cast<char>(v >> (kLittle ? 8 * k : 8 * (2 - k)));
+        }
+    }
+}
+
+void X11ImageBuffer::rowPutPixel(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, rgba += 4) {
+        const uint32_t v =
+            image.redTable[rgba[0]] | image.greenTable[rgba[1]] | image.blueTable[rgba[2]] | image.opaqueBits;
+        XPutPixel(image.ximage, x + i, y, v);
+    }
+}
+
 bool X11ImageBuffer::prepare(Display* display, Visual* newVisual, int newDepth, int32_t w, int32_t h)
 {
     if (ximage && visual == newVisual && depth == newDepth && ximage->width == w && ximage->height == h) return true;
@@ -46,12 +137,11 @@ bool X11ImageBuffer::prepare(Display* display, Visual* newVisual, int newDepth, 
     ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     visual = newVisual;
     depth = newDepth;
-    red = channelOf(newVisual->red_mask);
-    green = channelOf(newVisual->green_mask);
-    blue = channelOf(newVisual->blue_mask);
     const unsigned long colours = newVisual->red_mask | newVisual->green_mask | newVisual->blue_mask;
     const unsigned long all = newDepth >= 32 ? 0xffffffffUL : (1UL << newDepth) - 1;
     opaqueBits = static_cast<uint32_t>(all & ~colours);
+    chooseConverter(ximage->bits_per_pixel, channelOf(newVisual->red_mask), channelOf(newVisual->green_mask),
+                    channelOf(newVisual->blue_mask));
     return true;
 }
 
@@ -74,35 +164,8 @@ void X11ImageBuffer::convert(const RgbaSurface& surface, const CRect& area)
     if (!ximage) return;
     const CRect part = clip(surface, area);
     if (part.isEmpty()) return;
-    const int bytesPerPixel = ximage->bits_per_pixel / 8;
-    for (int32_t y = part.top; y < part.bottom; ++y) {
-        const uint8_t* from = surface.pixel(part.left, y);
-        char* row = ximage->data + static_cast<size_t>(y) * ximage->bytes_per_line;
-        for (int32_t x = part.left; x < part.right; ++x, from += 4) {
-            const uint32_t value = place(from[0], red) | place(from[1], green) | place(from[2], blue) | opaqueBits;
-            switch (ximage->bits_per_pixel) {
-            case 32: {
-                const uint32_t v = value;
-                std::memcpy(row + 4 * x, &v, 4);
-                break;
-            }
-            case 16: {
-                const uint16_t v = static_cast<uint16_t>(value);
-                std::memcpy(row + 2 * x, &v, 2);
-                break;
-            }
-            case 24: { // packed, written in the image's (this machine's) order
-                char* p = row + static_cast<size_t>(bytesPerPixel) * x;
-                for (int b = 0; b < 3; ++b) {
-                    const int shift = ximage->byte_order == LSBFirst ? 8 * b : 8 * (2 - b);
-                    p[b] = static_cast<char>((value >> shift) & 0xff);
-                }
-                break;
-            }
-            default: XPutPixel(ximage, x, y, value); break;
-            }
-        }
-    }
+    for (int32_t y = part.top; y < part.bottom; ++y)
+        convertRow(*this, surface.pixel(part.left, y), part.left, y, part.width());
 }
 
 void X11ImageBuffer::put(Display* display, Drawable drawable, GC gc, const CRect& area) const

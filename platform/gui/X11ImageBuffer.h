@@ -5,6 +5,12 @@
 // this machine's byte order; Xlib swaps for a server of the other order.
 // Alpha is ignored: the frame's surface is opaque, and a 32-bit visual's
 // spare bits (a compositor's alpha) are set to opaque.
+//
+// Conversion goes a whole row at a time through a row converter chosen
+// when the image is made, so no pixel asks which layout it is in: a 32-bit
+// pixel with 8-bit channels (what every current server offers) is built by
+// shifts and masks on four pixels at once, straight in the server's layout;
+// other layouts look each channel up in a table of its 256 placed values.
 #pragma once
 
 #include "CRect.h"
@@ -43,15 +49,26 @@ private:
         int shift = 0; // position of the channel's lowest bit
         int bits = 0;  // its width (8 for common visuals)
     };
+    // Converts `count` pixels from `rgba` into the image's row y from column x.
+    using RowConverter = void (*)(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count);
     static Channel channelOf(unsigned long mask);
     static uint32_t place(uint8_t value, Channel channel);
+    void chooseConverter(int bitsPerPixel, Channel red, Channel green, Channel blue);
+    static void rowBytes32(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count);
+    template <int bytes>
+    static void rowTable(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count);
+    static void rowPutPixel(X11ImageBuffer& image, const uint8_t* rgba, int32_t x, int32_t y, int32_t count);
     CRect clip(const RgbaSurface& surface, const CRect& area) const;
 
     XImage* ximage = nullptr;
     Visual* visual = nullptr;
     int depth = 0;
-    Channel red, green, blue;
     uint32_t opaqueBits = 0; // bits of the pixel outside the colour masks
+    RowConverter convertRow = nullptr;
+    // rowBytes32: where red, green and blue go (bit positions, multiples of 8).
+    int redShift = 0, greenShift = 0, blueShift = 0;
+    // rowTable: the placed value of every 8-bit level, per channel.
+    uint32_t redTable[256] = {}, greenTable[256] = {}, blueTable[256] = {};
 };
 
 } // namespace tyx::gui

@@ -1,16 +1,15 @@
 #include "ChildProcess.h"
 
+#include "SpawnedChild.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tyx::os {
 
@@ -61,18 +60,6 @@ int waitFor(pid_t child)
     return WEXITSTATUS(status);
 }
 
-// The child starts with default signal handling and no blocked signals,
-// whatever the host has set up for itself.
-void resetSignals(posix_spawnattr_t& attributes)
-{
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
 } // namespace
 
 std::optional<std::string> ChildProcess::findOnPath(const std::string& name)
@@ -96,38 +83,12 @@ std::optional<std::string> ChildProcess::findOnPath(const std::string& name)
 std::optional<ChildProcess::Result> ChildProcess::run(const std::string& program,
                                                       const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words;
-    words.push_back(program.substr(program.rfind('/') + 1));
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    resetSignals(attributes);
-
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]); // the child holds its own copy; EOF comes when it exits
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return std::nullopt;
-    }
+    SpawnedChild spawned;
+    if (!spawned.start(program, arguments, false)) return std::nullopt;
     Result result;
-    result.output = readAll(pipeEnds[0]);
-    ::close(pipeEnds[0]);
-    result.exitStatus = waitFor(child);
+    result.output = readAll(spawned.output);
+    ::close(spawned.output);
+    result.exitStatus = waitFor(spawned.pid);
     return result;
 }
 

@@ -1,56 +1,23 @@
 #include "RunningProcess.h"
 
+#include "SpawnedChild.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tyx::os {
 
 std::unique_ptr<RunningProcess> RunningProcess::start(const std::string& program,
                                                       const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words;
-    words.push_back(program.substr(program.rfind('/') + 1));
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    // Default signal handling, nothing blocked, whatever the host has set
-    // up; a process group of its own, so that ending it ends its helpers.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]); // the child holds its own copy; end of file comes when it exits
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return nullptr;
-    }
-    ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
-    return std::unique_ptr<RunningProcess>(new RunningProcess(child, pipeEnds[0]));
+    SpawnedChild spawned;
+    if (!spawned.start(program, arguments, true)) return nullptr;
+    ::fcntl(spawned.output, F_SETFL, ::fcntl(spawned.output, F_GETFL) | O_NONBLOCK);
+    return std::unique_ptr<RunningProcess>(new RunningProcess(spawned.pid, spawned.output));
 }
 
 RunningProcess::~RunningProcess()

@@ -1,8 +1,13 @@
 // Every bitmap of the editor: its resource id, frame size and frame count
 // (frames stacked vertically, frame 0 at the top), and where the control that
 // shows it sits on the 870 x 101 front panel, so that each frame can carry the
-// piece of panel behind it and the bitmaps need no transparency.
+// piece of panel behind it and the bitmaps need no transparency. The panel
+// and strip controls' corners, frame counts and heights are checked against
+// the editor's layouts (src/editor/PanelLayout.h, StripLayout.h) below.
 #pragma once
+
+#include "PanelLayout.h"
+#include "StripLayout.h"
 
 #include <array>
 #include <stdexcept>
@@ -72,3 +77,37 @@ constexpr const BitmapSpec& bitmapSpec(int id)
         if (layout.id == id) return layout;
     throw std::out_of_range("unknown bitmap id");
 }
+
+// Every picture of a panel control is drawn where the editor's layout puts
+// the control, with as many frames (the about picture lies over the whole
+// window instead, from the corner).
+constexpr bool agreesWithPanelLayout()
+{
+    for (const tyx::PanelControl& control : tyx::kPanelControls) {
+        if (control.bitmap == 0) continue;
+        const BitmapSpec& bitmap = bitmapSpec(control.bitmap);
+        const bool overWindow = control.kind == tyx::PanelKind::About;
+        if (bitmap.frames != control.frames || bitmap.left != (overWindow ? 0 : control.area.left) ||
+            bitmap.top != (overWindow ? 0 : control.area.top))
+            return false;
+    }
+    const BitmapSpec& background = bitmapSpec(tyx::kPanelBackground);
+    return background.left == 0 && background.top == 0 && background.width == kPanelWidth &&
+           background.frameHeight == kPanelHeight;
+}
+static_assert(agreesWithPanelLayout(), "the artwork's bitmaps sit and step as src/editor/PanelLayout.h says");
+
+// And every picture of a strip control where the strip's layout puts it,
+// with its frame height.
+constexpr bool agreesWithStripLayout()
+{
+    for (const tyx::StripControl& control : tyx::kStripLayout) {
+        if (control.bitmap == 0) continue;
+        const BitmapSpec& bitmap = bitmapSpec(control.bitmap);
+        if (bitmap.left != control.area.left || bitmap.top != control.area.top ||
+            bitmap.frameHeight != tyx::stripFrameHeight(control.kind))
+            return false;
+    }
+    return true;
+}
+static_assert(agreesWithStripLayout(), "the artwork's strip pictures sit as src/editor/StripLayout.h says");

@@ -1,4 +1,13 @@
-# Sourced by the LV2 scripts that drive Ardour 7.
+# Sourced by the LV2 scripts that drive Ardour 7. They need Ardour 7 and
+# JACK; without them the script stops here and says how to get them.
+for tool in ardour7-lua jackd; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$0 drives Ardour 7 ($tool is missing): install it with" >&2
+    echo "  apt-get install ardour jackd2    (Debian 12: Ardour 7.3)" >&2
+    exit 2
+  fi
+done
+
 # lv2_session_lua FILE SESSION URI [PRESET] [GENERATOR] [LINES]
 # writes to FILE an ardour7-lua script that makes the session SESSION ("tyx",
 # 44.1 kHz) with one stereo track "Tyx" carrying, in this order, the Lua

@@ -11,8 +11,6 @@ CAnimKnob2::CAnimKnob2(const CRect& size, CControlListener* listener, int32_t ta
 
 CAnimKnob2::~CAnimKnob2() = default;
 
-void CAnimKnob2::draw(CDrawContext* context) { CAnimKnob::draw(context); }
-
 void CAnimKnob2::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
 {
     (void)buttons;

@@ -16,7 +16,6 @@ public:
                CBitmap* background, const CPoint& offset = CPoint());
     ~CAnimKnob2() override;
 
-    void draw(CDrawContext* context) override;
     // The buttons argument is not used: the state is read from the context.
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons = kReadButtons) override;
 

@@ -29,6 +29,7 @@
 #include "FileDialog.h"
 #include "PresetFiles.h"
 #include "PresetSystemObserver.h"
+#include "StripLayout.h"
 
 #include <atomic>
 #include <memory>
@@ -66,24 +67,8 @@ public:
     void clearDefaultBank(void* parent) override;
     virtual void loadDefaultBank();
 
-    // Strip tags.
-    enum StripTag : int32_t {
-        kTagAboutScreen = 32,
-        kTagProgramName = 33,
-        kTagProgramStepper = 34,
-        kTagBankLoad = 35,
-        kTagBankSave = 36,
-        kTagPresetLoad = 37,
-        kTagPresetSave = 38,
-        kTagMidiDisplay = 39,
-        kTagLearn = 40,
-        kTagMidiLoad = 41,
-        kTagMidiSave = 42,
-        kTagMidiStore = 43,
-        kTagUnlearn = 44,
-        kTagProgramMenu = 45,
-        kTagDefaultBank = 46,
-    };
+    // Strip tags (StripLayout.h), also as CPresetSystemEditor::kTag...
+    using enum StripTag;
 
     // The preset strip's part of the window. The derived editor calls open
     // once its frame exists (false without a frame or an effect), close

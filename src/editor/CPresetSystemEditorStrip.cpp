@@ -18,6 +18,7 @@
 #include "ParameterIndex.h"
 #include "PresetButtonValues.h"
 #include "Quantiser.h"
+#include "StripLayout.h"
 
 #include <cstring>
 #include <iterator>
@@ -27,73 +28,10 @@ namespace tyx {
 
 namespace {
 
-constexpr int32_t kBottom = 101; // the window's bottom and right edges
-constexpr int32_t kRight = 870;
-constexpr int32_t kButtonFrame = 14; // one frame of the diskette buttons
-constexpr int32_t kStepperFrame = 11;
 constexpr int32_t kDelaySliderTags[] = {30, 31}; // the delay sliders count as DlyTime
 constexpr CColor kStripInk{76, 76, 72, 255};
 constexpr CColor kNameBack{215, 214, 204, 255};
-
-enum class StripKind : uint8_t {
-    NameField,   // CTextEdit: the current program's name
-    ProgramMenu, // COptionMenu: the programs, drawn by the panel's own icon
-    Stepper,     // CPSRockerSwitch: previous and next, the halves side by side
-    FileButton,  // CSaveLoadButton: runs its file action itself
-    Display,     // CParamDisplay: the controller of the control under the mouse
-    OnOff,       // CPSOnOffButton: learn, unlearn
-    Kick,        // CPSKickButton: stores the controller bindings
-};
-
-struct StripControl {
-    StripKind kind;
-    int32_t tag;
-    CRect area;
-    int32_t bitmap = 0; // resource id; 0: none
-    int32_t action = 0; // file buttons: 0 load bank, 1 save bank, 2 load preset, 3 save preset,
-                        // 4 load and 5 save MIDI settings, 6 default bank
-};
-
-using Tags = CPresetSystemEditor;
-constexpr int32_t kUpper = kBottom - 15, kLower = kBottom - 1;        // the buttons' top and bottom
-constexpr int32_t kTextTop = kBottom - 13, kTextBottom = kBottom - 3; // the name field, list and display
-
-// In the order open builds them: the program group, the bank group, the
-// MIDI group (its file buttons 26 pixels apart).
-constexpr StripControl kStripLayout[] = {
-    {StripKind::NameField, Tags::kTagProgramName, CRect(127, kTextTop, 238, kTextBottom)},
-    {StripKind::ProgramMenu, Tags::kTagProgramMenu, CRect(239, kTextTop, 250, kTextBottom)},
-    {StripKind::Stepper, Tags::kTagProgramStepper, CRect(255, kTextTop, 279, kBottom - 2), 997},
-    {StripKind::FileButton, Tags::kTagBankLoad, CRect(334, kUpper, 359, kLower), 993, 0},
-    {StripKind::FileButton, Tags::kTagBankSave, CRect(360, kUpper, 384, kLower), 994, 1},
-    {StripKind::FileButton, Tags::kTagDefaultBank, CRect(386, kUpper, 411, kLower), 989, 6},
-    {StripKind::FileButton, Tags::kTagPresetLoad, CRect(69, kUpper, 94, kLower), 998, 2},
-    {StripKind::FileButton, Tags::kTagPresetSave, CRect(95, kUpper, 120, kLower), 999, 3},
-    {StripKind::Display, Tags::kTagMidiDisplay, CRect(kRight - 148, kTextTop, kRight - 62, kTextBottom)},
-    {StripKind::OnOff, Tags::kTagLearn, CRect(kRight - 53, kUpper, kRight - 39, kLower), 996},
-    {StripKind::FileButton, Tags::kTagMidiLoad, CRect(kRight - 226, kUpper, kRight - 201, kLower), 991, 4},
-    {StripKind::FileButton, Tags::kTagMidiSave, CRect(kRight - 200, kUpper, kRight - 175, kLower), 992, 5},
-    {StripKind::Kick, Tags::kTagMidiStore, CRect(kRight - 174, kUpper, kRight - 149, kLower), 995},
-    {StripKind::OnOff, Tags::kTagUnlearn, CRect(kRight - 36, kUpper, kRight - 22, kLower), 990},
-};
-
-constexpr size_t stripRow(int32_t tag)
-{
-    for (size_t row = 0; row < std::size(kStripLayout); ++row)
-        if (kStripLayout[row].tag == tag) return row;
-    return std::size(kStripLayout);
-}
-
-// Every strip tag but the about screen's (a panel control) once.
-constexpr bool stripTagsComplete()
-{
-    for (int32_t tag = Tags::kTagProgramName; tag <= Tags::kTagDefaultBank; ++tag)
-        if (stripRow(tag) == std::size(kStripLayout)) return false;
-    return true;
-}
-
-static_assert(std::size(kStripLayout) == 14, "the strip's 14 controls");
-static_assert(stripTagsComplete(), "one control for each strip tag");
+using namespace strip;
 
 // The class each kind of row builds.
 template <StripKind kind> struct StripClass;

@@ -12,19 +12,13 @@
 #include "HeadlessBackend.h"
 #include "MyFrame.h"
 #include "NoteValues.h"
+#include "PlatformBackend.h"
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
-
-#ifdef TYX_EDITOR_X11
-#include "X11Backend.h"
-#endif
-#ifdef TYX_EDITOR_WIN32
-#include "Win32Backend.h"
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -51,9 +45,10 @@ constexpr float kCentreSliderMax = 0.9998438f;
 constexpr float kKnobWheelStep = 1.0f / 32.0f;
 constexpr float kSliderWheelStep = 1.0f / 797.5f;
 
-// Display frames: digit d (0..9) is frame d of 12, then blank and P.
-constexpr float kDigitFrames = 11.0f;
+// Display frames: digit d (0..9) is frame d of the strip, then blank and P;
+// a movie's value 0..1 spans its first to its last frame.
 constexpr int kBlank = 10;
+constexpr float kLastDigitFrame = (float)(kPanelControls[panelRow(kTagDigit1)].frames - 1);
 constexpr float kMeterRange = 24.0f; // dB from the bottom LED to the top
 
 // A bitmap control's rectangle: the bitmap's width and one frame's height.
@@ -66,7 +61,7 @@ CRect placed(int32_t left, int32_t top, const CBitmap* bitmap, int32_t frames)
 
 int32_t frameHeight(const CBitmap* bitmap, int32_t frames) { return bitmap ? bitmap->getHeight() / frames : 0; }
 
-float digit(int d) { return static_cast<float>(d) / kDigitFrames; }
+float digit(int d) { return static_cast<float>(d) / kLastDigitFrame; }
 
 // The class each kind of row builds.
 template <PanelKind kind> struct PanelClass;
@@ -92,17 +87,6 @@ template <> struct PanelClass<PanelKind::About> {
     using Type = CAbout;
 };
 
-std::unique_ptr<gui::WindowBackend> platformBackend()
-{
-#if defined(TYX_EDITOR_X11)
-    return std::make_unique<gui::X11Backend>();
-#elif defined(TYX_EDITOR_WIN32)
-    return std::make_unique<gui::Win32Backend>();
-#else
-    return nullptr;
-#endif
-}
-
 } // namespace
 
 Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynamic_cast<EditorEngine*>(effect))
@@ -113,7 +97,7 @@ Editor::Editor(AudioEffect* effect) : CPresetSystemEditor(effect), engine(dynami
     setDelayShownSince = now;
     blinkToggledAt = now;
     lastIdleTime = now;
-    setWindowBackend(platformBackend());
+    setWindowBackend(gui::makePlatformBackend());
     setKnobMode(kLinearMode);
 }
 
@@ -284,7 +268,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         const bool opened = open(&noParent);
         setSnapshotOpen(false);
         if (!opened) {
-            setWindowBackend(platformBackend());
+            setWindowBackend(gui::makePlatformBackend());
             return false;
         }
     }
@@ -297,7 +281,7 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
                         4 * static_cast<size_t>(width));
     if (offScreen) {
         close();
-        setWindowBackend(platformBackend());
+        setWindowBackend(gui::makePlatformBackend());
     }
     return drawn;
 }

@@ -67,7 +67,7 @@ constexpr PanelControl movie(int32_t tag, int32_t left, int32_t top, int32_t bit
 {
     return {PanelKind::Movie, tag, at(left, top), bitmap, frames};
 }
-// A knob returns to its parameter's initial value (double-click).
+// A knob returns to its parameter's initial value on Control+click.
 constexpr PanelControl knob(int32_t tag, int32_t left, int32_t top, int32_t bitmap)
 {
     return {PanelKind::Knob, tag, at(left, top), bitmap, 101, kParameters[tag].initValue};

@@ -35,17 +35,6 @@ constexpr float kInputLimit = 1e15f;
 // 0.5 * doublerFactor (every settled state) the floor changes nothing.
 constexpr float kMinClockSpeed = 1.0f / 64.0f;
 
-// Whether m * depth cannot change manualRatio + m * depth, so that S is
-// manualRatio * doubler whatever the oscillator and envelope do. Bound: the
-// oscillator value is at most 0.5 in magnitude; the envelope term
-// (u^0.3 - 0.5) * envWeight at most max(0.5, u) (u^0.3 <= max(1, u), and
-// pow03 rounds to a float no larger than that bound, which is a float); so
-// |m| <= 1 + u. manualRatio is at least 0.5 (parameters are 0..1), where the
-// spacing of floats below is 2^-25: a sum term under half of it, 2^-26, leaves
-// manualRatio unchanged in round-to-nearest. The test value
-// fl(|depth| * fl(1 + u)) < 2^-27 bounds the true |m * depth| by
-// 2^-27 * (1 + 2^-21) (three roundings), well under 2^-26. This holds the
-// settled smoothed depth at Depth 0 (about 1e-10, the denormal offset).
 // The period count over one block, in closed form. Each sample adds one to
 // the position; a position above P is a boundary (the count restarts at 0,
 // and a waiting hold starts); a position within window20 of either end of
@@ -94,6 +83,17 @@ constexpr int kChunk = 128; // frames of oscillator values computed ahead
 // The oscillator before its weight: the square has the sign of -sin.
 float rawOscillator(bool square, float phase) { return square ? (phase <= 0.0f ? 1.0f : -1.0f) : -maths::sin(phase); }
 
+// Whether m * depth cannot change manualRatio + m * depth, so that S is
+// manualRatio * doubler whatever the oscillator and envelope do. Bound: the
+// oscillator value is at most 0.5 in magnitude; the envelope term
+// (u^0.3 - 0.5) * envWeight at most max(0.5, u) (u^0.3 <= max(1, u), and
+// pow03 rounds to a float no larger than that bound, which is a float); so
+// |m| <= 1 + u. manualRatio is at least 0.5 (parameters are 0..1), where the
+// spacing of floats below is 2^-25: a sum term under half of it, 2^-26, leaves
+// manualRatio unchanged in round-to-nearest. The test value
+// fl(|depth| * fl(1 + u)) < 2^-27 bounds the true |m * depth| by
+// 2^-27 * (1 + 2^-21) (three roundings), well under 2^-26. This holds the
+// settled smoothed depth at Depth 0 (about 1e-10, the denormal offset).
 inline bool modulationInaudible(float smoothedDepth, float level03)
 {
     return fabsf(smoothedDepth) * (1.0f + level03) < 0x1p-27f;

@@ -4,6 +4,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "BitmapTable.h"
 #include "FileContents.h"
 #include "TempFolder.h"
 
@@ -27,29 +28,10 @@ namespace {
 const fs::path kPngDir = fs::path(TYX_SOURCE_DIR) / "resources" / "png";
 const fs::path kDocsDir = fs::path(TYX_SOURCE_DIR) / "docs" / "artwork";
 
-// Editor layout: bitmap id, width, height of one frame, frames, and the
-// top-left corner of the control that shows it on the 870 x 101 panel.
-struct Expected {
-    int id;
-    int width;
-    int frameHeight;
-    int frames;
-    int left;
-    int top;
-};
-
-const std::vector<Expected> kExpected{
-    {128, 870, 101, 1, 0, 0},    {129, 870, 101, 1, 0, 0},    {130, 21, 20, 2, 74, 45},    {131, 35, 35, 101, 109, 25},
-    {132, 35, 35, 101, 154, 25}, {133, 35, 35, 101, 200, 25}, {134, 21, 26, 2, 276, 44},   {135, 21, 26, 2, 306, 44},
-    {136, 35, 35, 101, 352, 25}, {137, 22, 26, 2, 399, 44},   {138, 26, 26, 2, 431, 33},   {139, 26, 26, 2, 470, 33},
-    {140, 14, 20, 12, 511, 32},  {141, 14, 20, 12, 528, 32},  {142, 15, 20, 12, 545, 32},  {143, 14, 20, 12, 563, 32},
-    {144, 16, 32, 8, 577, 26},   {145, 11, 11, 2, 341, 59},   {146, 7, 43, 21, 41, 21},    {147, 23, 26, 2, 247, 44},
-    {148, 36, 36, 101, 661, 25}, {149, 35, 35, 101, 616, 25}, {150, 36, 36, 101, 752, 25}, {151, 36, 36, 101, 706, 25},
-    {152, 22, 20, 2, 818, 45},   {153, 10, 10, 101, 786, 61}, {154, 12, 25, 1, 458, 34},   {155, 15, 10, 2, 457, 23},
-    {989, 25, 14, 3, 386, 86},   {990, 14, 14, 3, 834, 86},   {991, 25, 14, 3, 644, 86},   {992, 25, 14, 3, 670, 86},
-    {993, 25, 14, 3, 334, 86},   {994, 25, 14, 3, 360, 86},   {995, 25, 14, 3, 696, 86},   {996, 14, 14, 3, 817, 86},
-    {997, 24, 11, 5, 255, 88},   {998, 25, 14, 3, 69, 86},    {999, 25, 14, 3, 95, 86},
-};
+// The artwork's table of bitmaps (sizes, frames and where each control sits),
+// which the artwork program checks against the editor's panel layout.
+using Expected = BitmapSpec;
+const auto& kExpected = kBitmaps;
 
 struct Image {
     int width = 0;

@@ -2,8 +2,9 @@
 // the headless backend and compared bit for bit with golden/controls.png.
 // After a deliberate change of the artwork or of drawing, regenerate the
 // image with
-//     TYX_REGENERATE_GOLDEN=1 ./controls_tests --gtest_filter='GoldenImage*'
+//     TYX_REGENERATE_CONTROLS_IMAGE=1 ./controls_tests --gtest_filter='GoldenImage*' (GoldenRegeneration.h)
 // look at it, and commit it with the change.
+#include "GoldenRegeneration.h"
 #include "CAbout.h"
 #include "CAnimKnob2.h"
 #include "CInvisibleSlider.h"
@@ -72,12 +73,12 @@ TEST_F(GoldenImageTest, OneOfEachControlOnThePanel)
 {
     build();
     const tyx::gui::RgbaSurface& screen = headless->screen();
-    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && *regenerate == '1') {
+    if (tyx::test::regeneratingGolden("TYX_REGENERATE_CONTROLS_IMAGE")) {
         ASSERT_TRUE(headless->saveScreen(kGolden)) << kGolden;
         GTEST_SKIP() << "regenerated " << kGolden;
     }
     const std::vector<uint8_t> bytes = readBytes(kGolden);
-    ASSERT_FALSE(bytes.empty()) << kGolden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
+    ASSERT_FALSE(bytes.empty()) << kGolden << " is missing: run with TYX_REGENERATE_CONTROLS_IMAGE=1";
     CBitmap golden(bytes.data(), bytes.size());
     ASSERT_EQ(golden.getWidth(), screen.width());
     ASSERT_EQ(golden.getHeight(), screen.height());

@@ -2,9 +2,10 @@
 // pictures in golden/: at start (program 1, delay mode), in clock mode, and
 // with Power off. After a deliberate change of the artwork, the layout or
 // the drawing, regenerate them with
-//     TYX_REGENERATE_GOLDEN=1 ./editor_ui_tests --gtest_filter='GoldenPanel*'
+//     TYX_REGENERATE_PANEL_IMAGES=1 ./editor_ui_tests --gtest_filter='GoldenPanel*' (GoldenRegeneration.h)
 // look at them, and commit them with the change. A mismatch leaves the
 // picture drawn next to the test binary (*.actual.png).
+#include "GoldenRegeneration.h"
 #include "EditorSnapshot.h"
 #include "EditorUiTestSupport.h"
 #include "FileContents.h"
@@ -28,12 +29,12 @@ protected:
         ASSERT_EQ(screen.width(), 870);
         ASSERT_EQ(screen.height(), 101);
         const std::string golden = std::string(TYX_EDITOR_GOLDEN_DIR) + "/" + name + ".png";
-        if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && *regenerate == '1') {
+        if (tyx::test::regeneratingGolden("TYX_REGENERATE_PANEL_IMAGES")) {
             ASSERT_TRUE(headless->saveScreen(golden.c_str())) << golden;
             GTEST_SKIP() << "regenerated " << golden;
         }
         const std::vector<uint8_t> bytes = readBytes(golden);
-        ASSERT_FALSE(bytes.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
+        ASSERT_FALSE(bytes.empty()) << golden << " is missing: run with TYX_REGENERATE_PANEL_IMAGES=1";
         CBitmap expected(bytes.data(), bytes.size());
         ASSERT_EQ(expected.getWidth(), screen.width());
         ASSERT_EQ(expected.getHeight(), screen.height());

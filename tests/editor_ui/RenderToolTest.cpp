@@ -61,6 +61,22 @@ TEST_F(RenderToolScreenshotTest, DrawsThePanelAfterTheSettings)
     EXPECT_EQ(screenshot("--bank " + bank + " --program 3", "program.png"), 0) << said();
 }
 
+// The start panel as the tool writes it, byte for byte: the Windows build's
+// tool, drawing Tyx70.dll's panel from its bitmap resources, is held to
+// the same file.
+TEST_F(RenderToolScreenshotTest, TheStartPanelIsTheSameFileEveryTime)
+{
+    ASSERT_EQ(screenshot("", "start.png"), 0) << said();
+    const fs::path golden = fs::path(TYX_SOURCE_DIR) / "tests/editor_ui/golden/screenshot-start.png";
+    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && *regenerate == '1') {
+        fs::copy_file(folder / "start.png", golden, fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "regenerated " << golden;
+    }
+    const std::vector<uint8_t> expected = tyx::test::readBytes(golden);
+    ASSERT_FALSE(expected.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
+    EXPECT_TRUE(tyx::test::readBytes(folder / "start.png") == expected) << "differs from " << golden;
+}
+
 TEST_F(RenderToolScreenshotTest, RefusesWhatCannotBeDrawnAndSaysWhy)
 {
     EXPECT_EQ(run(std::string(TYX_RENDER_EXE) + " --screenshot x.png in.wav out.wav 2>/dev/null"), 2);

@@ -4,8 +4,9 @@
 // pinned by one table for every platform. The input is synthesised from
 // integer noise and the engine's own sine, so it too is the same everywhere.
 // After an intended change of the sound, regenerate with
-//     TYX_REGENERATE_GOLDEN=1 ./bounce_tests
+//     TYX_REGENERATE_FACTORY_BOUNCE=1 ./bounce_tests (GoldenRegeneration.h)
 // and paste the printed rows over kBounce below.
+#include "GoldenRegeneration.h"
 #include "AudioBuffer.h"
 #include "Host.h"
 #include "Maths.h"
@@ -90,12 +91,12 @@ TEST(FactoryBounce, EveryProgramRendersThePinnedBits)
     ASSERT_TRUE(bank.read(nativePath(TYX_FACTORY_BANK), ProgramFile::Kind::Bank, error)) << error;
     ASSERT_EQ(bank.programs().size(), 17u);
     const AudioBuffer input = bounceInput();
-    const bool regenerate = std::getenv("TYX_REGENERATE_GOLDEN") != nullptr;
+    const bool regenerate = tyx::test::regeneratingGolden("TYX_REGENERATE_FACTORY_BOUNCE");
     for (int program = 0; program < 17; ++program) {
         Host host;
         const auto& values = bank.programs()[(size_t)program].values;
-        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) && host.restore({values.begin(), values.end()}, error) &&
-                    host.start(44100.0, 512, 120.0, error))
+        ASSERT_TRUE(host.load(nativePath(TYX70_PLUGIN), error) &&
+                    host.restore({values.begin(), values.end()}, "", error) && host.start(44100.0, 512, 120.0, error))
             << error;
         Renderer renderer(host.effect(), host.callback(), 512);
         const AudioBuffer out = renderer.render(renderer.feedFor(input, 44100), nullptr);
@@ -108,6 +109,7 @@ TEST(FactoryBounce, EveryProgramRendersThePinnedBits)
         else
             EXPECT_EQ(h, kBounce[program]) << "factory program " << program;
     }
+    if (regenerate) GTEST_SKIP() << "printed the checksums; nothing compared";
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // the output bits fails here, so an optimisation can be proven
 // output-preserving. After an intended change of the sound, regenerate the
 // table with
-//     TYX_REGENERATE_GOLDEN=1 ./engine_tests --gtest_filter='Golden*'
+//     TYX_REGENERATE_ENGINE_CHECKSUMS=1 ./engine_tests --gtest_filter='Golden*' (GoldenRegeneration.h)
 // and paste the printed rows over kGolden below.
+#include "GoldenRegeneration.h"
 #include "EngineCases.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ const std::vector<int> kOddBlocks = {1, 7, 0, 333, 64, 2, 1023, 5};
 TEST(GoldenChecksum, RenderedOutputUnchanged)
 {
     const std::vector<float> input = testSignal(3 * 44100);
-    const bool regenerate = std::getenv("TYX_REGENERATE_GOLDEN") != nullptr;
+    const bool regenerate = tyx::test::regeneratingGolden("TYX_REGENERATE_ENGINE_CHECKSUMS");
     for (const EngineCase& c : allCases()) {
         std::vector<float> a = renderCase<DelayEngine>(c, input, {512});
         std::vector<float> b = renderCase<DelayEngine>(c, input, kOddBlocks);
@@ -79,6 +80,7 @@ TEST(GoldenChecksum, RenderedOutputUnchanged)
         EXPECT_EQ(ha, row->blocks512) << c.name << " (blocks of 512)";
         EXPECT_EQ(hb, row->oddBlocks) << c.name << " (odd blocks)";
     }
+    if (regenerate) GTEST_SKIP() << "printed the checksums; nothing compared";
 }
 
 // The pinned renders are not trivial: every case makes sound, and the

@@ -230,5 +230,24 @@ TEST(EmbeddedResources, FontAndEveryEmbeddedBitmapDecode)
     RecordProperty("embeddedBitmaps", bitmaps);
 }
 
+// Wherever the platform keeps them (embedded PNG, or the module's bitmap
+// resources on Windows), the panel's ids 128..155 and the strip's 989..999
+// give bitmaps, and ids beside them none.
+TEST(BitmapResources, EveryPanelAndStripIdLoads)
+{
+    const auto loads = [](int32_t id) {
+        CBitmap* bitmap = new CBitmap(id);
+        const bool loaded = bitmap->isLoaded();
+        bitmap->forget();
+        return loaded;
+    };
+    for (int32_t id = 128; id <= 155; ++id)
+        EXPECT_TRUE(loads(id)) << id;
+    for (int32_t id = 989; id <= 999; ++id)
+        EXPECT_TRUE(loads(id)) << id;
+    for (int32_t id : {0, 1, 127, 156, 988, 1000, 70000})
+        EXPECT_FALSE(loads(id)) << id;
+}
+
 } // namespace
 } // namespace tyx::test

@@ -2,6 +2,7 @@
 // view; redrawing only what changed with one blit per idle; bitmaps shared
 // by reference counting; and a golden image of a frame with a few
 // controls.
+#include "GoldenRegeneration.h"
 #include "CAnimKnob.h"
 #include "CDragContainer.h"
 #include "CKickButton.h"
@@ -11,9 +12,11 @@
 #include "GuiTestSupport.h"
 #include "PixelDifference.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -153,7 +156,15 @@ TEST_F(Redraw, FirstIdleDrawsEverythingThenNothingChangedMeansNoBlit)
     EXPECT_EQ(headless->blitCount(), 1);
 }
 
-TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
+// The blit's rectangles from left to right.
+std::vector<CRect> areasOf(const tyx::gui::DirtyRectangles& areas)
+{
+    std::vector<CRect> sorted(areas.begin(), areas.end());
+    std::sort(sorted.begin(), sorted.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    return sorted;
+}
+
+TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirOwnRectangles)
 {
     knobs[1]->setValue(0.5f);
     editor.idle();
@@ -161,11 +172,14 @@ TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
     EXPECT_EQ(headless->lastBlitArea(), knobs[1]->getViewSize());
     EXPECT_EQ(stripFrameAt(headless->screen(), 45, 20), 50);
 
+    // Far apart: two rectangles, not the span between them.
     knobs[0]->setValue(0.25f);
     knobs[3]->setValue(1.0f);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 3);
-    EXPECT_EQ(headless->lastBlitArea(), CRect(10, 10, 120, 30));
+    EXPECT_EQ(areasOf(headless->lastBlitAreas()),
+              (std::vector<CRect>{knobs[0]->getViewSize(), knobs[3]->getViewSize()}));
+    EXPECT_EQ(stripFrameAt(headless->screen(), 15, 20), 25);
     EXPECT_EQ(stripFrameAt(headless->screen(), 105, 20), 100);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 3);
@@ -176,6 +190,23 @@ TEST_F(Redraw, ChangedViewsAreRedrawnWithOneBlitOfTheirUnion)
     knobs[2]->setDirty(true);
     editor.idle();
     EXPECT_EQ(headless->blitCount(), 4);
+}
+
+TEST_F(Redraw, ViewsThatTouchAreShownAsOneRectangle)
+{
+    // A view laid over the gap between knobs 1 and 2 (x 60..70) joins them.
+    auto* between = new CParamDisplay(CRect(60, 12, 70, 28));
+    frame->addView(between);
+    editor.idle();
+    knobs[1]->setValue(0.75f);
+    knobs[4]->setValue(0.5f);
+    between->setDirty(true);
+    knobs[2]->setValue(0.5f);
+    editor.idle();
+    EXPECT_EQ(areasOf(headless->lastBlitAreas()), (std::vector<CRect>{CRect(40, 10, 90, 30), knobs[4]->getViewSize()}));
+    EXPECT_EQ(stripFrameAt(headless->screen(), 45, 20), 75);
+    EXPECT_EQ(stripFrameAt(headless->screen(), 75, 20), 50);
+    EXPECT_EQ(stripFrameAt(headless->screen(), 135, 20), 50);
 }
 
 TEST_F(Redraw, UpdateDrawsAtOnceAndTheNextIdleShowsIt)
@@ -305,13 +336,13 @@ TEST_F(Golden, FrameWithAFewControlsMatchesTheStoredPicture)
     editor.idle();
     const auto& screen = headless->screen();
     const std::string path = std::string(TYX_GUI_GOLDEN_DIR) + "/toolkit_frame.png";
-    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+    if (tyx::test::regeneratingGolden("TYX_REGENERATE_TOOLKIT_IMAGE")) {
         ASSERT_TRUE(headless->saveScreen(path.c_str()));
         GTEST_SKIP() << "wrote " << path;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* expected = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(expected, nullptr) << path << " is missing; TYX_REGENERATE_GOLDEN=1 writes it";
+    ASSERT_NE(expected, nullptr) << path << " is missing; TYX_REGENERATE_TOOLKIT_IMAGE=1 writes it";
     ASSERT_EQ(w, screen.width());
     ASSERT_EQ(h, screen.height());
     const PixelDifference differing = differingPixels(screen, expected);

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Gain", 0, ""}, NameCase{"gain", 0, ""}, NameCase{" GAIN ", 0, ""},
                       NameCase{"Tone", 2, ""}, NameCase{"TONE", 3, ""}, NameCase{"tone", -1, "ambiguous"},
                       NameCase{"Volume", -1, "unknown parameter"}, NameCase{"#5", 5, ""},
-                      NameCase{"#6", -1, "unknown parameter"}, NameCase{"#x", -1, "unknown parameter"},
+                      NameCase{"#6", -1, "outside #0..#5"}, NameCase{"#x", -1, "unknown parameter"},
                       NameCase{"a parameter name far longer than the eight characters hosts promise", 4, ""}));
 
 TEST(RenderLibrary, OneBadNameAmongAssignmentsChangesNothing)
@@ -252,7 +252,7 @@ TEST(RenderLibrary, DemoSignalIsDeterministicWithSpaceBetweenPhrases)
     ASSERT_EQ(first.channels, second.channels);
     EXPECT_EQ(first.sampleRate, 44100.0);
     ASSERT_EQ(first.channelCount(), 2u);
-    EXPECT_EQ(first.frames(), 6u * 44100u);
+    EXPECT_EQ(first.frames(), 8u * 44100u);
 
     auto peakBetween = [&](double from, double to) {
         float peak = 0.0f;
@@ -261,11 +261,17 @@ TEST(RenderLibrary, DemoSignalIsDeterministicWithSpaceBetweenPhrases)
                 peak = std::max(peak, std::fabs(channel[n]));
         return peak;
     };
-    EXPECT_FLOAT_EQ(peakBetween(0.0, 6.0), 0.7f);
+    EXPECT_FLOAT_EQ(peakBetween(0.0, 8.0), 0.7f);
     EXPECT_GT(peakBetween(0.2, 1.5), 0.1f);  // the plucked phrase
     EXPECT_GT(peakBetween(2.4, 3.1), 0.1f);  // the drums
     EXPECT_GT(peakBetween(4.2, 5.0), 0.1f);  // the answer
     EXPECT_EQ(peakBetween(3.3, 4.15), 0.0f); // room for echoes
+    // Single clicks at the peak, one sample each, with silence around them.
+    for (double click : DemoSignal::kClicks) {
+        EXPECT_FLOAT_EQ(peakBetween(click, click + 0.001), 0.7f) << click;
+        EXPECT_EQ(peakBetween(click - 0.3, click - 0.0001), 0.0f) << click;
+        EXPECT_EQ(peakBetween(click + 0.0001, click + 0.3), 0.0f) << click;
+    }
 }
 
 } // namespace

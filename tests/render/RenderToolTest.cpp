@@ -116,6 +116,42 @@ INSTANTIATE_TEST_SUITE_P(RenderTool, OutputFormatTest,
                          ::testing::Values(FormatCase{"wav", 0.0f}, FormatCase{"flac", 1e-6f},
                                            FormatCase{"aiff", 1e-6f}, FormatCase{"ogg", -1.0f}));
 
+// Input and output go through in blocks: two minutes of stereo (42 MB of
+// samples, held three times over when a render kept whole signals) take no
+// more memory than a second does, and come out whole.
+TEST(RenderTool, ALongFileIsRenderedInBoundedMemory)
+{
+    TempFolder scratch;
+    const size_t longFrames = 120 * 44100;
+    const std::string shortInput = writeInput(scratch, patternSignal(44100.0, 2, 44100), "short.wav");
+    const std::string longInput = writeInput(scratch, patternSignal(44100.0, 2, longFrames), "long.wav");
+    const std::vector<std::string> options = {"--plugin", FIXTURE_STEREO, "--set", "Gain=0.25", "--block",
+                                              "4096",     "--tail",       "0.01",  "--quiet"};
+    auto render = [&](const std::string& input, const std::string& output) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {input, output});
+        const ToolRun run = runRender(args, scratch);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.peakResidentKb;
+    };
+    const long shortKb = render(shortInput, scratch / "short-out.wav");
+    const long longKb = render(longInput, scratch / "long-out.wav");
+    EXPECT_LT(longKb - shortKb, 16 * 1024) << "a second: " << shortKb << " kB, two minutes: " << longKb << " kB";
+
+    const AudioBuffer signal = patternSignal(44100.0, 2, longFrames);
+    const AudioBuffer rendered = readAudio(scratch / "long-out.wav");
+    ASSERT_EQ(rendered.frames(), longFrames + 441);
+    size_t mismatches = 0;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < rendered.frames(); ++n) {
+            const float expected = n >= kFixtureDelay && n - kFixtureDelay < longFrames
+                                       ? 0.5f * signal.channels[c][n - kFixtureDelay]
+                                       : 0.0f;
+            mismatches += rendered.channels[c][n] != expected;
+        }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(RenderTool, TempoAndSongPositionReachThePlugin)
 {
     TempFolder scratch;
@@ -287,7 +323,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ProgramEmpty",
                   {"--plugin", kWide, "--bank", "BANK", "--program=", "IN", "OUT"},
                   "--program needs an index or a name"},
-        ErrorCase{"ProgramWithoutBank", {"--plugin", kWide, "--program", "3", "IN", "OUT"}, "give one with --bank"},
         ErrorCase{"ProgramWithPreset",
                   {"--plugin", kWide, "--preset", "PRESET", "--program", "3", "IN", "OUT"},
                   "a --preset holds one program"},
@@ -453,7 +488,7 @@ TEST(RenderTool, DemoInputAndHelp)
     const AudioBuffer signal = readAudio(scratch / "demo.wav");
     EXPECT_EQ(signal.sampleRate, 44100.0);
     EXPECT_EQ(signal.channelCount(), 2u);
-    EXPECT_EQ(signal.frames(), 6u * 44100u);
+    EXPECT_EQ(signal.frames(), 8u * 44100u);
 
     const ToolRun help = runRender({"--help"}, scratch);
     EXPECT_EQ(help.status, 0);

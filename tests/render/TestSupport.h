@@ -20,6 +20,7 @@ struct ToolRun {
     int status = -1;     // exit status when exited
     std::string out;
     std::string err;
+    long peakResidentKb = 0; // the most memory it held at once
 };
 
 // Runs program with args (no shell), standard input from /dev/null.

@@ -3,9 +3,10 @@
 // scale, the channel names and the legend, and that the same signals always
 // give the same picture. After a deliberate change of the plot, regenerate
 // it with
-//     TYX_REGENERATE_GOLDEN=1 ./render_tests --gtest_filter='WaveformPlot*'
+//     TYX_REGENERATE_WAVEFORM_PLOT=1 ./render_tests --gtest_filter='WaveformPlot*' (GoldenRegeneration.h)
 // look at it, and commit it with the change. A mismatch leaves the picture
 // drawn next to the test binary (waveform-plot.actual.png).
+#include "GoldenRegeneration.h"
 #include "WaveformPlot.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,29 @@ void makeSignals(AudioBuffer& input, AudioBuffer& output)
                 0.6f * input.channels[c][n] + (n >= delay ? 0.4f * input.channels[c][n - delay] : 0.0f);
 }
 
+// A title takes a row of its own above the panels; without one the picture
+// is the golden one above.
+TEST(WaveformPlotTest, ATitleIsWrittenAboveThePanels)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot plain(1200, 480), titled(1200, 480);
+    plain.draw(input, output);
+    titled.setTitle("Quellon Tyx70 - wow tape DlyTime=800ms");
+    titled.draw(input, output);
+    // The ink of the topmost rows: the legend in both, the title only in one.
+    auto inkInTopRows = [](const WaveformPlot& plot, int rows, int right) {
+        size_t ink = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < right; ++x)
+                ink += plot.pixels()[((size_t)y * (size_t)plot.width() + (size_t)x) * 3] < 128;
+        return ink;
+    };
+    EXPECT_EQ(inkInTopRows(plain, 10, 600), 0u);
+    EXPECT_GT(inkInTopRows(titled, 10, 600), 50u);
+    EXPECT_NE(plain.pixels(), titled.pixels());
+}
+
 TEST(WaveformPlotTest, DrawsTheGoldenPicture)
 {
     AudioBuffer input, output;
@@ -52,8 +76,9 @@ TEST(WaveformPlotTest, DrawsTheGoldenPicture)
 
     const std::string golden = std::string(TYX_RENDER_GOLDEN_DIR) + "/waveform-plot.png";
     std::string error;
-    if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+    if (tyx::test::regeneratingGolden("TYX_REGENERATE_WAVEFORM_PLOT")) {
         ASSERT_TRUE(plot.save(golden, error)) << error;
+        GTEST_SKIP() << "wrote " << golden;
     }
     int width = 0, height = 0, channels = 0;
     stbi_uc* expected = stbi_load(golden.c_str(), &width, &height, &channels, 3);

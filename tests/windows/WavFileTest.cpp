@@ -164,7 +164,12 @@ TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)
 {
     std::string error;
     AudioBuffer buffer;
+    // What and which file, in the same words as the Linux build.
     EXPECT_FALSE(AudioFile::read(path("missing.wav"), buffer, error));
+    EXPECT_NE(std::string::npos, error.find("missing.wav': no such file")) << error;
+    fs::create_directory(folder / "folder.wav");
+    EXPECT_FALSE(AudioFile::read(path("folder.wav"), buffer, error));
+    EXPECT_NE(std::string::npos, error.find("folder.wav': it is a folder")) << error;
 
     tyx::test::writeBytes(path("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(AudioFile::read(path("text.wav"), buffer, error));
@@ -193,4 +198,5 @@ TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)
     EXPECT_NE(std::string::npos, error.find("only .wav")) << error;
     EXPECT_FALSE(fs::exists(folder / "out.flac"));
     EXPECT_FALSE(AudioFile::save(path("no such folder\\x.wav"), some, AudioFile::SampleFormat::Default, error));
+    EXPECT_NE(std::string::npos, error.find("no such folder' does not exist")) << error;
 }

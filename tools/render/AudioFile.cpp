@@ -1,5 +1,7 @@
 #include "AudioFile.h"
+#include "AudioReader.h"
 #include "FileExtension.h"
+#include "FileProblem.h"
 
 #include <sndfile.h>
 
@@ -18,35 +20,18 @@ AudioFile::~AudioFile()
 
 bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = "cannot read input '" + path + "': " + sf_strerror(nullptr);
-        return false;
-    }
-    if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
-        sf_close(file);
-        error = "input '" + path + "' has no usable sample rate or channels";
-        return false;
-    }
-    buffer = AudioBuffer(info.samplerate, (size_t)info.channels, 0);
+    AudioReader reader;
+    if (!reader.open(path, error)) return false;
+    buffer = AudioBuffer(reader.sampleRate(), reader.channelCount(), 0);
     for (auto& channel : buffer.channels)
-        channel.reserve((size_t)info.frames);
-    std::vector<float> interleaved((size_t)(kChunkFrames * info.channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file, interleaved.data(), kChunkFrames);
-        if (got <= 0) break;
+        channel.reserve(reader.frames());
+    AudioBuffer block;
+    while (reader.read(block, (size_t)kChunkFrames, error)) {
+        if (block.frames() == 0) return true;
         for (size_t c = 0; c < buffer.channelCount(); ++c)
-            for (sf_count_t i = 0; i < got; ++i)
-                buffer.channels[c].push_back(interleaved[(size_t)i * buffer.channelCount() + c]);
+            buffer.channels[c].insert(buffer.channels[c].end(), block.channels[c].begin(), block.channels[c].end());
     }
-    const int status = sf_error(file);
-    sf_close(file);
-    if (status != SF_ERR_NO_ERROR) {
-        error = "cannot read input '" + path + "': " + sf_error_number(status);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, int& format, std::string& error)
@@ -94,7 +79,7 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
     }
     stream = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!stream) {
-        error = "cannot write output '" + path + "': " + sf_strerror(nullptr);
+        error = "cannot write output '" + path + "': " + FileProblem::whyUnwritable(path);
         return false;
     }
     // Integer formats clip at full scale instead of wrapping around.

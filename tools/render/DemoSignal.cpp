@@ -105,6 +105,12 @@ void DemoSignal::normalise(AudioBuffer& out, float peak)
             sample *= gain;
 }
 
+void DemoSignal::click(AudioBuffer& out, double startSeconds)
+{
+    for (auto& channel : out.channels)
+        channel[frameAt(startSeconds)] = kPeak;
+}
+
 AudioBuffer DemoSignal::make()
 {
     AudioBuffer out(kSampleRate, 2, frameAt(kSeconds));
@@ -123,5 +129,9 @@ AudioBuffer DemoSignal::make()
     for (int i = 0; i < 3; ++i)
         pluck(out, 4.2 + 0.3 * i, answer[i], 0.6f, 0.9f, 201u + (uint32_t)i);
     normalise(out, kPeak);
+    // Single clicks, 6.2 to 7.6 s, at the phrase's peak: each echo and the
+    // modulation of the delay show as copies of one sample.
+    for (double at : kClicks)
+        click(out, at);
     return out;
 }

@@ -1,7 +1,8 @@
 // The demo input the project synthesises itself, bit for bit the same on every
-// run (fixed seeds, no clock, no random device): about 6 s of 44.1 kHz stereo
-// with a plucked phrase, a few drum hits and silence between them, so that
-// echoes and modulation are easy to hear and to see.
+// run (fixed seeds, no clock, no random device): 8 s of 44.1 kHz stereo with
+// a plucked phrase, a few drum hits, a plucked answer and three single
+// clicks, with silence between them, so that echoes and modulation are easy
+// to hear and to see.
 #pragma once
 
 #include "AudioBuffer.h"
@@ -11,7 +12,8 @@
 class DemoSignal {
 public:
     static constexpr double kSampleRate = 44100.0;
-    static constexpr double kSeconds = 6.0;
+    static constexpr double kSeconds = 8.0;
+    static constexpr double kClicks[] = {6.2, 6.9, 7.6}; // seconds
 
     static AudioBuffer make();
 
@@ -30,5 +32,6 @@ private:
     static void kick(AudioBuffer& out, double startSeconds);
     static void snare(AudioBuffer& out, double startSeconds, uint32_t seed);
     static void hat(AudioBuffer& out, double startSeconds, uint32_t seed);
+    static void click(AudioBuffer& out, double startSeconds);
     static void normalise(AudioBuffer& out, float peak);
 };

@@ -100,6 +100,10 @@ int Effect::findParameter(const std::string& name, std::string& error) const
         char* end = nullptr;
         const long index = std::strtol(name.c_str() + 1, &end, 10);
         if (*end == '\0' && index >= 0 && index < parameterCount()) return (int)index;
+        if (*end == '\0') {
+            error = "parameter index " + name + " is outside #0..#" + std::to_string(parameterCount() - 1);
+            return -1;
+        }
     }
     error = "unknown parameter '" + name + "' (--list shows the names)";
     return -1;

@@ -21,10 +21,13 @@ public:
 
     // Loads path, checks the effect and opens it.
     bool load(const std::string& path, std::string& error);
+    static constexpr size_t kProgramNameBytes = 24;
+
     // Sets parameters 0, 1, ... to values in index order, as a host restores
-    // a project; refused, changing nothing, if the plug-in has fewer.
-    bool restore(const std::vector<float>& values, std::string& error);
-    // Resolves every name first, so a bad name changes nothing.
+    // a project, and names the current program (unless programName is
+    // empty); refused, changing nothing, if the plug-in has fewer.
+    bool restore(const std::vector<float>& values, const std::string& programName, std::string& error);
+    // Resolves every name and value first, so a bad one changes nothing.
     bool apply(const std::vector<ParameterAssignment>& assignments, std::string& error);
     // effSetSampleRate, effSetBlockSize, effMainsChanged(1); needs replacing processing.
     bool start(double sampleRate, int blockSize, double tempo, std::string& error);
@@ -38,6 +41,8 @@ public:
     const PluginLoader& loader() const { return pluginLoader; }
 
 private:
+    bool valueInUnits(int index, const ParameterAssignment& assignment, float& value, std::string& error) const;
+
     HostCallback hostCallback;
     PluginLoader pluginLoader;
     std::unique_ptr<Effect> loadedEffect;

@@ -51,17 +51,15 @@ bool parseAssignment(const std::string& text, ParameterAssignment& assignment, s
         return false;
     }
     assignment.name = text.substr(0, equals);
-    const std::string valueText = text.substr(equals + 1);
+    assignment.text = text.substr(equals + 1);
+    char* end = nullptr;
+    if (std::isnan(std::strtod(assignment.text.c_str(), &end)) && end != assignment.text.c_str() && *end == '\0') {
+        error = "--set " + assignment.name + ": '" + assignment.text + "' is not a number";
+        return false;
+    }
     double value = 0.0;
-    if (!parseNumber(valueText, value)) {
-        error = "--set " + assignment.name + ": '" + valueText + "' is not a number";
-        return false;
-    }
-    if (value < 0.0 || value > 1.0) {
-        error = "--set " + assignment.name + ": " + valueText + " is outside 0..1 (values are normalised)";
-        return false;
-    }
-    assignment.value = (float)value;
+    assignment.normalised = parseNumber(assignment.text, value) && value >= 0.0 && value <= 1.0;
+    assignment.value = assignment.normalised ? (float)value : 0.0f;
     return true;
 }
 
@@ -209,6 +207,7 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
 {
     switch (mode) {
     case Mode::Help: return true;
+    case Mode::SavePreset:
     case Mode::List:
     case Mode::DemoInput:
     case Mode::Screenshot:
@@ -233,6 +232,10 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
         output = files.empty() ? "" : files[1];
         return true;
     case Mode::Render:
+        if (files.empty() && !savePreset.empty()) {
+            mode = Mode::SavePreset;
+            return true;
+        }
         if (files.size() != 2) {
             error = files.empty()       ? "no input and output files given (see --help)"
                     : files.size() == 1 ? "no output file given (usage: tyx70-render [options] INPUT OUTPUT)"
@@ -253,13 +256,13 @@ bool Options::checkProgramChoice(std::string& error) const
         error = "choose one of --preset and --bank";
         return false;
     }
-    if (!program.empty() && bank.empty()) {
-        error = preset.empty() ? "--program chooses from a bank: give one with --bank FILE.tyb"
-                               : "--program chooses from a bank; a --preset holds one program";
+    if (!program.empty() && !preset.empty()) {
+        error = "--program chooses from a bank; a --preset holds one program";
         return false;
     }
     if (!bank.empty() && program.empty() &&
-        (mode == Mode::Render || mode == Mode::Bench || mode == Mode::Screenshot || mode == Mode::Edit)) {
+        (mode == Mode::Render || mode == Mode::Bench || mode == Mode::Screenshot || mode == Mode::Edit ||
+         mode == Mode::SavePreset)) {
         error = "--bank needs --program N|NAME (--bank FILE --list shows the names)";
         return false;
     }
@@ -324,8 +327,8 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
         error = "choose one of --list, --bench, --demo-input, --screenshot and --edit";
         return false;
     }
-    if (!savePreset.empty() && !edit) {
-        error = "--save-preset saves what --edit chose: give --edit";
+    if (!savePreset.empty() && (bench || mode == Mode::DemoInput)) {
+        error = "--save-preset saves the settings of a render, --list, --screenshot or --edit";
         return false;
     }
     if (help)
@@ -342,6 +345,7 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
 const char* Options::usage()
 {
     return R"(usage: tyx70-render [options] INPUT OUTPUT
+       tyx70-render [options] --save-preset FILE.tyx
        tyx70-render [options] --list
        tyx70-render [options] --bench [INPUT]
        tyx70-render --demo-input FILE
@@ -353,13 +357,21 @@ sample rate is the input's, blocks go through processReplacing, and silence
 is appended so the echoes ring out. A mono input feeds every plug-in input.
 
   --plugin PATH        the plug-in binary (default: Tyx70.so beside this program)
-  --set NAME=VALUE     set a parameter by the name the plug-in reports, VALUE
-                       normalised 0..1; repeatable; "#N=VALUE" sets index N
+  --set NAME=VALUE     set a parameter by the name the plug-in reports
+                       ("#N=VALUE" sets index N); repeatable. VALUE is either
+                       the normalised value, a plain number from 0 to 1, or
+                       for Tyx70 a value as its display shows it, in the
+                       parameter's unit: DlyTime=800ms Input=-6dB Fbck=-3dB
+                       Rate=2Hz Mix=30% Depth=20% ManVCO=1.2X, switches on or
+                       off, Dly<>Clk=clk|dly, Waveform=sin|env|sqr, Num=3
+                       Den=16 (Num and Den at 1 are Num=0 and Den=0: a plain
+                       0..1 is always normalised)
   --preset FILE.tyx    set the 18 sound parameters from a Tyx70 preset file,
                        as a host restores a project (before any --set)
   --bank FILE.tyb      the same from one program of a Tyx70 bank file; with
                        --list, the bank's program names are listed too
-  --program N|NAME     the program of --bank: an index 0..16 or a name
+  --program N|NAME     the program of --bank (without --bank: of the factory
+                       bank built into Tyx70): an index 0..16 or a name
                        (exact, else ignoring case)
   --cc S:CC:V[:CH]     send MIDI control change CC (0..127) with value V
                        (0..127) on channel CH (1..16, default 1) at S seconds,
@@ -382,15 +394,16 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --bench              time processReplacing: ns per frame and the multiple of
                        real time, over INPUT or the synthesised demo signal
   --bench-seconds S    seconds of audio to time, repeating the input (default 10)
-  --demo-input FILE    write the synthesised demo input (6 s, 44.1 kHz stereo)
+  --demo-input FILE    write the synthesised demo input (8 s, 44.1 kHz stereo)
   --screenshot FILE.png  draw the plug-in's editor (after any --preset, --bank
                        and --set) without a window, as PNG; Tyx70 answers its
                        own vendor-specific request for this
   --edit               open the editor in a window of its own, embedded as a
                        host does; when it is closed, render INPUT to OUTPUT
                        (if given) with the settings chosen
-  --save-preset FILE.tyx  with --edit: save the 18 sound parameters as they
-                       were when the window was closed, as a Tyx70 preset
+  --save-preset FILE.tyx  save the 18 sound parameters as a Tyx70 preset:
+                       those given by --preset, --bank, --program and --set,
+                       or with --edit as they were when the window was closed
   -h, --help           this text
 
 )"
@@ -400,9 +413,14 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
 is Tyx70.dll beside this program.
 )"
 #else
-           R"(Output format from OUTPUT's extension: .wav, .flac, .aiff, .ogg.
+           R"(Input formats: whatever libsndfile reads (WAV, FLAC, AIFF, Ogg Vorbis, CAF,
+W64, AU, ...). Output format from OUTPUT's extension: .wav, .flac, .aiff, .ogg.
 )"
 #endif
-           R"(Exit status: 0 success, 1 failure, 2 bad command line.
+           R"(OUTPUT, --plot and --save-preset are never one of the files read. Channels
+beyond the plug-in's inputs are left out, with a warning.
+
+Exit status: 0 success, 1 failure, 2 bad command line (an unknown option,
+parameter, value or program, or an output that is an input).
 )";
 }

@@ -6,13 +6,23 @@
 #include "ControlChange.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // One --set NAME=VALUE: a parameter by the name the plug-in reports, and its
-// normalised value 0..1.
+// value: a plain number from 0 to 1 is the normalised value itself; any
+// other text is a value as the plug-in displays it ("800ms", "on"), read
+// once the plug-in is known.
 struct ParameterAssignment {
+    ParameterAssignment() = default;
+    ParameterAssignment(std::string parameter, float normalisedValue)
+        : name(std::move(parameter)), value(normalisedValue)
+    {}
+
     std::string name;
-    float value = 0.0f;
+    float value = 0.0f;     // when normalised
+    bool normalised = true; // else text is read once the plug-in is loaded
+    std::string text;
 };
 
 class Options {
@@ -24,7 +34,8 @@ public:
         DemoInput,
         Help,
         Screenshot,
-        Edit
+        Edit,
+        SavePreset // --save-preset without files: the settings saved, nothing rendered
     };
 
     static constexpr int kMaxBlockSize = 1 << 20;
@@ -35,10 +46,10 @@ public:
     std::string plugin; // empty: Tyx70.so beside the executable
     std::string plot;
     std::string screenshot; // --screenshot FILE.png: the editor drawn without a window
-    std::string savePreset; // --edit: the settings chosen, saved as a preset file
+    std::string savePreset; // the settings given (with --edit: as the window left them), saved as a preset file
     std::vector<ParameterAssignment> assignments;
     std::string preset; // a .tyx file whose program is set before any --set
-    std::string bank;   // a .tyb file, and the program in it: an index or a name
+    std::string bank;   // a .tyb file, and the program in it: an index or a name (no bank: the factory bank)
     std::string program;
     std::vector<ControlChange> controlChanges; // in command-line order
     int blockSize = 512;

@@ -1,5 +1,5 @@
-// The small bitmap font of the waveform plots: digits, a few signs and the
-// lower-case letters their labels use, 5 x 9 cells (a baseline under row 7,
+// The small bitmap font of the waveform plots: digits, the signs and the
+// lower-case letters of their labels and titles, 5 x 9 cells (a baseline under row 7,
 // two rows of descender), drawn at a whole-pixel scale. Built in, so that a
 // plot looks the same on every machine and needs no font file.
 #pragma once

@@ -8,6 +8,7 @@
 #endif
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -40,7 +41,15 @@ std::string PluginLoader::defaultPluginPath()
         directory.assign(exe);
         directory.erase(directory.find_last_of('/'));
     }
-    return directory + "/Tyx70.so";
+    // Beside the program (a build folder), then where an installation puts
+    // it: PREFIX/bin and PREFIX/lib/vst, or ~/.vst for a user's own.
+    const char* home = std::getenv("HOME");
+    const std::string candidates[] = {directory + "/Tyx70.so", directory + "/../lib/vst/Tyx70.so",
+                                      home ? std::string(home) + "/.vst/Tyx70.so" : std::string()};
+    struct stat status {};
+    for (const std::string& candidate : candidates)
+        if (!candidate.empty() && stat(candidate.c_str(), &status) == 0) return candidate;
+    return candidates[0];
 }
 
 // True when address lies inside the loaded binary itself, not in a library it

@@ -22,7 +22,8 @@ public:
     // A symbol of the loaded binary (tests read fixture state through it).
     void* symbol(const char* name) const;
 
-    // Tyx70.so in the directory of the running executable.
+    // Tyx70.so in the directory of the running executable, else where an
+    // installation put it (PREFIX/lib/vst beside PREFIX/bin, then ~/.vst).
     static std::string defaultPluginPath();
 
 private:

@@ -44,6 +44,13 @@ public:
     // The same check on bytes already in memory; label names them in messages.
     bool parse(const std::string& bytes, Kind kind, const std::string& label, std::string& error);
 
+    // Programs known otherwise (the factory bank), named label in messages.
+    void assign(std::vector<ProgramRecord> programs, const std::string& label)
+    {
+        records = std::move(programs);
+        sourceLabel = label;
+    }
+
     const std::vector<ProgramRecord>& programs() const { return records; }
 
     // The program chosen by text: a whole number is an index, anything else a

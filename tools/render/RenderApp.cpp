@@ -1,20 +1,24 @@
 #include "RenderApp.h"
 
 #include "AudioFile.h"
+#include "AudioReader.h"
 #include "Benchmark.h"
 #include "DemoSignal.h"
 #include "EditorScreenshot.h"
 #include "EditorWindow.h"
 #include "EffectListing.h"
+#include "FactoryBank.h"
 #include "Host.h"
 #include "ProgressBar.h"
 #include "Renderer.h"
+#include "StreamRender.h"
 #include "WaveformPlot.h"
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +31,25 @@ std::string directoryOf(const std::string& path)
 }
 
 void warn(const std::string& message) { std::fprintf(stderr, "%s: warning: %s\n", kProgram, message.c_str()); }
+
+// The same file, also through a link or another path to it.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The factory bank the plug-in is built with, for --program without --bank.
+std::vector<ProgramRecord> factoryPrograms()
+{
+    std::vector<ProgramRecord> records(tyx::kNumPrograms);
+    for (int p = 0; p < tyx::kNumPrograms; ++p) {
+        records[(size_t)p].name = tyx::kFactoryPrograms[p].name;
+        for (int i = 0; i < ProgramRecord::kValueCount; ++i)
+            records[(size_t)p].values[(size_t)i] = tyx::kFactoryPrograms[p].values[i];
+    }
+    return records;
+}
 
 double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY; }
 
@@ -45,9 +68,10 @@ int RenderApp::main(int argc, const char* const* argv)
 
 int RenderApp::run()
 {
-    std::string error;
     const bool needsProgram = options.mode != Options::Mode::Help && options.mode != Options::Mode::DemoInput;
-    if (needsProgram && !readProgram(error)) return fail(error);
+    if (const int status = checkOutputs()) return status;
+    if (needsProgram)
+        if (const int status = readProgram()) return status;
     switch (options.mode) {
     case Options::Mode::Help: std::fputs(Options::usage(), stdout); return 0;
     case Options::Mode::DemoInput: return writeDemoInput();
@@ -56,14 +80,41 @@ int RenderApp::run()
     case Options::Mode::Render: return render();
     case Options::Mode::Screenshot: return screenshot();
     case Options::Mode::Edit: return edit();
+    case Options::Mode::SavePreset: return savePresetOnly();
     }
     return kExitFailure;
 }
 
-int RenderApp::fail(const std::string& message) const
+int RenderApp::fail(const std::string& message, int status) const
 {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-    return kExitFailure;
+    return status;
+}
+
+// Nothing written may be a file read: the input would be lost.
+int RenderApp::checkOutputs() const
+{
+    const std::pair<const char*, std::string> written[] = {
+        {"OUTPUT", options.mode == Options::Mode::DemoInput ? "" : options.output},
+        {"--plot", options.plot},
+        {"--save-preset", options.savePreset},
+        {"--screenshot", options.screenshot}};
+    const std::pair<const char*, std::string> read[] = {
+        {"INPUT", options.input}, {"--preset", options.preset}, {"--bank", options.bank}, {"--plugin", options.plugin}};
+    for (size_t w = 0; w < std::size(written); ++w) {
+        for (const auto& [what, path] : read)
+            if (sameFile(written[w].second, path))
+                return fail(std::string(written[w].first) + " '" + written[w].second + "' is the file " + what + " '" +
+                                path + "': nothing is written over a file that is read",
+                            kExitUsage);
+        for (size_t other = w + 1; other < std::size(written); ++other)
+            if (!written[w].second.empty() &&
+                (written[w].second == written[other].second || sameFile(written[w].second, written[other].second)))
+                return fail(std::string(written[w].first) + " and " + written[other].first + " name the same file '" +
+                                written[w].second + "'",
+                            kExitUsage);
+    }
+    return 0;
 }
 
 int RenderApp::writeDemoInput() const
@@ -76,35 +127,64 @@ int RenderApp::writeDemoInput() const
 
 // The file is read, and the program chosen, before the plug-in is loaded:
 // a bad file or name stops the run before anything is written.
-bool RenderApp::readProgram(std::string& error)
+int RenderApp::readProgram()
 {
     ProgramFile file;
+    std::string error;
     if (!options.preset.empty()) {
-        if (!file.read(options.preset, ProgramFile::Kind::Preset, error)) return false;
+        if (!file.read(options.preset, ProgramFile::Kind::Preset, error)) return fail(error);
         programValues.assign(file.programs()[0].values.begin(), file.programs()[0].values.end());
-        return true;
+        programName = file.programs()[0].name;
+        return 0;
     }
-    if (options.bank.empty()) return true;
-    if (!bankFile.read(options.bank, ProgramFile::Kind::Bank, error)) return false;
-    if (options.program.empty()) return true; // --list only: the names are shown
+    if (!options.bank.empty()) {
+        if (!bankFile.read(options.bank, ProgramFile::Kind::Bank, error)) return fail(error);
+    } else if (!options.program.empty()) {
+        bankFile.assign(factoryPrograms(), "the factory bank");
+    }
+    if (options.program.empty()) return 0; // --list only: the names are shown
     const int index = bankFile.find(options.program, error);
-    if (index < 0) return false;
-    const auto& values = bankFile.programs()[(size_t)index].values;
-    programValues.assign(values.begin(), values.end());
-    return true;
+    if (index < 0) return fail(error, kExitUsage);
+    const ProgramRecord& program = bankFile.programs()[(size_t)index];
+    programValues.assign(program.values.begin(), program.values.end());
+    programName = program.name;
+    return 0;
 }
 
-// effOpen, then the program's values, then every --set: a host restoring a
-// project and then applying the user's changes, all before resume.
-bool RenderApp::prepareHost(Host& host, std::string& error) const
+// effOpen, then the program's values and name, then every --set: a host
+// restoring a project and then applying the user's changes, all before
+// resume. A program or value the plug-in cannot take is a bad argument.
+int RenderApp::prepareHost(Host& host) const
 {
     const std::string path = options.plugin.empty() ? PluginLoader::defaultPluginPath() : options.plugin;
-    return host.load(path, error) && host.restore(programValues, error) && host.apply(options.assignments, error);
+    std::string error;
+    if (!host.load(path, error)) return fail(error);
+    if (!host.restore(programValues, programName, error) || !host.apply(options.assignments, error))
+        return fail(error, kExitUsage);
+    if (!options.savePreset.empty() && options.mode != Options::Mode::Edit) return savePreset(host);
+    return 0;
 }
 
-bool RenderApp::startHost(Host& host, double sampleRate, std::string& error) const
+int RenderApp::startHost(Host& host, double sampleRate) const
 {
-    return prepareHost(host, error) && host.start(sampleRate, options.blockSize, options.tempo, error);
+    if (const int status = prepareHost(host)) return status;
+    std::string error;
+    if (!host.start(sampleRate, options.blockSize, options.tempo, error)) return fail(error);
+    return 0;
+}
+
+int RenderApp::savePreset(const Host& host) const
+{
+    std::string error;
+    if (!saveChosenPreset(host, error)) return fail(error);
+    if (!options.quiet) std::printf("%s: saved the settings as %s\n", kProgram, options.savePreset.c_str());
+    return 0;
+}
+
+int RenderApp::savePresetOnly()
+{
+    Host host;
+    return prepareHost(host);
 }
 
 // frames: how long the run processes, for the warning about changes it never reaches.
@@ -123,11 +203,18 @@ void RenderApp::scheduleControlChanges(Host& host, Renderer& renderer, size_t fr
     }
 }
 
+// The plug-in resumed at the tempo and one block of silence processed, so
+// what follows the host's tempo (Tyx70's clock-mode DlyTime) is listed as a
+// render would play it.
 int RenderApp::list()
 {
     Host host;
+    if (const int status = prepareHost(host)) return status;
     std::string error;
-    if (!prepareHost(host, error)) return fail(error);
+    if (host.effect().outputs() > 0 && host.start(kListSampleRate, options.blockSize, options.tempo, error)) {
+        Renderer renderer(host.effect(), host.callback(), options.blockSize);
+        renderer.processSilence();
+    }
     EffectListing::print(host.effect(), stdout);
     if (!options.bank.empty()) printBank();
     return 0;
@@ -162,7 +249,7 @@ int RenderApp::bench()
     std::string error;
     if (!benchSource(file, error)) return fail(error);
     Host host;
-    if (!startHost(host, file.sampleRate, error)) return fail(error);
+    if (const int status = startHost(host, file.sampleRate)) return status;
     Renderer renderer(host.effect(), host.callback(), options.blockSize);
     renderer.warmUp(options.warmUpSeconds);
     const AudioBuffer source = renderer.feedFor(file, 0);
@@ -181,71 +268,92 @@ int RenderApp::bench()
 
 int RenderApp::render()
 {
-    AudioBuffer input;
+    AudioReader input;
     std::string error;
-    if (!AudioFile::read(options.input, input, error)) return fail(error);
-    if (const size_t bad = input.replaceNonFinite()) warn(std::to_string(bad) + " non-finite input samples read as 0");
-
+    if (!input.open(options.input, error)) return fail(error);
     Host host;
-    if (!startHost(host, input.sampleRate, error)) return fail(error);
+    if (const int status = startHost(host, input.sampleRate())) return status;
+    warnOfUnplayedChannels(host.effect(), input.channelCount());
     return renderThrough(host, input);
 }
 
-int RenderApp::renderThrough(Host& host, const AudioBuffer& input)
+void RenderApp::warnOfUnplayedChannels(const Effect& effect, size_t channels) const
+{
+    const size_t inputs = (size_t)effect.inputs();
+    if (inputs < 2 || channels <= inputs) return; // one input: the channels are mixed
+    warn("the input has " + std::to_string(channels) + " channels and the plug-in " + std::to_string(inputs) +
+         " inputs: channel" + (channels == inputs + 1 ? " " : "s ") + std::to_string(inputs + 1) +
+         (channels == inputs + 1 ? "" : " to " + std::to_string(channels)) + " are not played");
+}
+
+int RenderApp::renderThrough(Host& host, AudioReader& input)
 {
     std::string error;
     if (!options.plot.empty() && access(directoryOf(options.plot).c_str(), W_OK) != 0)
         return fail("cannot write plot '" + options.plot + "': its folder is not writable");
     AudioFile outputFile;
-    if (!outputFile.create(options.output, input.sampleRate, (size_t)host.effect().outputs(), options.sampleFormat,
+    if (!outputFile.create(options.output, input.sampleRate(), (size_t)host.effect().outputs(), options.sampleFormat,
                            error))
         return fail(error);
 
     Renderer renderer(host.effect(), host.callback(), options.blockSize);
     renderer.warmUp(options.warmUpSeconds);
-    const size_t tailFrames = (size_t)std::llround(options.tailSeconds * input.sampleRate);
-    const AudioBuffer feed = renderer.feedFor(input, tailFrames);
-    scheduleControlChanges(host, renderer, feed.frames());
-    ProgressBar progress(feed.frames(), !options.quiet && (options.progress || isatty(STDERR_FILENO)));
-    AudioBuffer output = renderer.render(feed, &progress);
+    const size_t tailFrames = (size_t)std::llround(options.tailSeconds * input.sampleRate());
+    const size_t frames = input.frames() + tailFrames; // as the file's header gives its length
+    scheduleControlChanges(host, renderer, frames);
+    ProgressBar progress(frames, !options.quiet && (options.progress || isatty(STDERR_FILENO)));
+    StreamRender stream(renderer, input, tailFrames);
+    if (!options.plot.empty()) stream.keepSignals();
+    const bool rendered = stream.run(outputFile, &progress, error);
     progress.finish();
+    const std::string title = plotTitle(host.effect());
     host.close();
+    if (!rendered || !outputFile.close(error)) return fail(error);
 
-    const size_t nonFinite = output.replaceNonFinite();
-    if (!outputFile.write(output, error) || !outputFile.close(error)) return fail(error);
+    const StreamRender::Summary& summary = stream.summary();
+    if (summary.nonFiniteInput) warn(std::to_string(summary.nonFiniteInput) + " non-finite input samples read as 0");
     if (!options.plot.empty()) {
         WaveformPlot plot(options.plotWidth, options.plotHeight);
-        plot.draw(feed, output);
+        plot.setTitle(title);
+        plot.draw(stream.feed(), stream.output());
         if (!plot.save(options.plot, error)) return fail(error);
     }
-    if (!options.quiet) report(feed, output);
-    if (nonFinite > 0)
-        return fail("the plug-in produced " + std::to_string(nonFinite) + " non-finite samples; written as 0 to " +
-                    options.output);
+    if (!options.quiet) report(summary, input.sampleRate());
+    if (summary.nonFiniteOutput > 0)
+        return fail("the plug-in produced " + std::to_string(summary.nonFiniteOutput) +
+                    " non-finite samples; written as 0 to " + options.output);
     return 0;
+}
+
+// What the plot shows: the plug-in, its program and the settings given.
+std::string RenderApp::plotTitle(const Effect& effect) const
+{
+    std::string title = effect.effectName();
+    const std::string program = effect.programName();
+    if (!program.empty()) title += " - " + program;
+    for (const ParameterAssignment& assignment : options.assignments) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", assignment.value);
+        title += " " + assignment.name + "=" + (assignment.normalised ? std::string(value) : assignment.text);
+    }
+    if (options.tempo != Options().tempo) {
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, ", %g BPM", options.tempo);
+        title += tempo;
+    }
+    return title;
 }
 
 // One summary line: what was written, its peak, and how far it is from the
 // signal that went in (root mean square of the difference, per sample).
-void RenderApp::report(const AudioBuffer& feed, const AudioBuffer& output) const
+void RenderApp::report(const StreamRender::Summary& summary, double sampleRate) const
 {
-    double peak = 0.0, squaredDifference = 0.0;
-    for (size_t o = 0; o < output.channelCount(); ++o) {
-        const std::vector<float>* reference =
-            feed.channelCount() == 0 ? nullptr : &feed.channels[std::min(o, feed.channelCount() - 1)];
-        for (size_t n = 0; n < output.frames(); ++n) {
-            const double sample = output.channels[o][n];
-            const double difference = sample - (reference ? (*reference)[n] : 0.0f);
-            peak = std::max(peak, std::fabs(sample));
-            squaredDifference += difference * difference;
-        }
-    }
-    const double samples = (double)(output.frames() * output.channelCount());
-    const double rmsDifference = samples > 0 ? std::sqrt(squaredDifference / samples) : 0.0;
+    const double samples = (double)(summary.frames * summary.channels);
+    const double rmsDifference = samples > 0 ? std::sqrt(summary.squaredDifference / samples) : 0.0;
     std::printf("%s: wrote %s: %zu frames, %zu channels, %.0f Hz (%.2f s); peak %.1f dBFS; "
                 "difference from input %.6f RMS\n",
-                kProgram, options.output.c_str(), output.frames(), output.channelCount(), output.sampleRate,
-                (double)output.frames() / output.sampleRate, decibels(peak), rmsDifference);
+                kProgram, options.output.c_str(), summary.frames, summary.channels, sampleRate,
+                (double)summary.frames / sampleRate, decibels(summary.peak), rmsDifference);
 }
 
 // The editor drawn off screen after the settings, as the user would see it
@@ -254,7 +362,7 @@ int RenderApp::screenshot()
 {
     Host host;
     std::string error;
-    if (!prepareHost(host, error)) return fail(error);
+    if (const int status = prepareHost(host)) return status;
     EditorScreenshot shot;
     if (!shot.take(host.effect(), error) || !shot.save(options.screenshot, error)) return fail(error);
     if (!options.quiet)
@@ -268,21 +376,17 @@ int RenderApp::screenshot()
 // preset first, so a failed render cannot lose the settings chosen.
 int RenderApp::edit()
 {
-    AudioBuffer input;
+    AudioReader input;
     std::string error;
     const bool rendering = !options.input.empty();
-    if (rendering && !AudioFile::read(options.input, input, error)) return fail(error);
-    if (rendering)
-        if (const size_t bad = input.replaceNonFinite())
-            warn(std::to_string(bad) + " non-finite input samples read as 0");
+    if (rendering && !input.open(options.input, error)) return fail(error);
     Host host;
-    if (!startHost(host, rendering ? input.sampleRate : 44100.0, error)) return fail(error);
+    if (const int status = startHost(host, rendering ? input.sampleRate() : kListSampleRate)) return status;
+    if (rendering) warnOfUnplayedChannels(host.effect(), input.channelCount());
     const std::string title = host.effect().effectName() + " - " + kProgram;
     if (!EditorWindow::run(host.effect(), title, error)) return fail(error);
-    if (!options.savePreset.empty()) {
-        if (!saveChosenPreset(host, error)) return fail(error);
-        if (!options.quiet) std::printf("%s: saved the settings as %s\n", kProgram, options.savePreset.c_str());
-    }
+    if (!options.savePreset.empty())
+        if (const int status = savePreset(host)) return status;
     return rendering ? renderThrough(host, input) : 0;
 }
 

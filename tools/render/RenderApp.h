@@ -3,11 +3,14 @@
 #pragma once
 
 #include "AudioBuffer.h"
+#include "Effect.h"
 #include "Options.h"
 #include "ProgramFile.h"
+#include "StreamRender.h"
 
 #include <string>
 
+class AudioReader;
 class Host;
 class Renderer;
 
@@ -25,26 +28,35 @@ public:
     static int main(int argc, const char* const* argv);
 
 private:
-    int fail(const std::string& message) const;
+    static constexpr double kListSampleRate = 44100.0; // without an input: --list and --edit
+
+    int fail(const std::string& message, int status = kExitFailure) const;
+    int checkOutputs() const;
     int writeDemoInput() const;
     int list();
     int bench();
     int render();
     int screenshot();
     int edit();
+    int savePresetOnly();
+    int savePreset(const Host& host) const;
     // Renders input through a host already started, into options.output.
-    int renderThrough(Host& host, const AudioBuffer& input);
+    int renderThrough(Host& host, AudioReader& input);
     bool saveChosenPreset(const Host& host, std::string& error) const;
 
-    bool readProgram(std::string& error);
-    bool prepareHost(Host& host, std::string& error) const;
-    bool startHost(Host& host, double sampleRate, std::string& error) const;
+    // These return 0, or the exit status after the message.
+    int readProgram();
+    int prepareHost(Host& host) const;
+    int startHost(Host& host, double sampleRate) const;
+    void warnOfUnplayedChannels(const Effect& effect, size_t channels) const;
     void scheduleControlChanges(Host& host, Renderer& renderer, size_t frames) const;
     void printBank() const;
     bool benchSource(AudioBuffer& source, std::string& error) const;
-    void report(const AudioBuffer& feed, const AudioBuffer& output) const;
+    void report(const StreamRender::Summary& summary, double sampleRate) const;
+    std::string plotTitle(const Effect& effect) const;
 
     const Options& options;
-    ProgramFile bankFile;             // --bank, for --list
+    ProgramFile bankFile;             // --bank, for --list; the factory bank for --program alone
     std::vector<float> programValues; // the program of --preset or --bank, empty without one
+    std::string programName;          // and its name
 };

@@ -64,18 +64,30 @@ void Renderer::scheduleControlChanges(const std::vector<ControlChange>& changes)
     controls = ControlSchedule(changes, host.sampleRate());
 }
 
-void Renderer::warmUp(double seconds)
+Renderer::SilentBlock::SilentBlock(int inputs, int outputs, int frames)
+    : silence((size_t)inputs, std::vector<float>((size_t)frames, 0.0f)),
+      discarded((size_t)outputs, std::vector<float>((size_t)frames, 0.0f))
 {
-    const size_t frames = (size_t)std::llround(seconds * host.sampleRate());
-    if (frames == 0) return;
-    std::vector<std::vector<float>> silence((size_t)inputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
-    std::vector<std::vector<float>> discarded((size_t)outputs(), std::vector<float>((size_t)maxBlockSize, 0.0f));
-    std::vector<const float*> in;
-    std::vector<float*> out;
     for (const auto& channel : silence)
         in.push_back(channel.data());
     for (auto& channel : discarded)
         out.push_back(channel.data());
+}
+
+void Renderer::processSilence()
+{
+    SilentBlock block(inputs(), outputs(), maxBlockSize);
+    processBlock(block.in.data(), block.out.data(), maxBlockSize);
+    transportPosition = 0.0;
+}
+
+void Renderer::warmUp(double seconds)
+{
+    const size_t frames = (size_t)std::llround(seconds * host.sampleRate());
+    if (frames == 0) return;
+    SilentBlock block(inputs(), outputs(), maxBlockSize);
+    const auto& in = block.in;
+    const auto& out = block.out;
 
     playing = false;
     host.setPlaying(false);

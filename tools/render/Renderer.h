@@ -33,6 +33,10 @@ public:
     // otherwise not sound as they do in a live host.
     void warmUp(double seconds);
 
+    // One block of silence with the transport playing at 0, which stays
+    // there: what a plug-in derives from the host's tempo is then set.
+    void processSilence();
+
     // Control changes to send while the transport plays, at their times
     // measured from transport position 0 (at the host's sample rate).
     void scheduleControlChanges(const std::vector<ControlChange>& changes);
@@ -51,6 +55,14 @@ public:
     double position() const { return transportPosition; }
 
 private:
+    // Silent inputs and discarded outputs of one block.
+    struct SilentBlock {
+        SilentBlock(int inputs, int outputs, int frames);
+        std::vector<std::vector<float>> silence, discarded;
+        std::vector<const float*> in;
+        std::vector<float*> out;
+    };
+
     const Effect& effect;
     HostCallback& host;
     int maxBlockSize;

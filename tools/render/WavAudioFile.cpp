@@ -5,6 +5,7 @@
 // endian, with the sizes filled in when the file is closed. PCM is scaled by
 // 2^15 or 2^23 both ways, as libsndfile does, so files match across the two.
 #include "AudioFile.h"
+#include "FileProblem.h"
 #include "FileExtension.h"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& 
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        error = "cannot read input '" + path + "': it cannot be opened";
+        const std::string why = FileProblem::whyUnreadable(path);
+        error = "cannot read input '" + path + "': " + (why.empty() ? "it cannot be opened for reading" : why);
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -171,7 +173,7 @@ bool AudioFile::create(const std::string& path, double sampleRate, size_t channe
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot write output '" + path + "': it cannot be created";
+        error = "cannot write output '" + path + "': " + FileProblem::whyUnwritable(path);
         return false;
     }
     auto* state = new sf_private_tag;

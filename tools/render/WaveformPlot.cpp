@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -214,6 +215,14 @@ void WaveformPlot::drawLegend(int right, int top)
     }
 }
 
+// The plot font has lower-case letters only.
+static std::string lowerCase(std::string s)
+{
+    for (char& c : s)
+        c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
 void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 {
     fillRect({0, 0, pixelWidth, pixelHeight}, {kBackground, kBackground, kBackground});
@@ -227,9 +236,10 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
     const int textBottom = 9 * s + 2 * font.height();
     annotated = pixelWidth >= 240 && (pixelHeight - textBottom) / (int)channels >= textRow + 4 * font.capHeight();
     const int titleRow = annotated ? textRow : 1;
+    const int headline = annotated && !title.empty() ? textRow : 0; // the plot's own title, above all
     const int bottomMargin = annotated ? textBottom : 1;
     const int rightMargin = annotated ? 3 * font.advance() : 1;
-    const int panelHeight = std::max(2, (pixelHeight - bottomMargin) / (int)channels - titleRow);
+    const int panelHeight = std::max(2, (pixelHeight - bottomMargin - headline) / (int)channels - titleRow);
     // The level labels decide the left margin, and the plot's width the
     // time ticks: the levels depend on the height only.
     int leftMargin = 1;
@@ -244,7 +254,7 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
 
     Rect area{};
     for (size_t c = 0; c < channels; ++c) {
-        const int top = (int)c * (panelHeight + titleRow) + titleRow;
+        const int top = headline + (int)c * (panelHeight + titleRow) + titleRow;
         area = {leftMargin, top, leftMargin + plotWidth, top + panelHeight};
         // A one-channel input feeds every channel.
         const std::vector<float>* in = c < input.channelCount()    ? &input.channels[c]
@@ -259,8 +269,18 @@ void WaveformPlot::draw(const AudioBuffer& input, const AudioBuffer& output)
     }
     if (annotated) {
         drawTimeLabels(area, scales);
-        drawLegend(leftMargin + plotWidth, s);
+        drawLegend(leftMargin + plotWidth, headline + s);
+        if (headline) text(fitted(lowerCase(title), pixelWidth - leftMargin - rightMargin), leftMargin, s);
     }
+}
+
+// The text cut to at most width pixels, ending in "..." where it was cut.
+std::string WaveformPlot::fitted(std::string s, int width) const
+{
+    if (font.width(s) <= width) return s;
+    while (!s.empty() && font.width(s + "...") > width)
+        s.pop_back();
+    return s + "...";
 }
 
 bool WaveformPlot::save(const std::string& path, std::string& error) const

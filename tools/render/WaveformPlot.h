@@ -18,6 +18,10 @@ class WaveformPlot {
 public:
     WaveformPlot(int width, int height);
 
+    // A line above the panels (the plug-in, its program and settings), in
+    // lower case, where the picture has room for text; none by default.
+    void setTitle(const std::string& text) { title = text; }
+
     // Draws both signals; the shorter one is taken as silent past its end.
     // A one-channel input is drawn under every channel of the output.
     void draw(const AudioBuffer& input, const AudioBuffer& output);
@@ -60,10 +64,12 @@ private:
     void drawLevelLabels(const Rect& area, const Scales& scales);
     void drawTimeLabels(const Rect& area, const Scales& scales);
     void drawLegend(int right, int top);
+    std::string fitted(std::string s, int width) const;
 
     int pixelWidth;
     int pixelHeight;
     PlotFont font;
-    bool annotated = false;         // text and tick marks, when the picture has room for them
+    bool annotated = false; // text and tick marks, when the picture has room for them
+    std::string title;
     std::vector<uint8_t> pixelData; // RGB, rows top to bottom
 };
