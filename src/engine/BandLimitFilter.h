@@ -23,6 +23,9 @@ public:
     struct Section {
         Stereo x1, x2, y1, y2;
     };
+    struct State {
+        Section first, second;
+    };
 
     // Corner for the doubler state: 14000 Hz (6000 Hz doubled) above the
     // threshold, otherwise the same proportion to fs as at 44100 Hz.

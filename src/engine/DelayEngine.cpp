@@ -190,17 +190,80 @@ struct StereoGains {
     }
 };
 
+// ------------------------------------------------------ the loop's stages
+
+// The level window's mean magnitude: the running sum takes the new
+// magnitudes m in and the oldest cell's out, and m takes the cell's place.
+inline Stereo windowMean(Stereo& levelSum, float* ring, ptrdiff_t& ringAt, ptrdiff_t ringMask, Stereo m, Stereo perCell)
+{
+    float* cell = &ring[ringAt];
+    levelSum = levelSum + m - Stereo::load(cell);
+    m.store(cell);
+    ringAt = (ringAt + 2) & ringMask;
+    return levelSum * perCell;
+}
+
+// The soft limiter's gain for a mean magnitude: 1 - mean / 4, and its
+// reciprocal only where a lane is above 2 (loud input, rare).
+inline Stereo limiterGain(Stereo mean, Stereo one, Stereo two, Stereo quarter)
+{
+    Stereo g = one - quarter * mean;
+    if (__builtin_expect(anyAbove(mean, two), 0)) g = selectAbove(mean, two, one / mean, g);
+    return g;
+}
+
+// The envelope's share of the modulation: u^0.3 about its middle, weighted.
+inline float envelopeTerm(float level03, float envWeight) { return (maths::pow03(level03) - 0.5f) * envWeight; }
+
+// The clock factor S = (m * depth + manualRatio) * doubler, floored.
+inline float clockFactor(float modulation, float depth, float manualRatio, float doublerFactor)
+{
+    float speed = (modulation * depth + manualRatio) * doublerFactor;
+    if (!(speed >= kMinClockSpeed)) speed = kMinClockSpeed;
+    return speed;
+}
+
+// The hi-cut on the line's output: its new (flushed) state.
+template <bool kHiCut> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
+{
+    return flush(kHiCut ? oneMinusHc * out + hc * state : out);
+}
+
+// The output mix: the wet line and the dry input, or (mono) the mean of
+// both channels' mixes.
+template <bool kMono> inline void mixOutput(float* outL, float* outR, int i, Stereo out, Stereo x, const StereoGains& g)
+{
+    const Stereo mixed = out * g.wetGain + x * g.dryGain;
+    if constexpr (kMono) {
+        outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
+    } else {
+        outL[i] = mixed.left();
+        outR[i] = mixed.right();
+    }
+}
+
+// Power off: the input passes as it is (non-finite samples as 0). Both
+// input samples are read before any output is written: hosts process in
+// place, and may even pass crossed buffers.
+template <bool kMono>
+inline void passInput(const float* inL, const float* inR, float* outL, float* outR, int i, bool clean)
+{
+    const Stereo in = Stereo::pair(inL[i], inR[i]);
+    const Stereo pass = clean ? in : finiteOrZero(in);
+    if constexpr (kMono) {
+        outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
+    } else {
+        outL[i] = pass.left();
+        outR[i] = pass.right();
+    }
+}
+
 } // namespace
 
 // The working values the loop reads, read once at the start of a block
-// (after they were derived).
-struct DelayEngine::BlockParameters {
-    float inputGain, outputGain, mix, feedback, depth;
-    float doublerFactor, dlyInvSign, fbInvSign, manualRatio;
-    bool squareWave;
-    float oscWeight, envWeight, oscIncrement;
-    bool hiCut, repeatInfinite, power;
-    float delayMs;
+// (after they were derived), and the three inputs that it takes as they are.
+struct DelayEngine::BlockParameters : WorkingValues {
+    float mix, feedback, depth;
 };
 
 // One block's buffers, parameters and first-sample requests.
@@ -252,6 +315,7 @@ void DelayEngine::clearEngine()
 {
     std::fill(delayLine.begin(), delayLine.end(), 0.0f);
     std::fill(std::begin(levelRing), std::end(levelRing), 0.0f);
+    bandState = BandLimitFilter::State();
     LoopState& s = loopState;
     s.levelSum = Stereo();
     for (auto& h : s.inputHistory)
@@ -259,8 +323,6 @@ void DelayEngine::clearEngine()
     for (auto& r : s.readHistory)
         r = Stereo();
     s.output = CatmullRom();
-    s.bandFirst = BandLimitFilter::Section();
-    s.bandSecond = BandLimitFilter::Section();
     s.hiCutState = Stereo();
     s.feedback = Stereo();
     s.oscPhase = 0.0f;
@@ -381,25 +443,8 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    BlockParameters p;
-    p.inputGain = derived.inputGain.load(relaxed);
-    p.outputGain = derived.outputGain.load(relaxed);
-    p.mix = inputValues[kMix].load(relaxed);
-    p.feedback = inputValues[kFbck].load(relaxed);
-    p.depth = inputValues[kDepth].load(relaxed);
-    p.doublerFactor = derived.doublerFactor.load(relaxed);
-    p.dlyInvSign = derived.dlyInvSign.load(relaxed);
-    p.fbInvSign = derived.fbInvSign.load(relaxed);
-    p.manualRatio = derived.manualRatio.load(relaxed);
-    p.squareWave = derived.squareWave.load(relaxed);
-    p.oscWeight = derived.oscWeight.load(relaxed);
-    p.envWeight = derived.envWeight.load(relaxed);
-    p.oscIncrement = derived.oscIncrement.load(relaxed);
-    p.hiCut = derived.hiCut.load(relaxed);
-    p.repeatInfinite = derived.repeatInfinite.load(relaxed);
-    p.power = derived.power.load(relaxed);
-    p.delayMs = derived.delayMs.load(relaxed);
-    return p;
+    return BlockParameters{workingValues(), inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
+                           inputValues[kDepth].load(relaxed)};
 }
 
 // Whether the delay clock runs at exactly one tick per sample for the whole
@@ -460,59 +505,37 @@ int DelayEngine::runSamples(Block& b, int start)
     float* const line = delayLine.data();
     float* const ring = levelRing;
 
-    LoopState& state = loopState;
+    // The loop's state in a local for the block (the output arrays cannot
+    // alias it), stored back whole at the end.
+    LoopState s = loopState;
+    BandLimitFilter::State bandLimit = bandState;
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
-    ptrdiff_t writeAt = 2 * (ptrdiff_t)state.writePosition;
-    ptrdiff_t readAt = 2 * (ptrdiff_t)state.readPosition;
-    auto delayLength = state.delayLength;
-    auto tickPhase = state.tickPhase;
-    auto clockStep = state.clockStep;
-    auto levelSum = state.levelSum;
-    ptrdiff_t ringAt = 2 * (ptrdiff_t)state.ringPosition;
+    ptrdiff_t writeAt = 2 * (ptrdiff_t)s.writePosition;
+    ptrdiff_t readAt = 2 * (ptrdiff_t)s.readPosition;
+    ptrdiff_t ringAt = 2 * (ptrdiff_t)s.ringPosition;
     const ptrdiff_t ringMask = 2 * (ptrdiff_t)window - 1; // the window is a power of two
-    auto feedback = state.feedback;
-    auto peakLevel = state.peakLevel;
-    auto holdActive = state.holdActive;
-    auto holdGain = state.holdGain;
-    auto bandFirst = state.bandFirst;
-    auto bandSecond = state.bandSecond;
-    auto hiCutState = state.hiCutState;
-    auto envelope = state.envelope;
-    auto oscPhase = state.oscPhase;
-    auto smoothedInputGain = state.smoothedInputGain;
-    auto smoothedOutputGain = state.smoothedOutputGain;
-    auto smoothedMix = state.smoothedMix;
-    auto smoothedFeedback = state.smoothedFeedback;
-    auto smoothedDepth = state.smoothedDepth;
-    auto denormalOffset = state.denormalOffset;
-    auto clockSpeed = state.clockSpeed;
-    auto output = state.output;
-    Stereo h0 = state.inputHistory[0], r0 = state.readHistory[0];
-    Stereo h1 = state.inputHistory[1], r1 = state.readHistory[1];
-    Stereo h2 = state.inputHistory[2], r2 = state.readHistory[2];
-    Stereo h3 = state.inputHistory[3], r3 = state.readHistory[3];
 
     // Settled smoothers repeat with period two (the offset alternates): when
     // two samples bring them back to the same bits, every even and every odd
     // sample of the block takes the same gains, computed here once. The
     // stored smoothers and offset are those of the block start until the
     // block's last sample is done.
-    Smoothed smooth{smoothedInputGain, smoothedOutputGain, smoothedMix, smoothedFeedback, smoothedDepth};
+    Smoothed smooth{s.smoothedInputGain, s.smoothedOutputGain, s.smoothedMix, s.smoothedFeedback, s.smoothedDepth};
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
     StereoGains settled[2];
     Smoothed afterOdd = smooth;
     {
         Smoothed first = smooth;
-        first.advance(a, smoothStep, -denormalOffset);
+        first.advance(a, smoothStep, -s.denormalOffset);
         Smoothed second = first;
-        second.advance(a, smoothStep, denormalOffset);
+        second.advance(a, smoothStep, s.denormalOffset);
         settled[0] =
-            StereoGains::of(SampleGains::of(-denormalOffset, smooth.inputGain, first, p.dlyInvSign), p.fbInvSign);
+            StereoGains::of(SampleGains::of(-s.denormalOffset, smooth.inputGain, first, p.dlyInvSign), p.fbInvSign);
         settled[1] =
-            StereoGains::of(SampleGains::of(denormalOffset, first.inputGain, second, p.dlyInvSign), p.fbInvSign);
+            StereoGains::of(SampleGains::of(s.denormalOffset, first.inputGain, second, p.dlyInvSign), p.fbInvSign);
         if (kSettled && !second.sameBits(smooth)) return -1;
         afterOdd = first;
     }
@@ -537,24 +560,28 @@ int DelayEngine::runSamples(Block& b, int start)
     const float quietStep = 1.0f / quietSpeed;
     int i = start;
     bool leftUnitClock = false;
-    const bool holdFixed = holdActive;
+    const bool holdFixed = s.holdActive;
     // A peak-reset request is served at the block's first sample.
     if (peakReset && start < frames) {
         peakReset = false;
-        peakLevel = 0.0f;
+        s.peakLevel = 0.0f;
     }
     // The band-limit filter, too, depends on the input alone: it runs over
     // the chunk ahead of the loop, leaving the gained input and the filter's
     // output of each frame (and its states free of the loop's registers).
     alignas(16) float gained[2 * kChunk];
     alignas(16) float filtered[2 * kChunk];
-    const auto filterChunk = [&](int chunk, int count) {
-        BandLimitFilter::Section first = bandFirst, second = bandSecond; // in registers for the pass
+    // Out of line, and given the offset rather than the loop's state: inlined,
+    // or holding the state's address, it keeps the state out of registers
+    // (up to 8 instructions a frame).
+    const auto filterChunk = [&](int chunk, int count, float offsetBefore) __attribute__((noinline))
+    {
+        BandLimitFilter::State pass = bandLimit; // in registers for the pass
         const auto filterOne = [&](int chunk, int j, Stereo gain, Stereo d) {
             const Stereo in = Stereo::pair(inL[chunk + j], inRight[chunk + j]);
             const Stereo x = gain * (clean ? in : finiteLimited(in, kInputLimit)) + d;
             x.store(&gained[2 * j]);
-            BandLimitFilter::process(band, first, second, x).store(&filtered[2 * j]);
+            BandLimitFilter::process(band, pass.first, pass.second, x).store(&filtered[2 * j]);
         };
         int j = 0;
         if constexpr (kSettled) {
@@ -567,15 +594,14 @@ int DelayEngine::runSamples(Block& b, int start)
             }
             if (j < count) filterOne(chunk, j, even.inputGain, even.offset);
         } else {
-            float inputGain = smooth.inputGain, offset = denormalOffset; // the smoother's, as the loop has them
+            float inputGain = smooth.inputGain, offset = offsetBefore; // the smoother's, as the loop has them
             for (; j < count; ++j) {
                 offset = -offset;
                 filterOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
                 inputGain = a * inputGain + smoothStep.inputGain + offset; // as Smoothed::advance
             }
         }
-        bandFirst = first;
-        bandSecond = second;
+        bandLimit = pass;
     };
     // One tick of the delay clock: the input spline's value v goes into the
     // line at the write position (a running hold keeps the cell instead,
@@ -587,22 +613,19 @@ int DelayEngine::runSamples(Block& b, int start)
         const float* readCell = &line[readAt];
         const Stereo c = Stereo::load(readCell);
         Stereo written;
-        if (kSteady || holdGain == 1.0f) {
+        if (kSteady || s.holdGain == 1.0f) {
             // (1 - g) is +0 and g * x is x: only the zero's sign remains
             // of the other term. The gain stays at its limit of 1.
             written = held ? Stereo() * v + c : Stereo() * c + v;
         } else {
-            const Stereo hg = Stereo::both(holdGain);
-            const Stereo rest = Stereo::both(1.0f - holdGain);
-            written = holdActive ? rest * v + hg * c : rest * c + hg * v;
-            holdGain = holdGain * holdRamp;
-            if (holdGain > 1.0f) holdGain = 1.0f;
+            const Stereo hg = Stereo::both(s.holdGain);
+            const Stereo rest = Stereo::both(1.0f - s.holdGain);
+            written = s.holdActive ? rest * v + hg * c : rest * c + hg * v;
+            s.holdGain = s.holdGain * holdRamp;
+            if (s.holdGain > 1.0f) s.holdGain = 1.0f;
         }
         written.store(writeCell);
-        r0 = r1;
-        r1 = r2;
-        r2 = r3;
-        r3 = Stereo::load(readCell); // after the write: the cells may coincide
+        s.pushRead(Stereo::load(readCell)); // after the write: the cells may coincide
         readAt += 2;
         if (readAt >= lineEnd) readAt = 0;
         writeAt += 2;
@@ -614,60 +637,50 @@ int DelayEngine::runSamples(Block& b, int start)
     const int chunkLimit = b.shiftedOverlap ? 1 : kChunk;
     for (int chunk = start; chunk < frames && !leftUnitClock; chunk += chunkLimit) {
         const int chunkFrames = frames - chunk < chunkLimit ? frames - chunk : chunkLimit;
-        const BandLimitFilter::Section firstAtChunk = bandFirst, secondAtChunk = bandSecond;
-        filterChunk(chunk, chunkFrames);
+        const BandLimitFilter::State bandAtChunk = bandLimit;
+        filterChunk(chunk, chunkFrames, s.denormalOffset);
 #pragma GCC unroll 4
         for (int j = 0; j < chunkFrames; ++j) {
-            phases[j] = oscPhase;
-            oscPhase = oscPhase + p.oscIncrement;
-            if (oscPhase >= kPi) oscPhase = oscPhase - kTwoPi;
+            phases[j] = s.oscPhase;
+            s.oscPhase = s.oscPhase + p.oscIncrement;
+            if (s.oscPhase >= kPi) s.oscPhase = s.oscPhase - kTwoPi;
         }
         if (oscillatorHeard) oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
             // Steady: the hold neither starts nor ramps in this block.
-            const bool held = kSteady ? holdFixed : holdActive;
+            const bool held = kSteady ? holdFixed : s.holdActive;
             SampleGains changing;
             if constexpr (!kSettled) {
-                denormalOffset = -denormalOffset;
-                changing.d = denormalOffset;
+                s.denormalOffset = -s.denormalOffset;
+                changing.d = s.denormalOffset;
                 changing.inputGain = smooth.inputGain;
             }
             StereoGains now;
             if constexpr (!kSettled) now = StereoGains::of(changing, p.fbInvSign);
             const StereoGains& gains = kSettled ? *settledNow : now;
             const Stereo x = Stereo::load(&gained[2 * j]);
-            const Stereo lineIn = Stereo::load(&filtered[2 * j]) + feedback;
+            const Stereo lineIn = Stereo::load(&filtered[2 * j]) + s.feedback;
 
-            // Soft limiter on the mean magnitude of the last `window` samples.
+            // Feedback and limiter: the soft limiter on the mean magnitude
+            // of the last `window` samples.
             const Stereo m = abs(lineIn);
-            float* cell = &ring[ringAt];
-            levelSum = levelSum + m - Stereo::load(cell);
-            m.store(cell);
-            ringAt = (ringAt + 2) & ringMask;
-            const Stereo avg = levelSum * perCell;
-            // The reciprocal only where a lane is above 2 (loud input, rare).
-            Stereo g = one - quarter * avg;
-            if (__builtin_expect(anyAbove(avg, two), 0)) g = selectAbove(avg, two, one / avg, g);
+            const Stereo g = limiterGain(windowMean(s.levelSum, ring, ringAt, ringMask, m, perCell), one, two, quarter);
             const Stereo limited = lineIn * g;
-
+            // Levels and envelope.
             const float level = m.sum();
-            if (level > peakLevel) peakLevel = level;
+            if (level > s.peakLevel) s.peakLevel = level;
             const float envelopeIn = 0.5f * (g * m).sum();
-            const float u = e * envelope + oneMinusE * envelopeIn;
+            const float u = e * s.envelope + oneMinusE * envelopeIn;
             // The power's base is never negative (so never NaN). From
             // kFlushIdentity up, u is positive and flushes to itself.
             float level03 = u;
-            envelope = u;
+            s.envelope = u;
             if (__builtin_expect(!(u >= kFlushIdentity), 0)) {
-                envelope = flush(u);
+                s.envelope = flush(u);
                 level03 = u > 0.0f ? u : 0.0f;
             }
-
-            h0 = h1;
-            h1 = h2;
-            h2 = h3;
-            h3 = limited;
+            s.pushInput(limited);
 
             if constexpr (!kSettled) {
                 const float before = changing.inputGain;
@@ -690,11 +703,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 float oscValue = 0.0f;
                 if (kQuiet ? p.oscWeight != 0.0f : oscillatorHeard)
                     oscValue = kQuiet ? rawOscillator(p.squareWave, phases[j]) * p.oscWeight : oscTerms[j];
-                float envelopeTerm = 0.0f;
-                if (envelopeHeard) envelopeTerm = (maths::pow03(level03) - 0.5f) * p.envWeight;
-                const float modulation = oscValue + envelopeTerm;
-                speed = (modulation * gains.depth + p.manualRatio) * p.doublerFactor;
-                if (!(speed >= kMinClockSpeed)) speed = kMinClockSpeed;
+                const float envelopeValue = envelopeHeard ? envelopeTerm(level03, p.envWeight) : 0.0f;
+                speed = clockFactor(oscValue + envelopeValue, gains.depth, p.manualRatio, p.doublerFactor);
                 step = 1.0f / speed;
             }
 
@@ -705,77 +715,62 @@ int DelayEngine::runSamples(Block& b, int start)
                 // = 1 and phi = 1 - 1 + 1 = 1: one tick, at Z = ta / 1 = 1,
                 // after which phi = 0 < 1 and the phase stays 0. The output is
                 // the new read spline at phi = 0.
-                clockSpeed = speed;
-                tick(CatmullRom(h0, h1, h2, h3).atOne(), held);                   // holdGain is 1
-                out = bothNonZero(r1) ? r1 : CatmullRom(r0, r1, r2, r3).at(0.0f); // as atZero
+                s.clockSpeed = speed;
+                tick(s.inputSpline().atOne(), held);                                              // the write gain is 1
+                out = bothNonZero(s.readHistory[1]) ? s.readHistory[1] : s.readSpline().at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
                     // Leaving the unit clock: the read spline of the last tick
                     // and the last sample's S (both 1) are where the general
                     // loop expects them.
-                    output = CatmullRom(r0, r1, r2, r3);
+                    s.output = s.readSpline();
                     leftUnitClock = true;
                 }
-                clockSpeed = speed;
+                s.clockSpeed = speed;
 
                 // Delay-clock ticks within this sample.
-                float ta = (1.0f - tickPhase) * step / clockStep;
+                float ta = (1.0f - s.tickPhase) * step / s.clockStep;
                 float phi = 1.0f - ta + step;
                 bool ticked = false;
                 while (phi >= 1.0f) {
                     phi = phi - 1.0f;
                     const float z = ta / step;
-                    tick(CatmullRom(h0, h1, h2, h3).at(z), held); // at Z = 1 the same bits as atOne
+                    tick(s.inputSpline().at(z), held); // at Z = 1 the same bits as atOne
                     ta = ta + 1.0f;
                     ticked = true;
                 }
-                tickPhase = phi;
-                clockStep = step;
-                if (ticked) output = CatmullRom(r0, r1, r2, r3);
+                s.tickPhase = phi;
+                s.clockStep = step;
+                if (ticked) s.output = s.readSpline();
 
-                if (delayLength < 3.0f && !held)
+                if (s.delayLength < 3.0f && !held)
                     out = limited;
                 else
-                    out = phi == 0.0f ? output.atZero() : output.at(phi);
+                    out = phi == 0.0f ? s.output.atZero() : s.output.at(phi);
 
                 if (!kSteady && delayChanged) {
                     delayChanged = false;
-                    delayLength = rc.fs * p.delayMs / 1000.0f;
-                    readAt = 2 * (ptrdiff_t)trailingPosition((int)(writeAt / 2), delayLength, bufferLength);
+                    s.delayLength = rc.fs * p.delayMs / 1000.0f;
+                    readAt = 2 * (ptrdiff_t)trailingPosition((int)(writeAt / 2), s.delayLength, bufferLength);
                 }
             }
 
-            const Stereo y = kHiCut ? oneMinusHc * out + hc * hiCutState : out;
-            hiCutState = flush(y);
-            feedback = held ? hiCutState : hiCutState * gains.feedback;
+            // Hi-cut and feedback (the held line feeds back at unit gain).
+            s.hiCutState = hiCut<kHiCut>(out, s.hiCutState, hc, oneMinusHc);
+            s.feedback = held ? s.hiCutState : s.hiCutState * gains.feedback;
 
-            if constexpr (kPower) {
-                const Stereo mixed = out * gains.wetGain + x * gains.dryGain;
-                if constexpr (kMono) {
-                    outL[i] = 0.5f * mixed.right() + 0.5f * mixed.left();
-                } else {
-                    outL[i] = mixed.left();
-                    outR[i] = mixed.right();
-                }
-            } else {
-                // Both input samples are read before any output is written:
-                // hosts process in place, and may even pass crossed buffers.
-                const Stereo in = Stereo::pair(inL[i], inRight[i]);
-                const Stereo pass = clean ? in : finiteOrZero(in);
-                if constexpr (kMono) {
-                    outL[i] = 0.5f * pass.left() + 0.5f * pass.right();
-                } else {
-                    outL[i] = pass.left();
-                    outR[i] = pass.right();
-                }
-            }
+            // Output mix.
+            if constexpr (kPower)
+                mixOutput<kMono>(outL, outR, i, out, x, gains);
+            else
+                passInput<kMono>(inL, inRight, outL, outR, i, clean);
 
             // A waiting hold starts at the first period boundary (see below).
             if (!(kSteady && !kUnit) && i == holdStartsAt) {
-                holdActive = true;
-                holdGain = kHoldStartGain;
+                s.holdActive = true;
+                s.holdGain = kHoldStartGain;
                 if constexpr (kUnit) {
-                    output = CatmullRom(r0, r1, r2, r3);
+                    s.output = s.readSpline();
                     leftUnitClock = true;
                 }
             }
@@ -785,54 +780,31 @@ int DelayEngine::runSamples(Block& b, int start)
             if (kUnit && leftUnitClock) {
                 // The oscillator and the filter ran ahead to the chunk's end:
                 // take them back to their states after this sample.
-                oscPhase = j + 1 < chunkFrames ? phases[j + 1] : oscPhase;
-                bandFirst = firstAtChunk;
-                bandSecond = secondAtChunk;
-                filterChunk(chunk, j + 1);
+                s.oscPhase = j + 1 < chunkFrames ? phases[j + 1] : s.oscPhase;
+                bandLimit = bandAtChunk;
+                filterChunk(chunk, j + 1, s.denormalOffset);
                 break;
             }
         }
     }
     const int reached = leftUnitClock ? i + 1 : frames;
-    if (kUnit && !leftUnitClock) output = CatmullRom(r0, r1, r2, r3); // the read spline of the last tick
+    if (kUnit && !leftUnitClock) s.output = s.readSpline(); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
         smooth = afterOdd; // the state after an odd number of samples
-        denormalOffset = -denormalOffset;
+        s.denormalOffset = -s.denormalOffset;
     }
     b.delayChanged = delayChanged;
     b.peakReset = peakReset;
-    state.writePosition = (int)(writeAt / 2);
-    state.readPosition = (int)(readAt / 2);
-    state.delayLength = delayLength;
-    state.tickPhase = tickPhase;
-    state.clockStep = clockStep;
-    state.levelSum = levelSum;
-    state.ringPosition = (int)(ringAt / 2);
-    state.feedback = feedback;
-    state.peakLevel = peakLevel;
-    state.holdActive = holdActive;
-    state.holdGain = holdGain;
-    state.bandFirst = bandFirst;
-    state.bandSecond = bandSecond;
-    state.hiCutState = hiCutState;
-    state.envelope = envelope;
-    state.oscPhase = oscPhase;
-    state.smoothedInputGain = smooth.inputGain;
-    state.smoothedOutputGain = smooth.outputGain;
-    state.smoothedMix = smooth.mix;
-    state.smoothedFeedback = smooth.feedback;
-    state.smoothedDepth = smooth.depth;
-    state.denormalOffset = denormalOffset;
-    state.clockSpeed = clockSpeed;
-    state.output = output;
-    state.inputHistory[0] = h0;
-    state.readHistory[0] = r0;
-    state.inputHistory[1] = h1;
-    state.readHistory[1] = r1;
-    state.inputHistory[2] = h2;
-    state.readHistory[2] = r2;
-    state.inputHistory[3] = h3;
-    state.readHistory[3] = r3;
+    s.writePosition = (int)(writeAt / 2);
+    s.readPosition = (int)(readAt / 2);
+    s.ringPosition = (int)(ringAt / 2);
+    s.smoothedInputGain = smooth.inputGain;
+    s.smoothedOutputGain = smooth.outputGain;
+    s.smoothedMix = smooth.mix;
+    s.smoothedFeedback = smooth.feedback;
+    s.smoothedDepth = smooth.depth;
+    loopState = s;
+    bandState = bandLimit;
     return reached;
 }
 

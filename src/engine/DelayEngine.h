@@ -183,9 +183,10 @@ private:
 
     // --- Audio-thread state. The constructor, suspend and resume also write
     // it, while processing is stopped. ---
-    // The loop's own state. process copies it into a local for the block, so
-    // the compiler can keep it in registers (the output arrays could alias
-    // members, which would force a store of every member on every sample).
+    // The loop's own state. runSamples copies it whole into a local for the
+    // block, so the compiler can keep it in registers (the output arrays
+    // could alias members, which would force a store of every member on
+    // every sample), and stores it back whole.
     struct LoopState {
         int writePosition = 0, readPosition = 0;
         float delayLength = 0.0f; // cells
@@ -201,7 +202,6 @@ private:
         bool holdActive = false;
         float holdGain = 1.0f;
         bool lineSilent = true; // nothing written since the line was cleared
-        BandLimitFilter::Section bandFirst, bandSecond;
         Stereo hiCutState;
         float envelope = 0.0f; // flushed
         float oscPhase = 0.0f; // radians, -pi..pi
@@ -211,6 +211,29 @@ private:
         float clockSpeed = 1.0f;       // the last sample's S
         int periodPosition = 0;        // samples
         bool tickFlag = false;
+
+        void pushInput(Stereo x)
+        {
+            inputHistory[0] = inputHistory[1];
+            inputHistory[1] = inputHistory[2];
+            inputHistory[2] = inputHistory[3];
+            inputHistory[3] = x;
+        }
+        void pushRead(Stereo r)
+        {
+            readHistory[0] = readHistory[1];
+            readHistory[1] = readHistory[2];
+            readHistory[2] = readHistory[3];
+            readHistory[3] = r;
+        }
+        CatmullRom inputSpline() const
+        {
+            return CatmullRom(inputHistory[0], inputHistory[1], inputHistory[2], inputHistory[3]);
+        }
+        CatmullRom readSpline() const
+        {
+            return CatmullRom(readHistory[0], readHistory[1], readHistory[2], readHistory[3]);
+        }
     };
 
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
@@ -225,6 +248,10 @@ private:
     std::vector<float> delayLine;              // the delay line: bufferLength cells of (left, right)
     float levelRing[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
     LoopState loopState;
+    // The band limit's state, apart from loopState: its pass runs ahead of
+    // the loop over each chunk, and sharing a struct would keep the loop's
+    // state out of registers.
+    BandLimitFilter::State bandState;
     BandLimitFilter::Coefficients bandCoefficients; // the set in use
     float clockSongPosition = 0.0f;                 // quarter notes
     int blockPeriodLength = 0;                      // samples, this block
