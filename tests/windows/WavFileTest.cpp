@@ -1,8 +1,9 @@
 // The Windows render tool's own WAV reader and writer (no libsndfile there):
 // round trips of every sample format, clipping, the bytes of the header, and
 // files written by other programs (WAVE_FORMAT_EXTENSIBLE, extra chunks, a
-// cut-off data chunk).
+// cut-off data chunk), and the reader that hands a file out in blocks.
 #include "AudioFile.h"
+#include "AudioReader.h"
 #include "Win32Api.h"
 
 #include "FileContents.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +160,53 @@ TEST_F(WavFileTest, ReadsExtensibleFilesWithOtherChunksAndACutOffEnd)
     EXPECT_EQ(-0.5f, buffer.channels[1][0]);
     EXPECT_EQ(1.0f / 8388608.0f, buffer.channels[0][1]);
     EXPECT_EQ(-1.0f / 8388608.0f, buffer.channels[1][1]);
+}
+
+// The reader takes the samples from the file as they are asked for, not all
+// at open: samples changed on disk after the first block come out changed,
+// and blocks of any size join up to the file written.
+TEST_F(WavFileTest, TheReaderReadsTheFileBlockByBlock)
+{
+    const AudioBuffer written = ramp(2, 3000, 48000.0);
+    std::string error;
+    ASSERT_TRUE(AudioFile::save(path("blocks.wav"), written, AudioFile::SampleFormat::Float, error)) << error;
+
+    AudioReader reader;
+    ASSERT_TRUE(reader.open(path("blocks.wav"), error)) << error;
+    EXPECT_EQ(48000.0, reader.sampleRate());
+    ASSERT_EQ(2u, reader.channelCount());
+    ASSERT_EQ(3000u, reader.frames());
+    AudioBuffer block;
+    ASSERT_TRUE(reader.read(block, 1000, error)) << error;
+    ASSERT_EQ(1000u, block.frames());
+    EXPECT_EQ(written.channels[1][999], block.channels[1][999]);
+
+    // Frames 2000 and up become 0.25 on disk while the reader is open.
+    const Bytes bytes = tyx::test::readBytes(path("blocks.wav"));
+    const auto data = std::search(bytes.begin(), bytes.end(), "data", "data" + 4);
+    ASSERT_NE(bytes.end(), data);
+    const size_t firstSample = size_t(data - bytes.begin()) + 8;
+    {
+        std::fstream file(path("blocks.wav"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(firstSample + 2000 * 2 * 4));
+        const float quarter = 0.25f;
+        for (int i = 0; i < 2 * 1000; ++i)
+            file.write(reinterpret_cast<const char*>(&quarter), 4);
+        ASSERT_TRUE(file.good());
+    }
+
+    std::vector<float> right(block.channels[1]);
+    for (size_t size : {1u, 999u, 1000u, 4096u}) {
+        ASSERT_TRUE(reader.read(block, size, error)) << error;
+        right.insert(right.end(), block.channels[1].begin(), block.channels[1].end());
+    }
+    ASSERT_EQ(3000u, right.size());
+    ASSERT_TRUE(reader.read(block, 1000, error)) << error;
+    EXPECT_EQ(0u, block.frames()) << "the end reads as an empty block";
+    for (size_t n = 0; n < 2000; ++n)
+        ASSERT_EQ(written.channels[1][n], right[n]) << "frame " << n;
+    for (size_t n = 2000; n < 3000; ++n)
+        ASSERT_EQ(0.25f, right[n]) << "frame " << n;
 }
 
 TEST_F(WavFileTest, RefusesWhatItCannotReadOrWrite)

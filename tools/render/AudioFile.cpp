@@ -1,5 +1,4 @@
 #include "AudioFile.h"
-#include "AudioReader.h"
 #include "FileExtension.h"
 #include "FileProblem.h"
 
@@ -16,22 +15,6 @@ constexpr sf_count_t kChunkFrames = 4096;
 AudioFile::~AudioFile()
 {
     if (stream) sf_close(stream);
-}
-
-bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
-{
-    AudioReader reader;
-    if (!reader.open(path, error)) return false;
-    buffer = AudioBuffer(reader.sampleRate(), reader.channelCount(), 0);
-    for (auto& channel : buffer.channels)
-        channel.reserve(reader.frames());
-    AudioBuffer block;
-    while (reader.read(block, (size_t)kChunkFrames, error)) {
-        if (block.frames() == 0) return true;
-        for (size_t c = 0; c < buffer.channelCount(); ++c)
-            buffer.channels[c].insert(buffer.channels[c].end(), block.channels[c].begin(), block.channels[c].end());
-    }
-    return false;
 }
 
 bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, int& format, std::string& error)

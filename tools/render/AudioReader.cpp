@@ -1,15 +1,9 @@
 #include "AudioReader.h"
 
-#include "AudioFile.h"
 #include "FileProblem.h"
 
-#ifndef _WIN32
 #include <sndfile.h>
-#endif
 
-#include <algorithm>
-
-#ifndef _WIN32
 AudioReader::~AudioReader()
 {
     if (file) sf_close(file);
@@ -53,28 +47,3 @@ bool AudioReader::read(AudioBuffer& block, size_t maxFrames, std::string& error)
     }
     return true;
 }
-#else
-AudioReader::~AudioReader() = default;
-
-bool AudioReader::open(const std::string& path, std::string& error)
-{
-    if (!AudioFile::read(path, whole, error)) return false;
-    source = path;
-    rate = whole.sampleRate;
-    channels = whole.channelCount();
-    length = whole.frames();
-    return true;
-}
-
-bool AudioReader::read(AudioBuffer& block, size_t maxFrames, std::string&)
-{
-    const size_t count = std::min(maxFrames, length - position);
-    block.sampleRate = rate;
-    block.channels.resize(channels);
-    for (size_t c = 0; c < channels; ++c)
-        block.channels[c].assign(whole.channels[c].begin() + (long)position,
-                                 whole.channels[c].begin() + (long)(position + count));
-    position += count;
-    return true;
-}
-#endif

@@ -1,12 +1,14 @@
 // An input audio file read in blocks, so that a render holds one block of
 // it at a time whatever the file's length. Linux: any format libsndfile
-// reads. Windows (no libsndfile): WAV, read whole by AudioFile and handed
-// out in blocks.
+// reads. Windows (no libsndfile): WAV, its data chunk read block by block.
 #pragma once
 
 #include "AudioBuffer.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -33,8 +35,10 @@ private:
     double rate = 0.0;
     size_t channels = 0;
     size_t length = 0;
-    SNDFILE* file = nullptr; // libsndfile
-    AudioBuffer whole;       // Windows: the file read at open
-    size_t position = 0;     // Windows: frames handed out
+    SNDFILE* file = nullptr;  // libsndfile
+    std::FILE* wav = nullptr; // Windows
+    uint16_t wavTag = 0, wavBits = 0;
+    size_t position = 0; // Windows: frames handed out
     std::vector<float> interleaved;
+    std::vector<uint8_t> raw; // Windows: one block of the data chunk
 };

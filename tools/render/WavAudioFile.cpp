@@ -1,12 +1,11 @@
 // AudioFile on Windows, where this build has no libsndfile: WAV files only,
-// read and written by the small RIFF code here. Reads 16- and 24-bit PCM and
-// 32-bit float (plain or WAVE_FORMAT_EXTENSIBLE), any number of channels;
-// writes 16- or 24-bit PCM (clipped at full scale) or 32-bit float, little
+// written by the small RIFF code here (WavAudioReader.cpp reads them).
+// Writes 16- or 24-bit PCM (clipped at full scale) or 32-bit float, little
 // endian, with the sizes filled in when the file is closed. PCM is scaled by
-// 2^15 or 2^23 both ways, as libsndfile does, so files match across the two.
+// 2^15 or 2^23, as libsndfile does, so files match across the two builds.
 #include "AudioFile.h"
-#include "FileProblem.h"
 #include "FileExtension.h"
+#include "FileProblem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,11 +27,7 @@ namespace {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 64; // RIFF sizes are 32-bit
-
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -43,41 +38,6 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
 {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
-}
-
-struct WavFormat {
-    uint16_t tag = 0;
-    uint16_t channels = 0;
-    uint32_t sampleRate = 0;
-    uint16_t bitsPerSample = 0;
-};
-
-// The fmt chunk's layout; false for encodings this reader does not know.
-bool parseFormat(const std::vector<uint8_t>& chunk, WavFormat& format)
-{
-    if (chunk.size() < 16) return false;
-    format.tag = le16(&chunk[0]);
-    format.channels = le16(&chunk[2]);
-    format.sampleRate = le32(&chunk[4]);
-    format.bitsPerSample = le16(&chunk[14]);
-    if (format.tag == kFormatExtensible && chunk.size() >= 26)
-        format.tag = le16(&chunk[24]); // the sub-format GUID starts with the plain tag
-    const bool pcm = format.tag == kFormatPcm && (format.bitsPerSample == 16 || format.bitsPerSample == 24);
-    const bool flt = format.tag == kFormatFloat && format.bitsPerSample == 32;
-    return (pcm || flt) && format.channels > 0 && format.sampleRate > 0;
-}
-
-float sampleAt(const uint8_t* p, const WavFormat& format)
-{
-    if (format.tag == kFormatFloat) {
-        float value;
-        const uint32_t bits = le32(p);
-        std::memcpy(&value, &bits, 4);
-        return value;
-    }
-    if (format.bitsPerSample == 16) return float(int16_t(le16(p))) / 32768.0f;
-    const int32_t value = int32_t((uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24)) >> 8;
-    return float(value) / 8388608.0f;
 }
 
 // Full scale 2^(bits-1), clipped to the largest code; NaN writes silence.
@@ -97,58 +57,6 @@ AudioFile::~AudioFile()
         if (stream->file) std::fclose(stream->file);
         delete stream;
     }
-}
-
-bool AudioFile::read(const std::string& path, AudioBuffer& buffer, std::string& error)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        const std::string why = FileProblem::whyUnreadable(path);
-        error = "cannot read input '" + path + "': " + (why.empty() ? "it cannot be opened for reading" : why);
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-
-    const std::string notWav = "cannot read input '" + path + "': ";
-    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
-        error = notWav + "not a WAV file (this Windows build reads only WAV)";
-        return false;
-    }
-    WavFormat format;
-    bool haveFormat = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = le32(&bytes[at + 4]);
-        const size_t body = at + 8;
-        const size_t available = std::min<size_t>(size, bytes.size() - body); // a cut-off chunk reads as far as it goes
-        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-            haveFormat =
-                parseFormat(std::vector<uint8_t>(bytes.data() + body, bytes.data() + body + available), format);
-            if (!haveFormat) {
-                error = notWav + "unsupported WAV encoding (16- or 24-bit PCM, or 32-bit float)";
-                return false;
-            }
-        } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-            if (!haveFormat) {
-                error = notWav + "the WAV data comes before its format";
-                return false;
-            }
-            const size_t frameBytes = size_t(format.channels) * (format.bitsPerSample / 8);
-            const size_t frames = available / frameBytes;
-            buffer = AudioBuffer(format.sampleRate, format.channels, frames);
-            for (size_t i = 0; i < frames; ++i)
-                for (size_t c = 0; c < format.channels; ++c)
-                    buffer.channels[c][i] =
-                        sampleAt(&bytes[body + i * frameBytes + c * (format.bitsPerSample / 8)], format);
-            return true;
-        }
-        at = body + size_t(size) + (size & 1); // chunks are padded to even sizes
-    }
-    error = notWav + (haveFormat ? "the WAV file has no data" : "the WAV file has no format");
-    return false;
 }
 
 bool AudioFile::formatFor(const std::string& path, SampleFormat sampleFormat, int& format, std::string& error)
