@@ -31,24 +31,25 @@ input=$outdir/demo-input.wav
 # Values as the panel shows them (800ms, 40%, on), or a plain number from 0
 # to 1 for the normalised value (Fbck is the feedback gain itself; Rate 0.25
 # is 0.1·100^0.25 Hz). Num 3 over Den 16 of a whole note is a dotted eighth:
-# 375 ms at 120 beats per minute.
+# 375 ms at 120 beats per minute. The plot's level scale: db where echoes
+# repeat and decay (a straight slope there), linear for the flanger's comb.
 settings=(
-  "plain-echo|120|DlyTime=500ms Fbck=0.45 Mix=40% HiCut=on Depth=0%"
-  "flanger|120|DlyTime=2.56ms ManVCO=1X Depth=80% Waveform=sin Rate=0.25 Fbck=0.7 Mix=50%"
-  "tape-wow|120|DlyTime=320ms Depth=15% Waveform=0.2 Rate=1Hz Fbck=0.5 HiCut=on Mix=45%"
-  "dotted-eighth|120|Dly<>Clk=clk Num=3 Den=16 Fbck=0.5 Mix=40% HiCut=on"
+  "plain-echo|120|db|DlyTime=500ms Fbck=0.45 Mix=40% HiCut=on Depth=0%"
+  "flanger|120|linear|DlyTime=2.56ms ManVCO=1X Depth=80% Waveform=sin Rate=0.25 Fbck=0.7 Mix=50%"
+  "tape-wow|120|db|DlyTime=320ms Depth=15% Waveform=0.2 Rate=1Hz Fbck=0.5 HiCut=on Mix=45%"
+  "dotted-eighth|120|db|Dly<>Clk=clk Num=3 Den=16 Fbck=0.5 Mix=40% HiCut=on"
 )
 
 failed=0
 for setting in "${settings[@]}"; do
-  IFS='|' read -r name tempo assignments <<<"$setting"
+  IFS='|' read -r name tempo scale assignments <<<"$setting"
   args=(--plugin "$plugin" --tempo "$tempo" --tail 3)
   for assignment in $assignments; do
     args+=(--set "$assignment")
   done
   output=$outdir/$name.wav
   plot=$outdir/$name.png
-  if ! summary=$("$render" "${args[@]}" --plot "$plot" "$input" "$output"); then
+  if ! summary=$("$render" "${args[@]}" --plot "$plot" --plot-scale "$scale" "$input" "$output"); then
     echo "$name: FAILED (see the message above)"
     failed=1
     continue

@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "--save-preset '",
                     ""},
         CommandCase{"PlotIsTheOutput", {"--plot", "OUT", "IN", "OUT"}, 2, "OUTPUT and --plot name the same file", ""},
+        CommandCase{"PlotInDecibels", {"--quiet", "--plot-scale", "db", "--plot", "PLOT", "IN", "OUT"}, 0, "", ""},
+        CommandCase{"PlotScaleUnknown",
+                    {"--plot-scale", "log", "--plot", "PLOT", "IN", "OUT"},
+                    2,
+                    "--plot-scale needs linear or db, got 'log'",
+                    ""},
         // Channels the plug-in has no input for are reported.
         CommandCase{"FourChannelsIntoTwoInputs",
                     {"--quiet", "IN4", "OUT"},

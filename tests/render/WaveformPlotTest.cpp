@@ -1,7 +1,7 @@
 // The waveform plot of --plot and of the demo, compared pixel for pixel with
-// golden/waveform-plot.png: the layout, the time axis in seconds, the level
-// scale, the channel names and the legend, and that the same signals always
-// give the same picture. After a deliberate change of the plot, regenerate
+// golden/waveform-plot.png (and its decibel view, golden/waveform-plot-db.png):
+// the layout, the time axis in seconds, the level scale, the channel names and
+// the legend, and that the same signals always give the same picture. After a deliberate change of the plot, regenerate
 // it with
 //     TYX_REGENERATE_WAVEFORM_PLOT=1 ./render_tests --gtest_filter='WaveformPlot*' (GoldenRegeneration.h)
 // look at it, and commit it with the change. A mismatch leaves the picture
@@ -16,6 +16,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -67,14 +68,11 @@ TEST(WaveformPlotTest, ATitleIsWrittenAboveThePanels)
     EXPECT_NE(plain.pixels(), titled.pixels());
 }
 
-TEST(WaveformPlotTest, DrawsTheGoldenPicture)
+// The plot against its golden picture; a mismatch leaves the picture drawn
+// next to the test binary.
+void expectGolden(const WaveformPlot& plot, const std::string& name)
 {
-    AudioBuffer input, output;
-    makeSignals(input, output);
-    WaveformPlot plot(1200, 480);
-    plot.draw(input, output);
-
-    const std::string golden = std::string(TYX_RENDER_GOLDEN_DIR) + "/waveform-plot.png";
+    const std::string golden = std::string(TYX_RENDER_GOLDEN_DIR) + "/" + name + ".png";
     std::string error;
     if (tyx::test::regeneratingGolden("TYX_REGENERATE_WAVEFORM_PLOT")) {
         ASSERT_TRUE(plot.save(golden, error)) << error;
@@ -89,8 +87,60 @@ TEST(WaveformPlotTest, DrawsTheGoldenPicture)
     for (size_t i = 0; i < plot.pixels().size(); ++i)
         differing += plot.pixels()[i] != expected[i];
     stbi_image_free(expected);
-    if (differing != 0) plot.save("waveform-plot.actual.png", error);
-    EXPECT_EQ(differing, 0u) << "see waveform-plot.actual.png";
+    const std::string actual = name + ".actual.png";
+    if (differing != 0) plot.save(actual, error);
+    EXPECT_EQ(differing, 0u) << "see " << actual;
+}
+
+TEST(WaveformPlotTest, DrawsTheGoldenPicture)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot plot(1200, 480);
+    plot.draw(input, output);
+    expectGolden(plot, "waveform-plot");
+}
+
+TEST(WaveformPlotTest, DrawsTheGoldenDecibelPicture)
+{
+    AudioBuffer input, output;
+    makeSignals(input, output);
+    WaveformPlot plot(1200, 480);
+    plot.setLevelScale(WaveformPlot::LevelScale::Decibels);
+    plot.draw(input, output);
+    expectGolden(plot, "waveform-plot-db");
+}
+
+// In the decibel view a signal that halves at every step draws an envelope
+// that falls by the same height at every step (6.02 dB of 60 dB: a tenth of
+// the panel), and one below -60 dB draws nothing.
+TEST(WaveformPlotTest, TheDecibelViewDrawsTheEnvelopeOnALogScale)
+{
+    const float levels[] = {1.0f, 0.5f, 0.25f, 0.125f, 0.0003f};
+    const size_t segment = 1000;
+    AudioBuffer silence(8000.0, 1, 5 * segment), output(8000.0, 1, 5 * segment);
+    for (size_t n = 0; n < output.frames(); ++n)
+        output.channels[0][n] = n % 2 ? levels[n / segment] : -levels[n / segment];
+    WaveformPlot plot(200, 100); // too small for text: the panel fills the picture but a border
+    plot.setLevelScale(WaveformPlot::LevelScale::Decibels);
+    plot.draw(silence, output);
+
+    // The topmost row of output colour in a column, or -1.
+    auto envelopeTop = [&](int x) {
+        for (int y = 0; y < plot.height(); ++y) {
+            const uint8_t* pixel = &plot.pixels()[((size_t)y * (size_t)plot.width() + (size_t)x) * 3];
+            if (pixel[2] > pixel[0] + 60) return y;
+        }
+        return -1;
+    };
+    std::vector<int> tops;
+    for (size_t k = 0; k < 5; ++k)
+        tops.push_back(envelopeTop(1 + (int)((2 * k + 1) * 198 / 10)));
+    const double stepPixels = 20.0 * std::log10(2.0) / 60.0 * (plot.height() - 3);
+    EXPECT_LE(tops[0], 2) << "full scale reaches the top";
+    for (size_t k = 1; k < 4; ++k)
+        EXPECT_NEAR(tops[k] - tops[k - 1], stepPixels, 1.0) << "step " << k;
+    EXPECT_EQ(tops[4], -1) << "-70 dB is below the floor";
 }
 
 // The picture depends on the signals alone: drawing again, or into a plot

@@ -13,10 +13,10 @@ constexpr double kMaxWarmUpSeconds = 60.0; // it takes that long in real time
 constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const char* const kValueOptions[] = {"--plugin",     "--set",        "--block",         "--tempo",   "--tail",
-                                     "--plot",       "--plot-size",  "--bench-seconds", "--format",  "--demo-input",
-                                     "--warmup",     "--preset",     "--bank",          "--program", "--cc",
-                                     "--screenshot", "--save-preset"};
+const char* const kValueOptions[] = {"--plugin",     "--set",        "--block",      "--tempo",         "--tail",
+                                     "--plot",       "--plot-size",  "--plot-scale", "--bench-seconds", "--format",
+                                     "--demo-input", "--warmup",     "--preset",     "--bank",          "--program",
+                                     "--cc",         "--screenshot", "--save-preset"};
 
 bool takesValue(const std::string& name)
 {
@@ -171,6 +171,15 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         }
         plotWidth = width;
         plotHeight = height;
+    } else if (name == "--plot-scale") {
+        if (value == "linear")
+            plotDecibels = false;
+        else if (value == "db")
+            plotDecibels = true;
+        else {
+            error = "--plot-scale needs linear or db, got '" + value + "'";
+            return false;
+        }
     } else if (name == "--format") {
         if (value == "float")
             sampleFormat = AudioFile::SampleFormat::Float;
@@ -387,6 +396,9 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
                        plug-ins that finish setting up on a thread of their own
   --plot FILE.png      picture of the input and output waveforms
   --plot-size WxH      its size in pixels (default 1200x480)
+  --plot-scale S       its level scale: linear (sample values, the default)
+                       or db (the envelope from -60 to 0 dB, where decaying
+                       echoes read as straight slopes)
   --progress           show the progress bar even when stderr is no terminal
   -q, --quiet          no progress bar and no summary
   --list               list the plug-in's names, parameters and programs

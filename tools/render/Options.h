@@ -59,6 +59,7 @@ public:
     double warmUpSeconds = 0.0; // silence processed in real time before the first block
     int plotWidth = 1200;
     int plotHeight = 480;
+    bool plotDecibels = false; // --plot-scale db
     AudioFile::SampleFormat sampleFormat = AudioFile::SampleFormat::Default;
     bool quiet = false;
     bool progress = false;

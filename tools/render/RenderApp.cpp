@@ -315,6 +315,7 @@ int RenderApp::renderThrough(Host& host, AudioReader& input)
     if (!options.plot.empty()) {
         WaveformPlot plot(options.plotWidth, options.plotHeight);
         plot.setTitle(title);
+        if (options.plotDecibels) plot.setLevelScale(WaveformPlot::LevelScale::Decibels);
         plot.draw(stream.feed(), stream.output());
         if (!plot.save(options.plot, error)) return fail(error);
     }

@@ -103,6 +103,7 @@ int WaveformPlot::timeToX(const Rect& area, double t, const Scales& scales) cons
 
 int WaveformPlot::levelToY(const Rect& area, double level, const Scales& scales) const
 {
+    if (scales.decibels) return (int)std::lround(area.top + level / kFloorDb * (area.bottom - area.top - 1));
     const double half = 0.5 * (area.bottom - area.top - 1);
     return (int)std::lround(area.top + half - level / scales.fullScale * half);
 }
@@ -115,6 +116,29 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
     const double rate = output.sampleRate > 0.0 ? output.sampleRate : input.sampleRate;
     scales.seconds = rate > 0.0 ? (double)scales.frames / rate : 0.0;
 
+    if (levelScale == LevelScale::Decibels) {
+        // Ticks from 0 dB down to the floor, a round step apart, at most one
+        // label per 2.5 text heights.
+        scales.decibels = true;
+        const int ticks = std::clamp((int)(panelHeight / (2.5 * font.capHeight())), 1, 6);
+        const double step = niceStep(-kFloorDb / ticks);
+        makeTicks((int)std::ceil(kFloorDb / step - 1e-9), 0, step, scales.levels.values, scales.levels.labels);
+        scales.levels.labels.back() = "0 db"; // the unit, once (the plot font is lower case)
+    } else {
+        linearLevels(input, output, panelHeight, scales);
+    }
+
+    // Time: a round step with room for about eight characters per label.
+    if (scales.seconds > 0.0) {
+        const double step = niceStep(scales.seconds / std::max(1, plotWidth / (8 * font.advance())));
+        makeTicks(0, (int)std::floor(scales.seconds / step + 1e-9), step, scales.times.values, scales.times.labels);
+    }
+    return scales;
+}
+
+void WaveformPlot::linearLevels(const AudioBuffer& input, const AudioBuffer& output, int panelHeight,
+                                Scales& scales) const
+{
     // Level: a round step, at most one label per 2.5 text heights, and full
     // scale rounded up to a whole number of steps.
     double peak = std::max(peakOf(input), peakOf(output));
@@ -124,13 +148,6 @@ WaveformPlot::Scales WaveformPlot::scalesFor(const AudioBuffer& input, const Aud
     const int steps = std::max(1, (int)std::ceil(peak / levelStep - 1e-9));
     scales.fullScale = steps * levelStep;
     makeTicks(-steps, steps, levelStep, scales.levels.values, scales.levels.labels);
-
-    // Time: a round step with room for about eight characters per label.
-    if (scales.seconds > 0.0) {
-        const double step = niceStep(scales.seconds / std::max(1, plotWidth / (8 * font.advance())));
-        makeTicks(0, (int)std::floor(scales.seconds / step + 1e-9), step, scales.times.values, scales.times.labels);
-    }
-    return scales;
 }
 
 void WaveformPlot::drawSeries(const Rect& area, const std::vector<float>& samples, const Scales& scales, Colour colour,
@@ -146,6 +163,14 @@ void WaveformPlot::drawSeries(const Rect& area, const std::vector<float>& sample
                 low = std::min(low, samples[n]);
                 high = std::max(high, samples[n]);
             }
+        if (scales.decibels) {
+            // The envelope, from the foot up to the column's peak in dB.
+            const double peakDb = 20.0 * std::log10(std::max(-low, high));
+            if (!(peakDb >= kFloorDb)) continue; // below the floor, or silence (-inf)
+            const int yPeak = std::max(area.top, levelToY(area, peakDb, scales));
+            fillRect({area.left + (int)x, yPeak, area.left + (int)x + 1, area.bottom}, colour, opacity);
+            continue;
+        }
         const int yHigh = std::max(area.top, levelToY(area, high, scales));
         const int yLow = std::min(area.bottom - 1, levelToY(area, low, scales));
         fillRect({area.left + (int)x, yHigh, area.left + (int)x + 1, yLow + 1}, colour, opacity);

@@ -3,6 +3,9 @@
 // blue, on a common time axis labelled in seconds and a common level scale
 // in sample values (1 is full scale), with a legend for input and output.
 // Each pixel column shows the minimum and maximum of the samples it covers.
+// In the decibel view, each column shows instead the envelope (the largest
+// magnitude it covers) from -60 dB at a panel's foot to 0 dB (full scale) at
+// its top, where echoes that decay read as a straight slope.
 // The same signals always give the same picture. Plots too small for text
 // show the waveforms alone.
 #pragma once
@@ -16,7 +19,14 @@
 
 class WaveformPlot {
 public:
+    enum class LevelScale {
+        Linear,  // sample values
+        Decibels // the envelope, -60..0 dB
+    };
+
     WaveformPlot(int width, int height);
+
+    void setLevelScale(LevelScale scale) { levelScale = scale; }
 
     // A line above the panels (the plug-in, its program and settings), in
     // lower case, where the picture has room for text; none by default.
@@ -48,10 +58,14 @@ private:
         size_t frames = 0;
         double seconds = 0.0;   // frames at the signals' sample rate
         double fullScale = 1.0; // the level at a panel's top edge
+        bool decibels = false;  // levels in dB, 0 at the top and kFloorDb at the foot
         Ticks levels, times;
     };
 
+    static constexpr double kFloorDb = -60.0;
+
     Scales scalesFor(const AudioBuffer& input, const AudioBuffer& output, int panelHeight, int plotWidth) const;
+    void linearLevels(const AudioBuffer& input, const AudioBuffer& output, int panelHeight, Scales& scales) const;
     void blend(int x, int y, Colour colour, float opacity = 1.0f);
     void fillRect(const Rect& rect, Colour colour, float opacity = 1.0f);
     void text(const std::string& s, int x, int y);
@@ -71,5 +85,6 @@ private:
     PlotFont font;
     bool annotated = false; // text and tick marks, when the picture has room for them
     std::string title;
+    LevelScale levelScale = LevelScale::Linear;
     std::vector<uint8_t> pixelData; // RGB, rows top to bottom
 };
