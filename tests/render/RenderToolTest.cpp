@@ -136,7 +136,12 @@ TEST(RenderTool, ALongFileIsRenderedInBoundedMemory)
     };
     const long shortKb = render(shortInput, scratch / "short-out.wav");
     const long longKb = render(longInput, scratch / "long-out.wav");
-    EXPECT_LT(longKb - shortKb, 16 * 1024) << "a second: " << shortKb << " kB, two minutes: " << longKb << " kB";
+    // A sanitizer's allocator holds freed blocks back in quarantine, so its peak
+    // says nothing of what the renderer keeps: the bound holds in the plain
+    // builds; the output is checked in every build.
+    if (!TYX_SANITIZED) {
+        EXPECT_LT(longKb - shortKb, 16 * 1024) << "a second: " << shortKb << " kB, two minutes: " << longKb << " kB";
+    }
 
     const AudioBuffer signal = patternSignal(44100.0, 2, longFrames);
     const AudioBuffer rendered = readAudio(scratch / "long-out.wav");
