@@ -1,5 +1,6 @@
 #include "Lv2Plugin.h"
 
+#include "Lv2Feature.h"
 #include "Lv2State.h"
 #include "Quantiser.h"
 
@@ -11,17 +12,6 @@
 #include <limits>
 
 namespace tyx::lv2 {
-
-namespace {
-
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (int i = 0; features && features[i]; ++i)
-        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
-    return nullptr;
-}
-
-} // namespace
 
 Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
 {

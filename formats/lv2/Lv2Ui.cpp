@@ -1,5 +1,6 @@
 #include "Lv2Ui.h"
 
+#include "Lv2Feature.h"
 #include "Editor.h"
 #include "Lv2PortMap.h"
 
@@ -9,17 +10,6 @@
 #include <cstring>
 
 namespace tyx::lv2 {
-
-namespace {
-
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (int i = 0; features && features[i]; ++i)
-        if (std::strcmp(features[i]->URI, uri) == 0) return features[i]->data;
-    return nullptr;
-}
-
-} // namespace
 
 Lv2Ui* Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                      const LV2_Feature* const* features)
