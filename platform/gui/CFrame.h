@@ -52,6 +52,9 @@ public:
     // views stay until the last reference to the frame goes. Harmless twice.
     void close();
     bool isClosed() const { return closed; }
+    // True while idle hands out an event (a control's mouse loop may be
+    // running inside it): the frame must not be replaced then.
+    bool isDispatching() const { return dispatching; }
 
     // Views. The frame takes over the caller's reference.
     virtual bool addView(CView* view);

@@ -13,6 +13,18 @@ constexpr bool isScale(int percent) { return percent == 100 || percent == 150 ||
 
 constexpr int scaled(int length, int percent) { return (length * percent + 50) / 100; }
 
+// The scale nearest to a factor (1.0 = 100 %): a host's or the desktop's
+// hint. Halfway between two scales goes to the larger (1.25 -> 150); below
+// 100 % is 100, above 200 % is 200. 0 for what is no factor at all (not a
+// positive finite number): no hint.
+constexpr int nearestScale(double factor)
+{
+    if (!(factor > 0.0) || factor > 1e9) return 0;
+    if (factor < 1.25) return 100;
+    if (factor < 1.75) return 150;
+    return 200;
+}
+
 static_assert(scaled(870, 150) == 1305 && scaled(101, 150) == 152 && scaled(101, 200) == 202);
 
 } // namespace tyx::gui

@@ -4,6 +4,7 @@
 #include "DisplayPainter.h"
 #include "KnobPainter.h"
 #include "Palette.h"
+#include "Scale.h"
 #include "Texture.h"
 
 #include <cmath>
@@ -20,28 +21,39 @@ constexpr KnobPlace kKnobs[] = {
     {149, "MANVCO"}, {148, "DEPTH"},  {151, "WAVEFORM"}, {150, "RATE"},
 };
 
-// Radius of the knob body in a frame of the given width (35 or 36 pixels).
-float knobRadius(int width) { return width * 0.5f - 5.0f; }
-
-float centreX(int id)
-{
-    const BitmapSpec& layout = bitmapSpec(id);
-    return layout.left + layout.width * 0.5f;
-}
-
-float centreY(int id)
-{
-    const BitmapSpec& layout = bitmapSpec(id);
-    return layout.top + layout.frameHeight * 0.5f;
-}
+// Radius of the knob body in a frame of the given width (35 or 36 units).
+float knobRadius(float width) { return width * 0.5f - 5.0f; }
 
 } // namespace
 
-FrontPanel::FrontPanel(const Fonts& panelFonts) : fonts(panelFonts) {}
+FrontPanel::FrontPanel(const Fonts& panelFonts, int scalePercent) : fonts(panelFonts), percent(scalePercent) {}
+
+float FrontPanel::snap(int length) const
+{
+    return static_cast<float>(tyx::gui::scaled(length, percent)) / (static_cast<float>(percent) / 100.0f);
+}
+
+FrontPanel::Place FrontPanel::place(int id) const
+{
+    const BitmapSpec& layout = bitmapSpec(id);
+    return {snap(layout.left), snap(layout.top), snap(layout.width), snap(layout.frameHeight)};
+}
+
+float FrontPanel::centreX(int id) const
+{
+    const Place p = place(id);
+    return p.left + p.width * 0.5f;
+}
+
+float FrontPanel::centreY(int id) const
+{
+    const Place p = place(id);
+    return p.top + p.height * 0.5f;
+}
 
 Canvas FrontPanel::draw() const
 {
-    Canvas canvas(kPanelWidth, kPanelHeight);
+    Canvas canvas = Canvas::atScale(kPanelWidth, kPanelHeight, percent);
     Texture::brushedMetal(canvas, 0, 0, kPanelWidth, kStripTop, palette::kMetal, 0.22f, 70u);
     Texture::brushedMetal(canvas, 0, kStripTop, kPanelWidth, kPanelHeight, palette::kStrip, 0.10f, 71u);
 
@@ -88,12 +100,12 @@ void FrontPanel::small(Canvas& canvas, const char* text, float x, float baseline
 void FrontPanel::knobScales(Canvas& canvas) const
 {
     for (const KnobPlace& knob : kKnobs) {
-        const BitmapSpec& layout = bitmapSpec(knob.id);
+        const float width = place(knob.id).width;
         const float cx = centreX(knob.id);
         const float cy = centreY(knob.id);
         // A dark well round the knob makes it sit in the panel.
-        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(layout.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
-        KnobPainter::scale(canvas, cx, cy, knobRadius(layout.width));
+        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
+        KnobPainter::scale(canvas, cx, cy, knobRadius(width));
         caption(canvas, knob.caption, cx, 20.0f);
     }
     // Waveform's three shapes at the ends and the middle of its travel.
@@ -113,10 +125,10 @@ void FrontPanel::knobScales(Canvas& canvas) const
 
 void FrontPanel::meterScale(Canvas& canvas) const
 {
-    const BitmapSpec& meter = bitmapSpec(146);
+    const Place meter = place(146);
     // Housing behind the five LEDs.
     canvas.fill(Shape::roundRect(meter.left - 2.0f, meter.top - 2.0f, meter.left + meter.width + 2.0f,
-                                 meter.top + meter.frameHeight + 2.0f, 2.0f),
+                                 meter.top + meter.height + 2.0f, 2.0f),
                 Colour::rgb(10, 10, 11));
     const char* labels[] = {"0",
                             "\xE2\x88\x92"
@@ -128,7 +140,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
                             "\xE2\x88\x92"
                             "24"};
     for (int i = 0; i < 5; ++i) {
-        const float y = meter.top + DisplayPainter::meterLedY(meter.frameHeight, i);
+        const float y = meter.top + DisplayPainter::meterLedY(meter.height, i);
         fonts.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);
     }
     caption(canvas, "dB", meter.left + meter.width * 0.5f, 16.0f, 7.0f);
@@ -136,7 +148,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
 
 void FrontPanel::displayWindow(Canvas& canvas) const
 {
-    const float l = kGlassLeft, t = kGlassTop, r = kGlassRight, b = kGlassBottom;
+    const float l = snap(kGlassLeft), t = snap(kGlassTop), r = snap(kGlassRight), b = snap(kGlassBottom);
     // Bezel, then smoked red glass with a faint reflection across the top.
     canvas.fillSoft(Shape::roundRect(l - 2.0f, t - 1.0f, r + 3.0f, b + 3.5f, 3.0f), palette::kShadow, 3.0f);
     canvas.fill(Shape::roundRect(l - 3.0f, t - 3.0f, r + 3.0f, b + 3.0f, 3.0f),
@@ -147,10 +159,10 @@ void FrontPanel::displayWindow(Canvas& canvas) const
     canvas.fill(Shape::convex({{l, t}, {r, t}, {r, t + 5.0f}, {l, t + 12.0f}}), Colour::rgb(255, 255, 255, 0.035f));
 
     // Labels of the three indicator LEDs, right of the column.
-    const BitmapSpec& column = bitmapSpec(144);
+    const Place column = place(144);
     const char* names[] = {"CLK", "INF", "4k"};
     for (int i = 0; i < 3; ++i) {
-        const float y = column.top + DisplayPainter::columnLedY(column.frameHeight, i);
+        const float y = column.top + DisplayPainter::columnLedY(column.height, i);
         fonts.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
     }
     caption(canvas, "DELAY \xC2\xB7 TEMPO", (l + r) * 0.5f, 20.0f, 7.0f);
@@ -159,19 +171,19 @@ void FrontPanel::displayWindow(Canvas& canvas) const
 
 void FrontPanel::captions(Canvas& canvas) const
 {
-    struct Place {
+    struct Label {
         int id;
         const char* text;
     };
-    for (const Place& place : {Place{147, "HICUT"}, Place{134, "FBINV"}, Place{135, "DLYINV"}, Place{137, "RPTINF"}})
-        caption(canvas, place.text, centreX(place.id), 40.0f, 6.5f);
+    for (const Label& label : {Label{147, "HICUT"}, Label{134, "FBINV"}, Label{135, "DLYINV"}, Label{137, "RPTINF"}})
+        caption(canvas, label.text, centreX(label.id), 40.0f, 6.5f);
     caption(canvas, "DLYX2", centreX(130), 41.0f, 6.5f);
     caption(canvas, "POWER", centreX(152), 75.0f, 6.5f);
     caption(canvas, "BYPASS", centreX(145), 79.0f, 6.0f);
     small(canvas, "4 kHz", centreX(147), 78.0f, Align::centre);
 
     // Step buttons and mode switch of the delay section.
-    const BitmapSpec& mode = bitmapSpec(155);
+    const Place mode = place(155);
     caption(canvas, "MODE", mode.left + mode.width * 0.5f, 20.0f, 6.5f);
     fonts.bold.draw(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim, Align::right);
     fonts.bold.draw(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim);
@@ -209,8 +221,10 @@ void FrontPanel::logo(Canvas& canvas) const
     fonts.bold.draw(canvas, "AURALWORKS", 830.0f, 11.0f, 6.0f, palette::kCaptionDim, Align::centre, 0.4f);
 }
 
-void FrontPanel::labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const
+void FrontPanel::labelWindow(Canvas& canvas, int leftEdge, int topEdge, int rightEdge, int bottomEdge) const
 {
+    // On whole pixels, like the text field over it.
+    const float left = snap(leftEdge), top = snap(topEdge), right = snap(rightEdge), bottom = snap(bottomEdge);
     canvas.fill(Shape::rect(left - 1.0f, top - 1.0f, right + 1.0f, bottom + 1.0f), Colour::rgb(0, 0, 0, 0.85f));
     canvas.fill(Shape::rect(left - 1.0f, bottom, right + 1.0f, bottom + 1.0f), Colour::rgb(255, 255, 255, 0.14f));
     canvas.fill(Shape::rect(left, top, right, bottom),

@@ -15,6 +15,7 @@
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
+#include "SettingsKeys.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
@@ -90,7 +91,8 @@ template <> struct PanelClass<PanelKind::About> {
 
 Editor::Editor(AudioEffect* effect, EditorLink* link) : CPresetSystemEditor(effect, link)
 {
-    rect = {0, 0, kHeight, kWidth};
+    setUnscaledSize(kWidth, kHeight);
+    keepScaleIn(kProductKey);
     const uint32_t now = getTicks();
     tempoShownSince = now;
     setDelayShownSince = now;

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include "BitmapTable.h"
+#include "Scale.h"
 #include "FileContents.h"
 #include "TempFolder.h"
 
@@ -106,13 +107,24 @@ TEST(Artwork, EveryBitmapHasItsSizeAndIsOpaque)
     }
 }
 
+// The folder holds the 100 % PNGs and one folder per other scale, and
+// nothing else; every PNG in them has an entry in the table.
 TEST(Artwork, NoPngWithoutAnEntryInTheLayout)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(kPngDir)) {
-        const std::string stem = entry.path().stem().string();
-        const int id = std::atoi(stem.c_str());
-        EXPECT_TRUE(std::any_of(kExpected.begin(), kExpected.end(), [id](const Expected& e) { return e.id == id; }))
-            << entry.path();
+    for (const int percent : tyx::gui::kScales) {
+        const fs::path folder = percent == 100 ? kPngDir : kPngDir / std::to_string(percent);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (percent == 100 && entry.is_directory()) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "150" || name == "200") << entry.path();
+                continue;
+            }
+            EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+            const std::string stem = entry.path().stem().string();
+            const int id = std::atoi(stem.c_str());
+            EXPECT_TRUE(std::any_of(kExpected.begin(), kExpected.end(), [id](const Expected& e) { return e.id == id; }))
+                << entry.path();
+        }
     }
 }
 
@@ -281,16 +293,20 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
         std::string("'") + TYX_DRAW_ARTWORK + "' --out '" + out.string() + "' --docs '" + docs.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::set<std::string> drawn;
-    for (const fs::directory_entry& entry : fs::directory_iterator(out))
-        drawn.insert(entry.path().filename().string());
-    std::set<std::string> committed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kPngDir))
-        committed.insert(entry.path().filename().string());
-    EXPECT_EQ(drawn, committed);
+    // Every file under the folder, by its path inside it (150/131.png).
+    const auto files = [](const fs::path& root) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), root).generic_string());
+        return names;
+    };
+    const std::set<std::string> drawn = files(out);
+    EXPECT_EQ(drawn, files(kPngDir));
+    EXPECT_EQ(drawn.size(), 3 * kExpected.size()) << "every bitmap at 100, 150 and 200 %";
     for (const std::string& name : drawn)
         EXPECT_TRUE(readFile(out / name) == readFile(kPngDir / name)) << name << " differs: run the artwork target";
-    for (const char* name : {"panel.png", "panel-playing.png", "contact-sheet.png"})
+    for (const char* name :
+         {"panel.png", "panel-playing.png", "contact-sheet.png", "panel-200.png", "contact-sheet-200.png"})
         EXPECT_TRUE(readFile(docs / name) == readFile(kDocsDir / name)) << name << " differs: run the artwork target";
 }
 

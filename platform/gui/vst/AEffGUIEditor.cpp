@@ -4,6 +4,7 @@
 #include "CDrawContext.h"
 #include "CFrame.h"
 #include "Platform.h"
+#include "Scale.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {}
 
@@ -18,9 +19,108 @@ AEffGUIEditor::~AEffGUIEditor()
 
 bool AEffGUIEditor::canOpen() const { return backend && backend->canOpen(); }
 
+bool AEffGUIEditor::getRect(ERect** r)
+{
+    rect = {0, 0, static_cast<int16_t>(tyx::gui::scaled(unscaledHeight, current)),
+            static_cast<int16_t>(tyx::gui::scaled(unscaledWidth, current))};
+    *r = &rect;
+    return true;
+}
+
+void AEffGUIEditor::setUnscaledSize(int32_t width, int32_t height)
+{
+    unscaledWidth = width;
+    unscaledHeight = height;
+}
+
+void AEffGUIEditor::keepScaleIn(const char* settingsKey)
+{
+    scaleKey = settingsKey;
+    userScale = storedScale();
+    applyScale();
+}
+
+int AEffGUIEditor::storedScale() const
+{
+    tyx::os::SettingsStore* store = tyx::os::platform().settings;
+    if (!scaleKey || !store) return 0;
+    std::unique_ptr<tyx::os::SettingsKey> key = store->openForRead(scaleKey);
+    uint32_t percent = 0;
+    if (!key || !key->readDword(kScaleValue, percent)) return 0;
+    return percent <= 200 && tyx::gui::isScale(static_cast<int>(percent)) ? static_cast<int>(percent) : 0;
+}
+
+bool AEffGUIEditor::chooseScale(int percent)
+{
+    if (!tyx::gui::isScale(percent)) return false;
+    userScale = percent;
+    if (tyx::os::SettingsStore* store = scaleKey ? tyx::os::platform().settings : nullptr) {
+        std::unique_ptr<tyx::os::SettingsKey> key = store->openForWrite(scaleKey);
+        if (!key) key = store->createForWrite(scaleKey);
+        if (key) key->writeDword(kScaleValue, static_cast<uint32_t>(percent));
+    }
+    applyScale();
+    return true;
+}
+
+void AEffGUIEditor::setHostScale(double factor)
+{
+    hostScale = tyx::gui::nearestScale(factor);
+    applyScale();
+}
+
+void AEffGUIEditor::setDesktopScale(double factor)
+{
+    desktopScale = tyx::gui::nearestScale(factor);
+    applyScale();
+}
+
+int AEffGUIEditor::resolveScale() const
+{
+    for (int percent : {userScale, hostScale, desktopScale})
+        if (percent) return percent;
+    return 100;
+}
+
+void AEffGUIEditor::setScale(int percent)
+{
+    if (!tyx::gui::isScale(percent) || percent == current) return;
+    current = percent;
+    if (!frame) return;
+    if (frame->isDispatching())
+        rebuildPending = true; // the frame is handing out an event: rebuilt at the next idle
+    else
+        rebuild();
+}
+
+void AEffGUIEditor::rebuild()
+{
+    rebuildPending = false;
+    void* parent = systemWindow;
+    if (!frame || !parent) return;
+    close();
+    open(parent);
+    askHostForSize();
+}
+
+void AEffGUIEditor::askHostForSize()
+{
+    if (!effect) return;
+    if (audioMasterCallback master = effect->getAudioMaster())
+        master(effect->getAeffect(), audioMasterSizeWindow, tyx::gui::scaled(unscaledWidth, current),
+               tyx::gui::scaled(unscaledHeight, current), nullptr, 0.0f);
+}
+
 bool AEffGUIEditor::open(void* parentWindow)
 {
     systemWindow = parentWindow;
+    // Another instance may have chosen since: its choice applies from this open.
+    if (const int stored = storedScale(); stored && stored != userScale) {
+        userScale = stored;
+        const int before = current;
+        current = resolveScale();
+        if (current != before) askHostForSize();
+    }
     inputAlive = true;
     lastIdleStuff = getTicks();
     return true;
@@ -38,6 +138,7 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
+    if (rebuildPending && frame && !frame->isDispatching()) rebuild();
     if (frame) frame->idle();
 }
 

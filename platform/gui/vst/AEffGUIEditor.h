@@ -6,6 +6,14 @@
 // editor (AEffEditor) in one.
 //
 // effSetEditKnobMode sets the toolkit's process-wide knob mode (KnobMode.h).
+//
+// Scale: the panel is drawn at 100, 150 or 200 % (Scale.h). The scale in use
+// is the user's choice when the settings hold one, else the host's hint,
+// else the desktop's, else 100. The user's choice is one settings value for
+// every instance (keepScaleIn names the key), read when the editor is made
+// and when it opens; chooseScale stores it. getRect answers the size at the
+// scale in use at any time; a change while open rebuilds the panel at the
+// new size and asks the host for it (audioMasterSizeWindow).
 #pragma once
 
 #include "AEffEditor.h"
@@ -28,11 +36,12 @@ public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
-    bool getRect(ERect** r) override
-    {
-        *r = &rect;
-        return true;
-    }
+    // The settings value that holds the user's choice of scale (a number:
+    // 100, 150 or 200), in the key that keepScaleIn names.
+    static constexpr const char* kScaleValue = "panelscale";
+
+    // The panel's size at the scale in use.
+    bool getRect(ERect** r) override;
 
     // True with any backend: the editor can show itself where a display is.
     bool hasWindowSystem() const override { return backend != nullptr; }
@@ -70,16 +79,58 @@ public:
 
     CFrame* getFrame() const { return frame; }
 
+    // The scale in use, in percent (100, 150 or 200).
+    int scale() const { return current; }
+    // Uses `percent` from now on (a value that is no scale is ignored):
+    // getRect answers the new size at once; an open panel is rebuilt at it
+    // (at the next idle when a click is being handled) and the host is asked
+    // for the new size. The choices below call it when the scale they rule
+    // changes.
+    void setScale(int percent);
+    // A host's hint (a factor, 1.0 = 100 %): used while the user has made no
+    // choice. Anything that is not a positive finite number withdraws it.
+    void setHostScale(double factor);
+    // The desktop's hint (Xft.dpi / 96), used when the host gives none.
+    void setDesktopScale(double factor);
+    // The user's choice: stored in the settings for every instance, and used
+    // here at once. False (and nothing changed) for a value that is no
+    // scale; the choice still applies here when the settings cannot be written.
+    bool chooseScale(int percent);
+    // The user's choice as the settings hold it now, or 0 for none.
+    int storedScale() const;
+
     // The backend that the frame opens its window with; the editor owns it.
     void setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> backend);
     tyx::gui::WindowBackend* getWindowBackend() const override { return backend.get(); }
 
 protected:
-    ERect rect{0, 0, 0, 0};
+    // The panel's size at 100 %, and the settings key of the user's choice
+    // of scale (read here at once); a derived editor sets both in its
+    // constructor.
+    void setUnscaledSize(int32_t width, int32_t height);
+    void keepScaleIn(const char* settingsKey);
+
     CFrame* frame = nullptr;
 
 private:
     void idleHost();
+    // The scale the choices and hints rule now.
+    int resolveScale() const;
+    void applyScale() { setScale(resolveScale()); }
+    // Builds an open panel anew at the scale in use.
+    void rebuild();
+    // audioMasterSizeWindow with the size at the scale in use.
+    void askHostForSize();
+
+    ERect rect{0, 0, 0, 0};
+    int32_t unscaledWidth = 0;
+    int32_t unscaledHeight = 0;
+    int current = 100;
+    int userScale = 0; // 0: none stored
+    int hostScale = 0; // 0: no hint
+    int desktopScale = 0;
+    const char* scaleKey = nullptr;
+    bool rebuildPending = false;
 
     std::unique_ptr<tyx::gui::WindowBackend> backend;
     uint32_t lastIdleStuff = 0; // tick of the last idle run by doIdleStuff
