@@ -238,6 +238,11 @@ void Win32Backend::closePopup()
 
 double Win32Backend::desktopScale() { return Win32Dpi::factor(Win32Dpi::systemDpi()); }
 
+double Win32Backend::childScale(void* parent)
+{
+    return parent && IsWindow(hwnd(parent)) ? Win32Dpi::factor(Win32Dpi::windowDpi(hwnd(parent))) : 0.0;
+}
+
 double Win32Backend::windowScale() const { return child ? Win32Dpi::factor(dpi) : 0.0; }
 
 void Win32Backend::setKeyboardFocus(bool focus)

@@ -75,6 +75,9 @@ public:
 
     // The system's DPI / 96 as the host's thread sees it (0 where unknown).
     double desktopScale() override;
+    // The DPI of the parent's monitor / 96 (96 for a parent that is not DPI
+    // aware: Windows keeps our child like it); 0 where unknown.
+    double childScale(void* parent) override;
     // The open window's monitor DPI / 96; 0 while closed or where unknown.
     double windowScale() const override;
 

@@ -108,9 +108,12 @@ public:
     // where it says none. Asked when the editor opens; may connect to the
     // display for the question.
     virtual double desktopScale() { return 0.0; }
-    // The scale of the monitor the open window is on, as the system tells
-    // it to a window that scales itself (Windows: its DPI, which follows
-    // the window to another monitor); 0 where the system tells none.
+    // The scale the system gives a child window of `parent` that scales
+    // itself (Windows: the DPI of the parent's monitor, as the parent's own
+    // DPI awareness sees it); 0 where the system tells none.
+    virtual double childScale(void* parent) { return (void)parent, 0.0; }
+    // The same for the open window, which follows it to another monitor
+    // (Windows); 0 while closed or where the system tells none.
     virtual double windowScale() const { return 0.0; }
 
     // Asks for (true) or gives back (false) the keyboard, so that key
