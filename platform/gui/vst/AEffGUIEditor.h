@@ -131,8 +131,8 @@ private:
     int32_t unscaledWidth = 0;
     int32_t unscaledHeight = 0;
     int current = 100;
-    int userScale = 0; // 0: none stored
-    int hostScale = 0; // 0: no hint
+    int userScale = 0;    // 0: none stored
+    int hostScale = 0;    // 0: no hint
     int monitorScale = 0; // 0: the system tells none
     int desktopScale = 0;
     bool desktopAsked = false; // readSystemScales has run at least once
