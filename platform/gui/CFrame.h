@@ -44,7 +44,11 @@ class CFrame : public CView {
 public:
     // Opens a child window of `systemWindow` of the size of `size` through
     // the editor's backend (if it has one). The editor may be null (a frame
-    // without window, gestures or host).
+    // without window, gestures or host). `size` and every view's rectangle
+    // are logical (100 %) pixels; the frame is drawn at the editor's scale
+    // (FrameOwner::scale, fixed for the frame's life): its surface, window,
+    // the rectangles shown and the backend's pointer are physical pixels,
+    // and the positions handed to views logical ones.
     CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor);
     ~CFrame() override;
 
@@ -119,6 +123,8 @@ public:
     bool doIdleStuff();
 
     const tyx::gui::RgbaSurface& getSurface() const { return surface; }
+    // Percent (Scale.h).
+    int getScale() const { return percent; }
     tyx::gui::FontRenderer& getFontRenderer() { return fonts; }
 
     bool isTypeOf(const char* className) const override;
@@ -129,6 +135,7 @@ private:
     void showPending();
 
     tyx::gui::FrameOwner* editor;
+    int percent;
     tyx::gui::WindowBackend* backend = nullptr;
     void* parentWindow;
     std::vector<CView*> views;

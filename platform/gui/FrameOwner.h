@@ -28,6 +28,9 @@ public:
     // False once no more input will come; mouse loops stop then.
     virtual bool isInputAlive() const = 0;
 
+    // The scale, in percent, that a frame made now is drawn at (Scale.h).
+    virtual int scale() const { return 100; }
+
 protected:
     ~FrameOwner() = default; // not deleted through this interface
 };

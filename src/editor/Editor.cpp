@@ -15,6 +15,7 @@
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
+#include "Scale.h"
 #include "SettingsKeys.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
@@ -258,7 +259,7 @@ CControl* Editor::controlForParameter(int index) const
 
 bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
 {
-    if (!rgba || width != kWidth || height != kHeight) return false;
+    if (!rgba || width != gui::scaled(kWidth, scale()) || height != gui::scaled(kHeight, scale())) return false;
     const bool offScreen = !getFrame();
     if (offScreen) {
         // A window of its own without a screen; the platform's backend is

@@ -16,9 +16,9 @@ using gui::nearestScale;
 TEST(NearestScale, FactorsGoToTheNearestScaleAndTiesToTheLarger)
 {
     const std::pair<double, int> cases[] = {
-        {1.0, 100},  {0.5, 100},  {1.2499, 100}, {1.25, 150}, {1.5, 150}, {1.7499, 150},
-        {1.75, 200}, {2.0, 200},  {3.0, 200},    {96.0 / 96.0, 100},      {144.0 / 96.0, 150},
-        {0.0, 0},    {-1.5, 0},   {NAN, 0},      {INFINITY, 0},
+        {1.0, 100},          {0.5, 100},  {1.2499, 100}, {1.25, 150}, {1.5, 150},
+        {1.7499, 150},       {1.75, 200}, {2.0, 200},    {3.0, 200},  {96.0 / 96.0, 100},
+        {144.0 / 96.0, 150}, {0.0, 0},    {-1.5, 0},     {NAN, 0},    {INFINITY, 0},
     };
     for (const auto& [factor, percent] : cases)
         EXPECT_EQ(nearestScale(factor), percent) << "factor " << factor;

@@ -83,7 +83,7 @@ public:
     CFrame* getFrame() const { return frame; }
 
     // The scale in use, in percent (100, 150 or 200).
-    int scale() const { return current; }
+    int scale() const override { return current; }
     // Uses `percent` from now on (a value that is no scale is ignored):
     // getRect answers the new size at once; an open panel is rebuilt at it
     // (at the next idle when a click is being handled) and the host is asked
