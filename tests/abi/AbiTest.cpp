@@ -208,7 +208,7 @@ TEST_F(AbiTest, EditorAsTheHostSeesIt)
 // or another message. The host is asked for no new size while closed.
 TEST_F(AbiTest, ReapersScaleMessageSizesTheRectangleBeforeAnyOpen)
 {
-    constexpr VstInt32 kScaleIndex = 0x50726553; // 'PreS'
+    constexpr VstInt32 kScaleIndex = 0x50726553;  // 'PreS'
     constexpr VstIntPtr kScaleValue = 0x41654373; // 'AeCs'
     struct Step {
         VstInt32 index;

@@ -286,8 +286,9 @@ TEST_F(ClapWindowTest, SetScaleIsTakenAndTheHostAskedToResizeToIt)
         bool taken;
         Size size;
     } steps[] = {
-        {1.5, true, {1305, 152}}, {0.0, false, {1305, 152}}, {-2.0, false, {1305, 152}}, {NAN, false, {1305, 152}},
-        {INFINITY, false, {1305, 152}}, {1.5, true, {1305, 152}}, {1.0, true, {870, 101}},
+        {1.5, true, {1305, 152}},  {0.0, false, {1305, 152}},      {-2.0, false, {1305, 152}},
+        {NAN, false, {1305, 152}}, {INFINITY, false, {1305, 152}}, {1.5, true, {1305, 152}},
+        {1.0, true, {870, 101}},
     };
     std::vector<Size> asked;
     for (const auto& step : steps) {

@@ -73,7 +73,10 @@ protected:
         if (opcode == effClose) plugin = nullptr;
         return answer;
     }
-    VstIntPtr reaperScale(float factor) { return dispatch(effVendorSpecific, kScaleIndex, kScaleValue, nullptr, factor); }
+    VstIntPtr reaperScale(float factor)
+    {
+        return dispatch(effVendorSpecific, kScaleIndex, kScaleValue, nullptr, factor);
+    }
     bool openEditor()
     {
         return dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))) == 1;
