@@ -115,3 +115,38 @@ TEST_F(SystemScaleTest, AScaleSetDirectlyStaysThroughTheRectangleAndTheOpen)
 
 } // namespace
 } // namespace tyx::test
+
+namespace tyx::test {
+namespace {
+
+// The picture of a panel rebuilt at a new scale (the monitor's, the host's)
+// is the picture of one opened at that scale.
+TEST_F(SystemScaleTest, APanelRebuiltAtAScaleShowsWhatOneOpenedAtItShows)
+{
+    auto picture = [this] {
+        editor->idle();
+        editor->idle();
+        const gui::RgbaSurface& shown = headless->screen();
+        return std::vector<uint8_t>(shown.pixels(), shown.pixels() + 4 * shown.width() * shown.height());
+    };
+    system->monitor = 2.0;
+    openEditor();
+    const std::vector<uint8_t> opened = picture();
+    editor->close();
+    system->monitor = 1.0;
+    openEditor();
+    ASSERT_EQ(window(), Size(870, 101));
+    system->monitor = 2.0;
+    editor->idle();
+    ASSERT_EQ(window(), Size(1740, 202));
+    EXPECT_TRUE(picture() == opened) << "rebuilt by the monitor";
+    editor->close();
+    openEditor();
+    editor->setHostScale(1.0);
+    editor->setHostScale(2.0);
+    ASSERT_EQ(window(), Size(1740, 202));
+    EXPECT_TRUE(picture() == opened) << "rebuilt by the host";
+}
+
+} // namespace
+} // namespace tyx::test
