@@ -2,7 +2,9 @@
 
 #include "AudioEffectX.h"
 #include "CDrawContext.h"
+#include "CButtonState.h"
 #include "CFrame.h"
+#include "COptionMenu.h"
 #include "Platform.h"
 #include "Scale.h"
 
@@ -61,6 +63,24 @@ bool AEffGUIEditor::chooseScale(int percent)
     }
     applyScale();
     return true;
+}
+
+void AEffGUIEditor::onEmptyClick(CDrawContext* context, const CPoint& where, int32_t buttons)
+{
+    if (!frame || !context || !(buttons & kRButton) || (buttons & kLButton)) return;
+    auto* menu = new COptionMenu(CRect(where.h, where.v, where.h, where.v), nullptr, -1, nullptr, nullptr,
+                                 kCheckStyle | kNoDrawStyle);
+    int32_t current = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        menu->addEntry(kScaleEntries[i]);
+        if (tyx::gui::kScales[i] == scale()) current = i;
+    }
+    menu->setCurrent(current);
+    menu->attached(frame);
+    const int32_t chosen = menu->popUp(context, buttons);
+    menu->attached(nullptr);
+    menu->forget();
+    if (chosen >= 0) chooseScale(tyx::gui::kScales[chosen]);
 }
 
 void AEffGUIEditor::setHostScale(double factor)

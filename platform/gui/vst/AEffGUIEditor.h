@@ -98,6 +98,13 @@ public:
     bool chooseScale(int percent);
     // The user's choice as the settings hold it now, or 0 for none.
     int storedScale() const;
+    // A right press on an empty part of the panel opens the menu of scales
+    // ("100 %", "150 %", "200 %", the one in use checked) at the pointer;
+    // an entry chosen is the user's choice (chooseScale). Presses on a
+    // control stay the control's (and a host's).
+    void onEmptyClick(CDrawContext* context, const CPoint& where, int32_t buttons) override;
+    // The menu's entries, in the order of kScales.
+    static constexpr const char* kScaleEntries[] = {"100 %", "150 %", "200 %"};
 
     // The backend that the frame opens its window with; the editor owns it.
     void setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> backend);
