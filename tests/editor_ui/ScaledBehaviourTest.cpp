@@ -306,8 +306,10 @@ TEST_F(ScaledBehaviourTest, TheChoiceSurvivesANewInstanceThroughTheSettingsFile)
         EXPECT_EQ(editor->scale(), 150);
         editor->close();
         effect.reset();
-        clockScope.reset(); // over inFile: goes first
+        clockScope.reset(); // over inFile: goes first (its clock went with the editor)
         {
+            gui::HeadlessClock clock;
+            os::ScopedPlatform ticks(os::Services{nullptr, nullptr, nullptr, nullptr, &clock});
             ScriptedTyx another(RecordingHost::callback);
             ERect* r = nullptr;
             ASSERT_TRUE(another.getEditor()->getRect(&r));
