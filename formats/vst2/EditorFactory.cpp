@@ -2,6 +2,8 @@
 
 #include "Editor.h"
 
+#include <cmath>
+
 namespace tyx {
 
 AEffEditor* EditorFactory::create(AudioEffect* effect, EditorLink* link) { return new Editor(effect, link); }
@@ -10,6 +12,14 @@ bool EditorFactory::drawSnapshot(AEffEditor* editor, const EditorSnapshot& snaps
 {
     auto* panel = dynamic_cast<Editor*>(editor);
     return panel && panel->drawSnapshot(snapshot.rgba, snapshot.width, snapshot.height);
+}
+
+bool EditorFactory::setHostScale(AEffEditor* editor, double factor)
+{
+    auto* panel = dynamic_cast<Editor*>(editor);
+    if (!panel || !std::isfinite(factor) || factor <= 0.0) return false;
+    panel->setHostScale(factor);
+    return true;
 }
 
 } // namespace tyx

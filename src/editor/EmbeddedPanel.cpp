@@ -4,6 +4,8 @@
 #include "Editor.h"
 #include "PluginHost.h"
 
+#include <cmath>
+
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -77,6 +79,14 @@ uint32_t EmbeddedPanel::height() const
     return editor && editor->getRect(&r) && r ? static_cast<uint32_t>(r->bottom - r->top) : Editor::kHeight;
 }
 
+bool EmbeddedPanel::setHostScale(double factor)
+{
+    auto* panel = dynamic_cast<AEffGUIEditor*>(editor);
+    if (!panel || !std::isfinite(factor) || factor <= 0.0) return false;
+    panel->setHostScale(factor);
+    return true;
+}
+
 bool EmbeddedPanel::attach(void* parent)
 {
     if (!parent || !editor || attached()) return false;
@@ -102,7 +112,8 @@ int EmbeddedPanel::eventFd() const
 
 // The panel's calls to its host: the gestures and a new size go to the
 // plug-in; the rest (idle, time) these hosts have no use for.
-VstIntPtr VSTCALLBACK EmbeddedPanel::master(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
+VstIntPtr VSTCALLBACK EmbeddedPanel::master(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+                                            float)
 {
     auto* self = effect ? dynamic_cast<EmbeddedPanel*>(static_cast<AudioEffect*>(effect->object)) : nullptr;
     if (!self) return opcode == audioMasterVersion ? 2400 : 0;

@@ -23,6 +23,12 @@ bool AEffGUIEditor::canOpen() const { return backend && backend->canOpen(); }
 
 bool AEffGUIEditor::getRect(ERect** r)
 {
+    // A host asks for the size before the first open: the desktop's
+    // resolution is part of it. (Asked once; every open asks again.)
+    if (!desktopAsked && !frame) {
+        readSystemScales(nullptr);
+        current = resolveScale();
+    }
     rect = {0, 0, static_cast<int16_t>(tyx::gui::scaled(unscaledHeight, current)),
             static_cast<int16_t>(tyx::gui::scaled(unscaledWidth, current))};
     *r = &rect;
@@ -97,7 +103,7 @@ void AEffGUIEditor::setDesktopScale(double factor)
 
 int AEffGUIEditor::resolveScale() const
 {
-    for (int percent : {userScale, hostScale, desktopScale})
+    for (int percent : {userScale, hostScale, monitorScale, desktopScale})
         if (percent) return percent;
     return 100;
 }
@@ -118,8 +124,10 @@ void AEffGUIEditor::rebuild()
     rebuildPending = false;
     void* parent = systemWindow;
     if (!frame || !parent) return;
+    rebuilding = true; // the hints stay as they are: this open only builds
     close();
     open(parent);
+    rebuilding = false;
     askHostForSize();
 }
 
@@ -134,10 +142,11 @@ void AEffGUIEditor::askHostForSize()
 bool AEffGUIEditor::open(void* parentWindow)
 {
     systemWindow = parentWindow;
-    // Another instance may have chosen since: its choice applies from this open.
-    if (const int stored = storedScale(); stored && stored != userScale) {
-        userScale = stored;
+    if (!rebuilding) {
         const int before = current;
+        // Another instance may have chosen since: its choice applies from this open.
+        if (const int stored = storedScale(); stored) userScale = stored;
+        readSystemScales(parentWindow);
         current = resolveScale();
         if (current != before) askHostForSize();
     }
@@ -156,8 +165,26 @@ void AEffGUIEditor::close()
     systemWindow = nullptr;
 }
 
+// The desktop's resolution and the one the system gives a window in
+// `parent`, as they are now (the user may have changed them since).
+void AEffGUIEditor::readSystemScales(void* parent)
+{
+    desktopAsked = true;
+    if (!backend) return;
+    desktopScale = tyx::gui::nearestScale(backend->desktopScale());
+    if (parent) monitorScale = tyx::gui::nearestScale(backend->childScale(parent));
+}
+
 void AEffGUIEditor::idle()
 {
+    // The window moved to a monitor of another resolution (Windows).
+    if (frame && backend && !rebuildPending) {
+        const int monitor = tyx::gui::nearestScale(backend->windowScale());
+        if (monitor && monitor != monitorScale) {
+            monitorScale = monitor;
+            applyScale();
+        }
+    }
     if (rebuildPending && frame && !frame->isDispatching()) rebuild();
     if (frame) frame->idle();
 }

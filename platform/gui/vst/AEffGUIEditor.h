@@ -9,7 +9,10 @@
 //
 // Scale: the panel is drawn at 100, 150 or 200 % (Scale.h). The scale in use
 // is the user's choice when the settings hold one, else the host's hint,
-// else the desktop's, else 100. The user's choice is one settings value for
+// else the monitor's (Windows: the DPI the system gives the window, read at
+// open and followed at idle when the window moves to another monitor),
+// else the desktop's (X11: Xft.dpi, read at every open and at the first
+// getRect), else 100. The user's choice is one settings value for
 // every instance (keepScaleIn names the key), read when the editor is made
 // and when it opens; chooseScale stores it. getRect answers the size at the
 // scale in use at any time; a change while open rebuilds the panel at the
@@ -126,6 +129,8 @@ private:
     void applyScale() { setScale(resolveScale()); }
     // Builds an open panel anew at the scale in use.
     void rebuild();
+    // The desktop's and the monitor's scale from the backend, as they are now.
+    void readSystemScales(void* parent);
     // audioMasterSizeWindow with the size at the scale in use.
     void askHostForSize();
 
@@ -133,9 +138,12 @@ private:
     int32_t unscaledWidth = 0;
     int32_t unscaledHeight = 0;
     int current = 100;
-    int userScale = 0; // 0: none stored
-    int hostScale = 0; // 0: no hint
+    int userScale = 0;    // 0: none stored
+    int hostScale = 0;    // 0: no hint
+    int monitorScale = 0; // 0: the system tells none
     int desktopScale = 0;
+    bool desktopAsked = false; // readSystemScales has run at least once
+    bool rebuilding = false;   // open() is rebuilding at a new scale, not opening afresh
     const char* scaleKey = nullptr;
     bool rebuildPending = false;
 
