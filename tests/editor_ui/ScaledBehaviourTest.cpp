@@ -51,7 +51,7 @@ protected:
         effect = std::make_unique<ScriptedTyx>(RecordingHost::callback);
         editor = static_cast<Editor*>(effect->getEditor());
         editor->setWindowBackend(std::move(backend));
-        editor->setScale(percent);
+        editor->setHostScale(percent / 100.0); // as a host that tells its scale
         scale = percent;
         openEditor();
     }
@@ -154,10 +154,10 @@ TEST_F(ScaledBehaviourTest, EveryGestureDoesAt200PercentWhatItDoesAt100)
     const std::vector<Outcome>& done = outcomes[0];
     ASSERT_EQ(done.size(), 19u);
     EXPECT_GT(done[0].value, inputBefore); // input dragged up
-    EXPECT_EQ(done[9].value, 1.0f);                                 // mode switch: right half is clock
-    EXPECT_EQ(done[10].value, 0.0f);                                 // left half is delay
-    EXPECT_EQ(done[13].value, 6.0f);                                 // program 5 -> 6
-    EXPECT_EQ(done[14].value, 4.0f);                                 // -> 5 -> 4
+    EXPECT_EQ(done[9].value, 1.0f);        // mode switch: right half is clock
+    EXPECT_EQ(done[10].value, 0.0f);       // left half is delay
+    EXPECT_EQ(done[13].value, 6.0f);       // program 5 -> 6
+    EXPECT_EQ(done[14].value, 4.0f);       // -> 5 -> 4
     EXPECT_EQ(done[16].value, hoverValue);
     EXPECT_EQ(done[17].value, 0.0f);
     EXPECT_EQ(done[18].value, hoverValue) << "the last pixel of a button is the button's";
@@ -230,7 +230,7 @@ TEST_F(ScaledBehaviourTest, ARightPressOnAnEmptyPartOfThePanelOpensTheMenuOfScal
         int after;
     };
     const Case cases[] = {
-        {100, kEmptyPanel, 2, 200}, {200, kEmptyPanel, 1, 150}, {150, kEmptyStrip, 0, 100},
+        {100, kEmptyPanel, 2, 200},  {200, kEmptyPanel, 1, 150}, {150, kEmptyStrip, 0, 100},
         {200, kEmptyStrip, -1, 200}, {100, kEmptyPanel, 0, 100},
     };
     for (const Case& c : cases) {

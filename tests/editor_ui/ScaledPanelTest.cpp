@@ -99,8 +99,8 @@ double misplacement(const RgbaSurface& a, const RgbaSurface& b, const CRect& are
 struct ViewLikeness {
     CRect area;
     std::string name;
-    bool text;          // a text display: its text is rasterised at each size on its own
-    double difference;  // mean, 0..255
+    bool text;           // a text display: its text is rasterised at each size on its own
+    double difference;   // mean, 0..255
     double misplacement; // 1: best in place
 };
 
@@ -133,7 +133,7 @@ protected:
     RgbaSurface drawAt(int percent, const std::function<void(CFrame&)>& change = {})
     {
         editor->close();
-        editor->setScale(percent);
+        editor->setHostScale(percent / 100.0); // as a host that tells its scale
         openEditor();
         if (change) {
             change(*editor->getFrame());
@@ -153,13 +153,14 @@ protected:
         const RgbaSurface back = blurred(bringBack(scaledPanel, percent, reference.width(), reference.height()));
         whole = meanDifference(back, reference, CRect(0, 0, reference.width(), reference.height()));
         std::vector<ViewLikeness> out;
-        editor->setScale(100);
+        editor->setHostScale(1.0);
         openEditor();
         CFrame* frame = editor->getFrame();
         for (int32_t i = 0; i < frame->getNbViews(); ++i) {
             const CView* view = frame->getView(i);
             const CRect& r = view->getViewSize();
-            const CRect area = CRect(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2).intersection(frame->getViewSize());
+            const CRect area =
+                CRect(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2).intersection(frame->getViewSize());
             out.push_back({area, view->getClassName(), dynamic_cast<const CParamDisplay*>(view) != nullptr,
                            meanDifference(back, reference, area), misplacement(back, reference, area)});
         }

@@ -62,6 +62,7 @@ bool AEffGUIEditor::chooseScale(int percent)
 {
     if (!tyx::gui::isScale(percent)) return false;
     userScale = percent;
+    fixedScale = 0; // the user's hand over the command line
     if (tyx::os::SettingsStore* store = scaleKey ? tyx::os::platform().settings : nullptr) {
         std::unique_ptr<tyx::os::SettingsKey> key = store->openForWrite(scaleKey);
         if (!key) key = store->createForWrite(scaleKey);
@@ -101,9 +102,16 @@ void AEffGUIEditor::setDesktopScale(double factor)
     applyScale();
 }
 
+void AEffGUIEditor::setFixedScale(int percent)
+{
+    if (percent != 0 && !tyx::gui::isScale(percent)) return;
+    fixedScale = percent;
+    applyScale();
+}
+
 int AEffGUIEditor::resolveScale() const
 {
-    for (int percent : {userScale, hostScale, monitorScale, desktopScale})
+    for (int percent : {fixedScale, userScale, hostScale, monitorScale, desktopScale})
         if (percent) return percent;
     return 100;
 }
