@@ -23,4 +23,10 @@ bool EditorFactory::setHostScale(AEffEditor* editor, double factor)
     return false;
 }
 
+bool EditorFactory::setFixedScale(AEffEditor* editor, int percent)
+{
+    (void)editor, (void)percent;
+    return false;
+}
+
 } // namespace tyx

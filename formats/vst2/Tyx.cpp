@@ -49,6 +49,8 @@ VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
         auto* snapshot = static_cast<EditorSnapshot*>(ptr);
         return snapshot && EditorFactory::drawSnapshot(editor, *snapshot) ? 1 : 0;
     }
+    if (opcode == effVendorSpecific && index == kEditorScaleRequest)
+        return value >= 0 && value <= 200 && EditorFactory::setFixedScale(editor, static_cast<int>(value)) ? 1 : 0;
     if (opcode == effVendorSpecific && index == kHostScaleIndex && value == kHostScaleValue)
         return EditorFactory::setHostScale(editor, opt) ? 1 : 0;
     return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);

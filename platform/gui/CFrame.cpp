@@ -155,7 +155,10 @@ void CFrame::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         if (modalView->getMouseableArea().pointInside(where)) modalView->mouse(context, where, buttons);
         return;
     }
-    if (CView* view = getViewAt(where)) view->mouse(context, where, buttons);
+    if (CView* view = getViewAt(where))
+        view->mouse(context, where, buttons);
+    else if (editor)
+        editor->onEmptyClick(context, where, buttons);
 }
 
 bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)

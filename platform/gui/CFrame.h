@@ -5,7 +5,7 @@
 //
 // Mouse: a click goes to the modal view while one is open (only when it
 // lies inside that view), else to the last-added view whose mouse area
-// holds the click. The wheel goes to the view under the given position (or
+// holds the click, else to the editor (FrameOwner::onEmptyClick). The wheel goes to the view under the given position (or
 // the modal view). Drops are refused by every view.
 //
 // idle: takes the pending window events and hands them out, then redraws

@@ -183,8 +183,11 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
     const CRect shown = context->toPhysical(popup);
     if (!backend->openPopup(shown)) return -1;
     tyx::gui::RgbaSurface picture(shown.width(), shown.height());
-    int32_t highlighted = -2;                   // forces the first picture
-    bool pressHeld = (buttons & kLButton) != 0; // the press that opened the menu
+    int32_t highlighted = -2; // forces the first picture
+    // The button of the press that opened the menu (a right press for a
+    // context menu); a later press is a left one.
+    const int32_t opening = buttons & kLButton ? kLButton : buttons & kRButton;
+    bool pressHeld = opening != 0;
     bool secondPress = false;
     int32_t chosen = -1;
     for (;;) {
@@ -197,7 +200,7 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
             backend->presentPopup(picture);
         }
         const bool down = (state.buttons & kLButton) != 0;
-        if (pressHeld && !down) { // release of the opening press: on an entry, it is chosen
+        if (pressHeld && !(state.buttons & opening)) { // release of the opening press: on an entry, it is chosen
             pressHeld = false;
             if (item >= 0) {
                 chosen = item;

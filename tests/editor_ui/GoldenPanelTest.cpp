@@ -25,7 +25,7 @@ class GoldenPanelTest : public EditorUiTest {
 protected:
     void compareWith(const std::string& name, int percent = 100)
     {
-        editor->setScale(percent);
+        editor->setHostScale(percent / 100.0); // as a host that tells its scale
         openEditor();
         const tyx::gui::RgbaSurface& screen = headless->screen();
         ASSERT_EQ(screen.width(), tyx::gui::scaled(870, percent));

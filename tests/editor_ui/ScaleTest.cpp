@@ -150,6 +150,24 @@ TEST_F(ScaleTest, AStoredValueThatIsNoScaleCountsAsNoChoice)
     }
 }
 
+TEST_F(ScaleTest, AFixedScaleHoldsOverEveryChoiceAndHintUntilTheUserChooses)
+{
+    settings.set(kProductKey, AEffGUIEditor::kScaleValue, uint32_t{150});
+    remake();
+    editor->setHostScale(1.0);
+    editor->setFixedScale(200);
+    EXPECT_EQ(editor->scale(), 200);
+    editor->setFixedScale(175); // no scale: ignored
+    openEditor();
+    EXPECT_EQ(editor->scale(), 200) << "an open keeps it";
+    EXPECT_EQ(rectSize(), std::make_pair(1740, 202));
+    EXPECT_TRUE(editor->chooseScale(100)); // the user's hand wins
+    EXPECT_EQ(editor->scale(), 100);
+    editor->setFixedScale(150);
+    editor->setFixedScale(0); // lifted: the choice again
+    EXPECT_EQ(editor->scale(), 100);
+}
+
 TEST_F(ScaleTest, AChoiceThatCannotBeStoredStillAppliesHere)
 {
     settings.failOpenForWrite = true;

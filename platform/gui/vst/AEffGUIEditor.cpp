@@ -2,7 +2,9 @@
 
 #include "AudioEffectX.h"
 #include "CDrawContext.h"
+#include "CButtonState.h"
 #include "CFrame.h"
+#include "COptionMenu.h"
 #include "Platform.h"
 #include "Scale.h"
 
@@ -61,6 +63,7 @@ bool AEffGUIEditor::chooseScale(int percent)
 {
     if (!tyx::gui::isScale(percent)) return false;
     userScale = percent;
+    fixedScale = 0; // the user's hand over the command line
     if (tyx::os::SettingsStore* store = scaleKey ? tyx::os::platform().settings : nullptr) {
         std::unique_ptr<tyx::os::SettingsKey> key = store->openForWrite(scaleKey);
         if (!key) key = store->createForWrite(scaleKey);
@@ -68,6 +71,24 @@ bool AEffGUIEditor::chooseScale(int percent)
     }
     applyScale();
     return true;
+}
+
+void AEffGUIEditor::onEmptyClick(CDrawContext* context, const CPoint& where, int32_t buttons)
+{
+    if (!frame || !context || !(buttons & kRButton) || (buttons & kLButton)) return;
+    auto* menu = new COptionMenu(CRect(where.h, where.v, where.h, where.v), nullptr, -1, nullptr, nullptr,
+                                 kCheckStyle | kNoDrawStyle);
+    int32_t current = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        menu->addEntry(kScaleEntries[i]);
+        if (tyx::gui::kScales[i] == scale()) current = i;
+    }
+    menu->setCurrent(current);
+    menu->attached(frame);
+    const int32_t chosen = menu->popUp(context, buttons);
+    menu->attached(nullptr);
+    menu->forget();
+    if (chosen >= 0) chooseScale(tyx::gui::kScales[chosen]);
 }
 
 void AEffGUIEditor::setHostScale(double factor)
@@ -82,9 +103,16 @@ void AEffGUIEditor::setDesktopScale(double factor)
     applyScale();
 }
 
+void AEffGUIEditor::setFixedScale(int percent)
+{
+    if (percent != 0 && !tyx::gui::isScale(percent)) return;
+    fixedScale = percent;
+    applyScale();
+}
+
 int AEffGUIEditor::resolveScale() const
 {
-    for (int percent : {userScale, hostScale, monitorScale, desktopScale})
+    for (int percent : {fixedScale, userScale, hostScale, monitorScale, desktopScale})
         if (percent) return percent;
     return 100;
 }

@@ -88,19 +88,30 @@ public:
     // getRect answers the new size at once; an open panel is rebuilt at it
     // (at the next idle when a click is being handled) and the host is asked
     // for the new size. The choices below call it when the scale they rule
-    // changes.
+    // changes; the next open goes by them again (setFixedScale holds).
     void setScale(int percent);
     // A host's hint (a factor, 1.0 = 100 %): used while the user has made no
     // choice. Anything that is not a positive finite number withdraws it.
     void setHostScale(double factor);
     // The desktop's hint (Xft.dpi / 96), used when the host gives none.
     void setDesktopScale(double factor);
+    // A scale that the program showing the panel fixes (tyx70-render
+    // --scale), over the user's stored choice and every hint, until the user
+    // chooses in the menu or it is lifted (0). A value that is no scale is ignored.
+    void setFixedScale(int percent);
     // The user's choice: stored in the settings for every instance, and used
     // here at once. False (and nothing changed) for a value that is no
     // scale; the choice still applies here when the settings cannot be written.
     bool chooseScale(int percent);
     // The user's choice as the settings hold it now, or 0 for none.
     int storedScale() const;
+    // A right press on an empty part of the panel opens the menu of scales
+    // ("100 %", "150 %", "200 %", the one in use checked) at the pointer;
+    // an entry chosen is the user's choice (chooseScale). Presses on a
+    // control stay the control's (and a host's).
+    void onEmptyClick(CDrawContext* context, const CPoint& where, int32_t buttons) override;
+    // The menu's entries, in the order of kScales.
+    static constexpr const char* kScaleEntries[] = {"100 %", "150 %", "200 %"};
 
     // The backend that the frame opens its window with; the editor owns it.
     void setWindowBackend(std::unique_ptr<tyx::gui::WindowBackend> backend);
@@ -131,6 +142,7 @@ private:
     int32_t unscaledWidth = 0;
     int32_t unscaledHeight = 0;
     int current = 100;
+    int fixedScale = 0;   // 0: none
     int userScale = 0;    // 0: none stored
     int hostScale = 0;    // 0: no hint
     int monitorScale = 0; // 0: the system tells none
