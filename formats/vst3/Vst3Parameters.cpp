@@ -77,9 +77,11 @@ bool Vst3Parameters::info(int32 index, ParameterInfo& info)
         info.flags = kCanAutomate | kIsList | kIsProgramChange;
         return true;
     }
-    // Hidden from the host's lists: only the MIDI mapping moves them.
-    // Automatable, as hosts expect of a parameter they send changes to.
-    std::snprintf(title, sizeof title, "Controller %d", controllerOf(id));
+    // Hidden from the host's lists: only the MIDI mapping moves them. Named
+    // as hosts know MIDI proxy parameters ("MIDI CC channel|controller"):
+    // Ardour leaves those out of what it saves and restores, which would
+    // otherwise come back as a control change of every controller.
+    std::snprintf(title, sizeof title, "MIDI CC 0|%d", controllerOf(id));
     toUtf16(title, info.title, 128);
     toUtf16(title, info.shortTitle, 128);
     info.flags = kCanAutomate | kIsHidden;

@@ -349,6 +349,9 @@ TEST(Vst3Params, InfoStableIdsStepsAndFlags)
             EXPECT_EQ(info.id, kFirstController + (ParamID)(i - 19));
             EXPECT_EQ(info.stepCount, 127);
             EXPECT_NE(info.flags & kIsHidden, 0);
+            // The name hosts know MIDI proxies by (Ardour then neither
+            // lists nor restores them).
+            EXPECT_EQ(tyx::test::narrow(info.title), "MIDI CC 0|" + std::to_string(i - 19));
         }
     }
     ParameterInfo info;
