@@ -23,10 +23,15 @@ std::string openError(jack_status_t status, bool startServer)
         return "no JACK server is running (start one with jackd or qjackctl, or pass --start-server)";
     }
     if (status & JackInvalidOption) return "the JACK server refused the client's options";
-    if (status & JackNameNotUnique) return "a JACK client of that name runs already (choose another with --name)";
+    // JACK 2 answers a name in use with a server error.
+    if (status & (JackNameNotUnique | JackServerError))
+        return "the JACK server refused the client: one of that name may be running already (choose another "
+               "with --name)";
     if (status & JackVersionError) return "the JACK server speaks another protocol version";
     if (status & JackShmFailure) return "JACK's shared memory could not be used";
-    return "the JACK server refused the client";
+    char text[96];
+    std::snprintf(text, sizeof text, "the JACK server refused the client (status 0x%x)", (unsigned)status);
+    return text;
 }
 
 // One MIDI control change, as the core takes it; false for anything else.

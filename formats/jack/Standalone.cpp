@@ -23,11 +23,11 @@ constexpr auto kSaveInterval = std::chrono::seconds(1);
 
 } // namespace
 
-Standalone::Standalone(const JackOptions& o)
-    : options(o), state(o.stateFile.empty() ? StateFile::defaultPath(o.clientName) : o.stateFile),
+Standalone::Standalone(const ProgramOptions& o)
+    : options(o),
+      state(o.stateFile.empty() ? StateFile::defaultPath(o.clientName) : o.stateFile),
       jack(core, quit.wakeFd())
-{
-}
+{}
 
 Standalone::~Standalone() = default;
 
@@ -93,8 +93,7 @@ int Standalone::run()
     window.reset();
 #endif
     saveState();
-    if (jack.xruns() > 0)
-        std::fprintf(stderr, "tyx70: %llu xruns\n", static_cast<unsigned long long>(jack.xruns()));
+    if (jack.xruns() > 0) std::fprintf(stderr, "tyx70: %llu xruns\n", static_cast<unsigned long long>(jack.xruns()));
     jack.close();
     if (!serverStayed) say("the JACK server went away");
     return serverStayed ? 0 : 1;

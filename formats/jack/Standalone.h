@@ -8,7 +8,7 @@
 #pragma once
 
 #include "JackClient.h"
-#include "JackOptions.h"
+#include "ProgramOptions.h"
 #include "PluginCore.h"
 #include "PluginHost.h"
 #include "QuitSignal.h"
@@ -23,7 +23,7 @@ class PanelWindow;
 
 class Standalone : public PluginHost {
 public:
-    explicit Standalone(const JackOptions& options);
+    explicit Standalone(const ProgramOptions& options);
     ~Standalone() override;
 
     // Runs until a signal, the window's close or the server's end; the exit status.
@@ -45,13 +45,13 @@ private:
     // Writes the state when it differs from the file's.
     void saveState();
 
-    JackOptions options;
+    ProgramOptions options;
     QuitSignal quit;
     PluginCore core;
     StateFile state;
     JackClient jack;
     std::unique_ptr<PanelWindow> window;
-    std::atomic<bool> changed{false};    // programs or the bank: write soon
+    std::atomic<bool> changed{false}; // programs or the bank: write soon
     std::atomic<bool> resized{false};
     std::atomic<int> wantedWidth{0}, wantedHeight{0};
 };

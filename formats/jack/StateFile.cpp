@@ -61,8 +61,7 @@ StateFile::Outcome StateFile::restore(PluginCore& core, const std::vector<uint8_
     message = "the state file " + filePath + " was not used (" + error + ")";
     if (size > 0) {
         const std::string copy = filePath + kDamagedSuffix;
-        if (os::replaceFileContents(copy.c_str(), data.data(), size))
-            message += "; a copy of it is kept as " + copy;
+        if (os::replaceFileContents(copy.c_str(), data.data(), size)) message += "; a copy of it is kept as " + copy;
     }
     message += "; starting as a new instance does. The file is replaced only once something changes.";
     written = current;

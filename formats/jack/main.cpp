@@ -1,5 +1,5 @@
 // tyx70: Tyx70 as a standalone JACK program.
-#include "JackOptions.h"
+#include "ProgramOptions.h"
 #include "Standalone.h"
 #include "StateFile.h"
 
@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    using tyx::jack::JackOptions;
-    const JackOptions options = JackOptions::parse(argc, argv);
+    using tyx::jack::ProgramOptions;
+    const ProgramOptions options = ProgramOptions::parse(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "tyx70: %s\nTry 'tyx70 --help'.\n", options.error.c_str());
         return 2;
@@ -17,8 +17,8 @@ int main(int argc, char** argv)
         const std::string state =
             options.stateFile.empty() ? tyx::jack::StateFile::defaultPath(options.clientName) : options.stateFile;
         const std::string settings = tyx::jack::StateFile::settingsPath();
-        std::fputs(JackOptions::usage(state.empty() ? "(no settings folder: HOME is not set)" : state,
-                                      settings.empty() ? "(no settings folder)" : settings)
+        std::fputs(ProgramOptions::usage(state.empty() ? "(no settings folder: HOME is not set)" : state,
+                                         settings.empty() ? "(no settings folder)" : settings)
                        .c_str(),
                    stdout);
         return 0;

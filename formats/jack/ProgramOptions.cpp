@@ -1,4 +1,4 @@
-#include "JackOptions.h"
+#include "ProgramOptions.h"
 
 #include <cstring>
 
@@ -29,9 +29,9 @@ bool takeValue(const char* option, int argc, const char* const* argv, int& i, st
 
 } // namespace
 
-JackOptions JackOptions::parse(int argc, const char* const* argv)
+ProgramOptions ProgramOptions::parse(int argc, const char* const* argv)
 {
-    JackOptions o;
+    ProgramOptions o;
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -54,7 +54,7 @@ JackOptions JackOptions::parse(int argc, const char* const* argv)
     return o;
 }
 
-std::string JackOptions::usage(const std::string& stateFile, const std::string& settingsFile)
+std::string ProgramOptions::usage(const std::string& stateFile, const std::string& settingsFile)
 {
     return "Usage: tyx70 [OPTION]...\n"
            "Tyx70, the stereo modulated delay, as a JACK client: ports in_l, in_r,\n"

@@ -5,7 +5,7 @@
 
 namespace tyx::jack {
 
-struct JackOptions {
+struct ProgramOptions {
     std::string clientName = "Tyx70"; // --name
     std::string serverName;           // --server (empty: JACK's default)
     std::string stateFile;            // --state (empty: the settings folder's)
@@ -16,7 +16,7 @@ struct JackOptions {
     bool version = false;
     std::string error; // not empty: the command line is wrong
 
-    static JackOptions parse(int argc, const char* const* argv);
+    static ProgramOptions parse(int argc, const char* const* argv);
     // The usage text, naming the state file in use.
     static std::string usage(const std::string& stateFile, const std::string& settingsFile);
 };
