@@ -27,7 +27,8 @@ struct MidiAt {
 class JackPeer {
 public:
     // Capacity: frames the recorder keeps.
-    JackPeer(const std::string& server, size_t capacity) : recorded{std::vector<float>(capacity), std::vector<float>(capacity)}
+    JackPeer(const std::string& server, size_t capacity)
+        : recorded{std::vector<float>(capacity), std::vector<float>(capacity)}
     {
         frameTimes.resize(capacity / 16 + 1);
         const auto options = jack_options_t(JackNoStartServer | JackServerName);
@@ -39,8 +40,8 @@ public:
         midiOut = jack_port_register(feeder, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         recordIn[0] = jack_port_register(recorder, "in_l", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recordIn[1] = jack_port_register(recorder, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        jack_set_process_callback(feeder, [](jack_nframes_t n, void* p) { return static_cast<JackPeer*>(p)->feed(n); },
-                                  this);
+        jack_set_process_callback(
+            feeder, [](jack_nframes_t n, void* p) { return static_cast<JackPeer*>(p)->feed(n); }, this);
         jack_set_process_callback(
             recorder, [](jack_nframes_t n, void* p) { return static_cast<JackPeer*>(p)->record(n); }, this);
         opened = jack_activate(feeder) == 0 && jack_activate(recorder) == 0;
@@ -111,7 +112,8 @@ public:
                     if (frameTimes[d].time != frameTimes[d - 1].time + frameTimes[d - 1].frames) return {};
             }
         if (!found || at + frames > recordedFill.load()) return {};
-        return std::vector<float>(recorded[channel].begin() + (long)at, recorded[channel].begin() + (long)(at + frames));
+        return std::vector<float>(recorded[channel].begin() + (long)at,
+                                  recorded[channel].begin() + (long)(at + frames));
     }
 
 private:

@@ -63,10 +63,7 @@ struct Restored {
 
 class JackProgram : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.ready) << "jackd (jackd2) did not start a dummy server";
-    }
+    void SetUp() override { ASSERT_TRUE(server.ready) << "jackd (jackd2) did not start a dummy server"; }
     std::unique_ptr<ProgramRun> start(std::vector<std::string> args = {})
     {
         args.push_back("--no-gui");
@@ -146,7 +143,8 @@ TEST_F(JackProgram, OutputEqualsTheOfflineRender)
             std::vector<Event> events;
             for (const MidiAt& m : midi)
                 if (m.frame >= at && m.frame < at + kBlock && (m.bytes[0] & 0xf0) == 0xb0)
-                    events.push_back({Event::Type::ControlChange, (uint32_t)(m.frame - at), m.bytes[1], (float)m.bytes[2]});
+                    events.push_back(
+                        {Event::Type::ControlChange, (uint32_t)(m.frame - at), m.bytes[1], (float)m.bytes[2]});
             core.process({in[0].data() + at, in[1].data() + at, left.data(), right.data(), kBlock}, events.data(),
                          (int)events.size(), Transport());
             same = !std::memcmp(left.data(), out[0].data() + at, sizeof(float) * kBlock) &&
@@ -236,8 +234,12 @@ TEST(JackProgramServer, TheServerGoingAwayEndsTheProgram)
         JackPeer peer(server->name, 1 << 16);
         ASSERT_TRUE(peer.connectThrough("Tyx70")) << program.messages();
     }
+    const std::string name = server->name;
     server.reset();
     EXPECT_EQ(program.wait(), 1);
+    // A server killed under a client stays in JACK's table of servers: one of
+    // its name takes the entry back, and frees it.
+    EXPECT_TRUE(JackTestServer(name).ready);
     EXPECT_NE(program.messages().find("the JACK server went away"), std::string::npos) << program.messages();
     EXPECT_EQ(readBytes(folder / "Tyx-auralworks/Tyx70.jack-state").size(), PluginCore::kStateSize);
 }

@@ -2,6 +2,12 @@
 // a unique name, started by the fixture, killed at its end. Synchronous
 // mode and a long client timeout, so that a slow machine makes cycles late
 // but never runs a graph without one of its clients.
+//
+// Every JACK 2 server of a user shares one metadata database
+// (/dev/shm/jack_db-UID), which servers starting and stopping at once can
+// find half-written: the suites that start servers hold the ctest resource
+// lock "jackd", and a server that did not come up is started once more.
+// The semaphores the server's clients leave in /dev/shm are removed with it.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -20,10 +27,38 @@ namespace tyx::test {
 
 class JackTestServer {
 public:
-    JackTestServer()
+    // A server of a name of its own, or of `reuse`: the name of one that
+    // ended badly, whose entry in JACK's table of servers (eight at most per
+    // user) a server of that name reclaims, and frees when it ends cleanly.
+    explicit JackTestServer(const std::string& reuse = {})
     {
         static int serial = 0;
-        name = "tyx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        name = reuse.empty() ? "tyx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) : reuse;
+        // libjack's lines about the tries are not wanted.
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+        for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+            if (attempt > 0) end();
+            launch();
+        }
+    }
+    ~JackTestServer()
+    {
+        end();
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+            if (entry.path().filename().string().find("_" + name + "_") != std::string::npos)
+                std::filesystem::remove(entry.path(), ignored);
+    }
+    JackTestServer(const JackTestServer&) = delete;
+    JackTestServer& operator=(const JackTestServer&) = delete;
+
+    bool ready = false;
+    std::string name;
+
+private:
+    void launch()
+    {
         pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);
@@ -34,13 +69,11 @@ public:
                      "48000", "-p", "256", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Ready once a client can open; libjack's lines about the tries are not wanted.
-        jack_set_error_function([](const char*) {});
-        jack_set_info_function([](const char*) {});
-        for (int attempt = 0; pid > 0 && attempt < 200 && !ready; ++attempt) {
+        // Ready once a client can open.
+        for (int attempt = 0; pid > 0 && attempt < 100 && !ready; ++attempt) {
             jack_status_t status;
-            if (jack_client_t* probe = jack_client_open(
-                    "probe", jack_options_t(JackNoStartServer | JackServerName), &status, name.c_str())) {
+            if (jack_client_t* probe = jack_client_open("probe", jack_options_t(JackNoStartServer | JackServerName),
+                                                        &status, name.c_str())) {
                 jack_client_close(probe);
                 ready = true;
             } else {
@@ -48,25 +81,23 @@ public:
             }
         }
     }
-    ~JackTestServer()
+    void end()
     {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
         int status = 0;
         for (int waited = 0; waited < 500; ++waited) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) return;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+        pid = -1;
     }
-    JackTestServer(const JackTestServer&) = delete;
-    JackTestServer& operator=(const JackTestServer&) = delete;
 
-    bool ready = false;
-    std::string name;
-
-private:
     pid_t pid = -1;
 };
 
