@@ -1,0 +1,103 @@
+// tyx70's panel in its own top-level window under Xvfb: found by its title,
+// the feedback knob dragged with xdotool, closed the way a window manager
+// closes it (WM_DELETE_WINDOW). Labelled xvfb; skips itself without a display.
+#include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
+
+#include "DisplayAvailable.h"
+#include "FileContents.h"
+#include "JackPeer.h"
+#include "JackTestServer.h"
+#include "ParameterIndex.h"
+#include "PluginCore.h"
+#include "ProgramRun.h"
+#include "ShellCommands.h"
+#include "TempFolder.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using tyx::test::ProgramRun;
+
+// The top-level window titled `title`, or 0 within `seconds`.
+Window findWindow(Display* display, const char* title, int seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                if (XFetchName(display, children[i], &name) && name) {
+                    if (std::string(name) == title) found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        if (found) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void askToClose(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+TEST(JackWindowTest, TheKnobDraggedInTheProgramsWindowIsKeptAndClosingQuits)
+{
+    if (!tyx::test::displayAvailable()) GTEST_SKIP() << "no X display";
+    tyx::test::TempFolder folder("tyx-jack-window");
+    tyx::test::JackTestServer server;
+    ASSERT_TRUE(server.ready);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ProgramRun program({}, {{"JACK_DEFAULT_SERVER", server.name}, {"XDG_CONFIG_HOME", folder.path()}},
+                       folder / "messages.txt");
+    const Window window = findWindow(display, "Tyx70");
+    ASSERT_NE(window, 0u) << program.messages();
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 870);
+    EXPECT_EQ(attributes.height, 101);
+    XClassHint klass;
+    ASSERT_TRUE(XGetClassHint(display, window, &klass));
+    EXPECT_STREQ(klass.res_class, "Tyx70");
+    XFree(klass.res_name);
+    XFree(klass.res_class);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the panel drawn once
+
+    const std::string w = tyx::test::hex(window);
+    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + w + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
+                             w + " 217 30 sleep 0.15 mousemove --window " + w + " 217 12 sleep 0.2 mouseup 1"),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(tyx::test::run("import -window " + w + " " TYX_JACK_SHOT_DIR "/panel-jack.png"), 0);
+    askToClose(display, window);
+    EXPECT_EQ(program.wait(), 0) << program.messages();
+    XCloseDisplay(display);
+
+    const std::vector<uint8_t> state = tyx::test::readBytes(folder / "Tyx-auralworks/Tyx70.jack-state");
+    tyx::PluginCore restored;
+    ASSERT_EQ(restored.restoreState(state.data(), state.size()), nullptr);
+    EXPECT_GT(restored.parameter(tyx::kFbck), 0.1f) << "the knob started at 0 (*init)";
+}
