@@ -2,6 +2,10 @@
 
 #ifdef TYX_JACK_HAS_PANEL
 #include "PanelWindow.h"
+#else
+namespace tyx::jack {
+class PanelWindow {}; // a build without the editor never opens one
+} // namespace tyx::jack
 #endif
 
 #include <poll.h>
@@ -89,9 +93,7 @@ int Standalone::run()
     const bool serverStayed = loop();
     jack.stop();
     core.deactivate();
-#ifdef TYX_JACK_HAS_PANEL
     window.reset();
-#endif
     saveState();
     if (jack.xruns() > 0) std::fprintf(stderr, "tyx70: %llu xruns\n", static_cast<unsigned long long>(jack.xruns()));
     jack.close();
