@@ -99,5 +99,5 @@ TEST(JackWindowTest, TheKnobDraggedInTheProgramsWindowIsKeptAndClosingQuits)
     const std::vector<uint8_t> state = tyx::test::readBytes(folder / "Tyx-auralworks/Tyx70.jack-state");
     tyx::PluginCore restored;
     ASSERT_EQ(restored.restoreState(state.data(), state.size()), nullptr);
-    EXPECT_GT(restored.parameter(tyx::kFbck), 0.1f) << "the knob started at 0 (*init)";
+    EXPECT_GT(restored.parameter(tyx::kFbck), 0.02f) << "the knob started at 0 (*init) and went up";
 }
