@@ -73,6 +73,23 @@ public:
                jack_connect(recorder, (program + ":out_r").c_str(), "recorder:in_r") == 0;
     }
 
+    // The feeder becomes JACK's timebase master: bar 3, beat 2 of 4/4 at
+    // `bpm`, the transport stopped (so the position stays). True once the
+    // transport shows it.
+    bool leadTempo(double bpm)
+    {
+        tempo = bpm;
+        if (jack_set_timebase_callback(feeder, 0, &JackPeer::timebase, this) != 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        jack_position_t position;
+        while (std::chrono::steady_clock::now() < deadline) {
+            jack_transport_query(feeder, &position);
+            if ((position.valid & JackPositionBBT) && position.beats_per_minute == bpm) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     // Plays the signal (and the MIDI) from the next cycle on, silence after it.
     void play(const std::vector<float>* left, const std::vector<float>* right, std::vector<MidiAt> midi = {})
     {
@@ -123,6 +140,19 @@ private:
         size_t at;
     };
 
+    static void timebase(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* p)
+    {
+        position->valid = JackPositionBBT;
+        position->bar = 3;
+        position->beat = 2;
+        position->tick = 0;
+        position->bar_start_tick = 0.0;
+        position->beats_per_bar = 4.0f;
+        position->beat_type = 4.0f;
+        position->ticks_per_beat = 1920.0;
+        position->beats_per_minute = static_cast<JackPeer*>(p)->tempo;
+    }
+
     int feed(jack_nframes_t n)
     {
         float* out[2];
@@ -165,6 +195,7 @@ private:
     jack_port_t* recordIn[2] = {};
     const std::vector<float>* signal[2] = {};
     std::vector<MidiAt> events;
+    double tempo = 120.0;
     std::atomic<bool> go{false};
     std::atomic<uint32_t> startFrame{0};
     std::vector<float> recorded[2];

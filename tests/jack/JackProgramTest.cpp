@@ -95,49 +95,29 @@ protected:
     JackTestServer server;
 };
 
-} // namespace
+// What the program played for `in`, from the first frame of the signal on
+// (the chain feeder -> tyx70 -> recorder runs in one cycle: no latency).
+struct Played {
+    std::vector<float> out[2];
+    int mostSilentBlocks = 0; // tyx70 started at most this many blocks before the signal
+};
 
-// The program's output is the offline render of the same input, bit for
-// bit: the same program, the same blocks, the control changes at the same
-// frames. The chain feeder -> tyx70 -> recorder runs in one cycle, so the
-// only unknown is how many blocks tyx70 played (silence) before the signal
-// came; that count is searched, and exactly one fits.
-TEST_F(JackProgram, OutputEqualsTheOfflineRender)
+// The blocks tyx70 may have played (silence) before the signal came, for
+// which the core rendered offline from the same state, with the same blocks,
+// control changes and transport, gives the recording bit for bit.
+std::vector<int> fittingStarts(const std::vector<uint8_t>& state, const std::vector<float> (&in)[2],
+                               const std::vector<MidiAt>& midi, const Played& played, const Transport& transport)
 {
-    const std::vector<uint8_t> state = stateOf([](PluginCore& c) { c.selectProgram(kLezlie); });
-    writeState(state);
-    const size_t frames = 60 * kBlock;
-    const std::vector<float> in[2] = {testSignal(0, frames), testSignal(1, frames)};
-    // Feedback (controller 109) moved mid-block, a note that must change nothing, Mix (104) at a block's first frame.
-    const std::vector<MidiAt> midi = {
-        {20 * kBlock + 77, {0xb3, 109, 100}}, {25 * kBlock + 5, {0x90, 60, 100}}, {40 * kBlock, {0xb0, 104, 20}}};
-
-    JackPeer peer(server.name, 1 << 20);
-    ASSERT_TRUE(peer.opened);
-    const uint32_t beforeStart = jack_frame_time(peer.feeder);
-    auto program = start();
-    ASSERT_TRUE(peer.connectThrough("Tyx70")) << program->messages();
-    peer.play(&in[0], &in[1], midi);
-    ASSERT_TRUE(peer.waitRecorded((uint32_t)frames)) << program->messages();
-    EXPECT_EQ(program->stop(SIGTERM), 0) << program->messages();
-
-    jack_latency_range_t latency;
-    jack_port_get_latency_range(jack_port_by_name(peer.feeder, "recorder:in_l"), JackCaptureLatency, &latency);
-    EXPECT_EQ(latency.max, 0u) << "no feedback loop: no latency";
-    const uint32_t from = peer.started() + latency.max;
-    const std::vector<float> out[2] = {peer.take(0, from, (uint32_t)frames), peer.take(1, from, (uint32_t)frames)};
-    ASSERT_EQ(out[0].size(), frames) << "the recording skipped a cycle";
-
-    const int most = (int)((peer.started() - beforeStart) / kBlock) + 1;
-    int matches = 0, found = -1;
-    for (int silent = 0; silent <= most; ++silent) {
+    std::vector<int> fitting;
+    const size_t frames = in[0].size();
+    for (int silent = 0; silent <= played.mostSilentBlocks; ++silent) {
         PluginCore core;
         core.selectProgram(0); // as the program starts, then its state over it
-        ASSERT_EQ(core.restoreState(state.data(), state.size()), nullptr);
+        if (core.restoreState(state.data(), state.size())) return {};
         core.activate((float)kRate);
         std::vector<float> zero(kBlock, 0.0f), left(kBlock), right(kBlock);
         for (int b = 0; b < silent; ++b)
-            core.process({zero.data(), zero.data(), left.data(), right.data(), kBlock}, nullptr, 0, Transport());
+            core.process({zero.data(), zero.data(), left.data(), right.data(), kBlock}, nullptr, 0, transport);
         bool same = true;
         for (size_t at = 0; at < frames && same; at += kBlock) {
             std::vector<Event> events;
@@ -146,20 +126,100 @@ TEST_F(JackProgram, OutputEqualsTheOfflineRender)
                     events.push_back(
                         {Event::Type::ControlChange, (uint32_t)(m.frame - at), m.bytes[1], (float)m.bytes[2]});
             core.process({in[0].data() + at, in[1].data() + at, left.data(), right.data(), kBlock}, events.data(),
-                         (int)events.size(), Transport());
-            same = !std::memcmp(left.data(), out[0].data() + at, sizeof(float) * kBlock) &&
-                   !std::memcmp(right.data(), out[1].data() + at, sizeof(float) * kBlock);
+                         (int)events.size(), transport);
+            same = !std::memcmp(left.data(), played.out[0].data() + at, sizeof(float) * kBlock) &&
+                   !std::memcmp(right.data(), played.out[1].data() + at, sizeof(float) * kBlock);
         }
-        if (same) {
-            ++matches;
-            found = silent;
-        }
+        if (same) fitting.push_back(silent);
     }
-    EXPECT_EQ(matches, 1) << "silent blocks searched: 0.." << most << ", fitting: " << found;
-    float loudest = 0.0f;
-    for (float v : out[0])
-        loudest = std::max(loudest, std::fabs(v));
-    EXPECT_GT(loudest, 0.05f) << "the recording holds sound";
+    return fitting;
+}
+
+class JackRender : public JackProgram {
+protected:
+    // Runs the program on `state`, plays `in` and `midi` into it, records.
+    Played play(const std::vector<uint8_t>& state, const std::vector<float> (&in)[2], const std::vector<MidiAt>& midi,
+                double leadTempo = 0.0)
+    {
+        Played played;
+        writeState(state);
+        JackPeer peer(server.name, 1 << 20);
+        EXPECT_TRUE(peer.opened);
+        if (leadTempo > 0.0) {
+            EXPECT_TRUE(peer.leadTempo(leadTempo));
+        }
+        const uint32_t beforeStart = jack_frame_time(peer.feeder);
+        auto program = start();
+        if (!peer.connectThrough("Tyx70")) {
+            ADD_FAILURE() << program->messages();
+            return played;
+        }
+        const uint32_t frames = (uint32_t)in[0].size();
+        peer.play(&in[0], &in[1], midi);
+        EXPECT_TRUE(peer.waitRecorded(frames)) << program->messages();
+        EXPECT_EQ(program->stop(SIGTERM), 0) << program->messages();
+        jack_latency_range_t latency;
+        jack_port_get_latency_range(jack_port_by_name(peer.feeder, "recorder:in_l"), JackCaptureLatency, &latency);
+        EXPECT_EQ(latency.max, 0u) << "no feedback loop: no latency";
+        for (int c = 0; c < 2; ++c)
+            played.out[c] = peer.take(c, peer.started() + latency.max, frames);
+        EXPECT_EQ(played.out[0].size(), frames) << "the recording skipped a cycle";
+        played.mostSilentBlocks = (int)((peer.started() - beforeStart) / kBlock) + 1;
+        return played;
+    }
+};
+
+float loudest(const std::vector<float>& v)
+{
+    float most = 0.0f;
+    for (float x : v)
+        most = std::max(most, std::fabs(x));
+    return most;
+}
+
+} // namespace
+
+// The program's output is the offline render of the same input, bit for
+// bit: the same program, the same blocks, the control changes at the same
+// frames. The only unknown, how many blocks tyx70 played (silence) before
+// the signal came, is searched, and exactly one count fits: the program's
+// modulation makes its sound depend on it.
+TEST_F(JackRender, OutputEqualsTheOfflineRender)
+{
+    const std::vector<uint8_t> state = stateOf([](PluginCore& c) { c.selectProgram(kLezlie); });
+    const size_t frames = 60 * kBlock;
+    const std::vector<float> in[2] = {testSignal(0, frames), testSignal(1, frames)};
+    // Feedback (controller 109) moved mid-block, a note that must change nothing, Mix (104) at a block's first frame.
+    const std::vector<MidiAt> midi = {
+        {20 * kBlock + 77, {0xb3, 109, 100}}, {25 * kBlock + 5, {0x90, 60, 100}}, {40 * kBlock, {0xb0, 104, 20}}};
+    const Played played = play(state, in, midi);
+    ASSERT_EQ(played.out[1].size(), frames);
+    const std::vector<int> fitting = fittingStarts(state, in, midi, played, Transport());
+    EXPECT_EQ(fitting.size(), 1u) << "silent blocks searched: 0.." << played.mostSilentBlocks;
+    EXPECT_GT(loudest(played.out[0]), 0.05f) << "the recording holds sound";
+}
+
+// With a JACK timebase master giving bars and beats, the clock follows its
+// tempo and song position: the recording is the offline render with that
+// transport, and no render without it.
+TEST_F(JackRender, TheClockFollowsTheTimebaseMaster)
+{
+    const std::vector<uint8_t> state = stateOf([](PluginCore& c) {
+        c.selectProgram(kLezlie);
+        c.editParameter(tyx::kDlyClk, 1.0f); // the delay from the tempo
+    });
+    const size_t frames = 400 * kBlock; // two seconds: echoes of the tempo's delay within it
+    const std::vector<float> in[2] = {testSignal(0, frames), testSignal(1, frames)};
+    const Played played = play(state, in, {}, 150.0);
+    ASSERT_EQ(played.out[1].size(), frames);
+    Transport master;
+    master.hasTempo = true;
+    master.tempo = 150.0;
+    master.hasPosition = true;
+    master.position = 9.0; // bar 3, beat 2 of 4/4: nine quarter notes in
+    master.playing = false;
+    EXPECT_EQ(fittingStarts(state, in, {}, played, master).size(), 1u);
+    EXPECT_TRUE(fittingStarts(state, in, {}, played, Transport()).empty()) << "the tempo made a difference";
 }
 
 // A control change into midi_in moves the parameter bound to it (the state
