@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -60,21 +61,59 @@ void askToClose(Display* display, Window window)
     XFlush(display);
 }
 
+class JackWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!tyx::test::displayAvailable()) GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(server.ready);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        program =
+            std::make_unique<ProgramRun>(std::vector<std::string>{},
+                                         std::vector<std::pair<std::string, std::string>>{
+                                             {"JACK_DEFAULT_SERVER", server.name}, {"XDG_CONFIG_HOME", folder.path()}},
+                                         folder / "messages.txt");
+        window = findWindow(display, "Tyx70");
+        ASSERT_NE(window, 0u) << program->messages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the panel drawn once
+    }
+    void TearDown() override
+    {
+        if (display) XCloseDisplay(display);
+    }
+    // Drags the feedback knob up.
+    void dragFeedback()
+    {
+        const std::string w = tyx::test::hex(window);
+        EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + w +
+                                 " 217 42 mousedown 1 sleep 0.2 mousemove --window " + w +
+                                 " 217 30 sleep 0.15 mousemove --window " + w + " 217 12 sleep 0.2 mouseup 1"),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Closes the window as a window manager does; the state it left.
+    std::unique_ptr<tyx::PluginCore> closeAndRestore()
+    {
+        askToClose(display, window);
+        EXPECT_EQ(program->wait(), 0) << program->messages();
+        const std::vector<uint8_t> state = tyx::test::readBytes(folder / "Tyx-auralworks/Tyx70.jack-state");
+        auto restored = std::make_unique<tyx::PluginCore>();
+        EXPECT_EQ(restored->restoreState(state.data(), state.size()), nullptr);
+        return restored;
+    }
+
+    tyx::test::TempFolder folder{"tyx-jack-window"};
+    tyx::test::JackTestServer server;
+    Display* display = nullptr;
+    std::unique_ptr<ProgramRun> program;
+    Window window = 0;
+};
+
 } // namespace
 
-TEST(JackWindowTest, TheKnobDraggedInTheProgramsWindowIsKeptAndClosingQuits)
+TEST_F(JackWindowTest, TheKnobDraggedInTheProgramsWindowIsKeptAndClosingQuits)
 {
-    if (!tyx::test::displayAvailable()) GTEST_SKIP() << "no X display";
-    tyx::test::TempFolder folder("tyx-jack-window");
-    tyx::test::JackTestServer server;
-    ASSERT_TRUE(server.ready);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    ProgramRun program({}, {{"JACK_DEFAULT_SERVER", server.name}, {"XDG_CONFIG_HOME", folder.path()}},
-                       folder / "messages.txt");
-    const Window window = findWindow(display, "Tyx70");
-    ASSERT_NE(window, 0u) << program.messages();
-
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
     EXPECT_EQ(attributes.width, 870);
@@ -84,20 +123,27 @@ TEST(JackWindowTest, TheKnobDraggedInTheProgramsWindowIsKeptAndClosingQuits)
     EXPECT_STREQ(klass.res_class, "Tyx70");
     XFree(klass.res_name);
     XFree(klass.res_class);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the panel drawn once
 
-    const std::string w = tyx::test::hex(window);
-    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + w + " 217 42 mousedown 1 sleep 0.2 mousemove --window " +
-                             w + " 217 30 sleep 0.15 mousemove --window " + w + " 217 12 sleep 0.2 mouseup 1"),
+    dragFeedback();
+    EXPECT_EQ(tyx::test::run("import -window " + tyx::test::hex(window) + " " TYX_JACK_SHOT_DIR "/panel-jack.png"), 0);
+    EXPECT_GT(closeAndRestore()->parameter(tyx::kFbck), 0.02f) << "the knob started at 0 (*init) and went up";
+}
+
+// MIDI learn armed on the panel, the knob moved, a controller sent into
+// midi_in: the controller drives the knob's parameter from then on.
+TEST_F(JackWindowTest, LearnArmedOnThePanelTakesTheControllerFromMidiIn)
+{
+    tyx::test::JackPeer peer(server.name, 1 << 16);
+    ASSERT_TRUE(peer.connectThrough("Tyx70"));
+    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + tyx::test::hex(window) +
+                             " 824 93 mousedown 1 sleep 0.1 mouseup 1"),
               0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(tyx::test::run("import -window " + w + " " TYX_JACK_SHOT_DIR "/panel-jack.png"), 0);
-    askToClose(display, window);
-    EXPECT_EQ(program.wait(), 0) << program.messages();
-    XCloseDisplay(display);
-
-    const std::vector<uint8_t> state = tyx::test::readBytes(folder / "Tyx-auralworks/Tyx70.jack-state");
-    tyx::PluginCore restored;
-    ASSERT_EQ(restored.restoreState(state.data(), state.size()), nullptr);
-    EXPECT_GT(restored.parameter(tyx::kFbck), 0.02f) << "the knob started at 0 (*init) and went up";
+    dragFeedback();
+    peer.sendMidi({{0, {0xb2, 21, 64}}});
+    ASSERT_TRUE(peer.waitRecorded(4 * 256));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto restored = closeAndRestore();
+    EXPECT_EQ(restored->controllerOf(tyx::kFbck), 21);
+    EXPECT_EQ(restored->parameter(tyx::kFbck), 64.0f / 127.0f);
 }
