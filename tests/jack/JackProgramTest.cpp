@@ -282,6 +282,28 @@ TEST_F(JackProgram, ASecondClientOfTheSameNameIsRefused)
     EXPECT_EQ(first->stop(), 0);
 }
 
+// --connect joins the system's capture ports to the inputs and the outputs
+// to its playback ports (the dummy backend has two of each).
+TEST_F(JackProgram, ConnectJoinsTheSystemPorts)
+{
+    JackPeer peer(server.name, 1 << 16);
+    auto program = start({"--connect"});
+    ASSERT_TRUE(peer.connectThrough("Tyx70")) << program->messages();
+    const std::pair<const char*, const char*> wanted[] = {{"system:capture_1", "Tyx70:in_l"},
+                                                          {"system:capture_2", "Tyx70:in_r"},
+                                                          {"Tyx70:out_l", "system:playback_1"},
+                                                          {"Tyx70:out_r", "system:playback_2"}};
+    for (const auto& [from, to] : wanted) {
+        bool joined = false;
+        for (int attempt = 0; attempt < 200 && !joined; ++attempt) {
+            joined = jack_port_connected_to(jack_port_by_name(peer.feeder, from), to);
+            if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(joined) << from << " -> " << to << "\n" << program->messages();
+    }
+    EXPECT_EQ(program->stop(), 0);
+}
+
 // The server going away ends the program with a message, its state written.
 TEST(JackProgramServer, TheServerGoingAwayEndsTheProgram)
 {
