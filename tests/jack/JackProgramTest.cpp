@@ -316,12 +316,8 @@ TEST(JackProgramServer, TheServerGoingAwayEndsTheProgram)
         JackPeer peer(server->name, 1 << 16);
         ASSERT_TRUE(peer.connectThrough("Tyx70")) << program.messages();
     }
-    const std::string name = server->name;
     server.reset();
     EXPECT_EQ(program.wait(), 1);
-    // A server killed under a client stays in JACK's table of servers: one of
-    // its name takes the entry back, and frees it.
-    EXPECT_TRUE(JackTestServer(name).ready);
     EXPECT_NE(program.messages().find("the JACK server went away"), std::string::npos) << program.messages();
     EXPECT_EQ(readBytes(folder / "Tyx-auralworks/Tyx70.jack-state").size(), PluginCore::kStateSize);
 }

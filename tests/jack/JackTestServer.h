@@ -7,7 +7,12 @@
 // (/dev/shm/jack_db-UID), which servers starting and stopping at once can
 // find half-written: the suites that start servers hold the ctest resource
 // lock "jackd", and a server that did not come up is started once more.
-// The semaphores the server's clients leave in /dev/shm are removed with it.
+// A server that ends with a client still attached (a test that failed
+// midway, one that kills its server) leaves its entry in JACK's table of
+// servers, eight at most per user, which only a server of the same name
+// takes back: so the fixture ends every server by starting one of its name
+// once more, with no client, and ending that one cleanly. The semaphores
+// the server's clients leave in /dev/shm are removed with it.
 #pragma once
 
 #include <fcntl.h>
@@ -27,13 +32,10 @@ namespace tyx::test {
 
 class JackTestServer {
 public:
-    // A server of a name of its own, or of `reuse`: the name of one that
-    // ended badly, whose entry in JACK's table of servers (eight at most per
-    // user) a server of that name reclaims, and frees when it ends cleanly.
-    explicit JackTestServer(const std::string& reuse = {})
+    JackTestServer()
     {
         static int serial = 0;
-        name = reuse.empty() ? "tyx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) : reuse;
+        name = "tyx-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
         // libjack's lines about the tries are not wanted.
         jack_set_error_function([](const char*) {});
         jack_set_info_function([](const char*) {});
@@ -44,6 +46,8 @@ public:
     }
     ~JackTestServer()
     {
+        end();
+        launch(); // takes the table's entry back, if the server left it
         end();
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
@@ -59,6 +63,7 @@ public:
 private:
     void launch()
     {
+        ready = false;
         pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);

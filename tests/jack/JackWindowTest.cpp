@@ -147,3 +147,23 @@ TEST_F(JackWindowTest, LearnArmedOnThePanelTakesTheControllerFromMidiIn)
     EXPECT_EQ(restored->controllerOf(tyx::kFbck), 21);
     EXPECT_EQ(restored->parameter(tyx::kFbck), 64.0f / 127.0f);
 }
+
+// A program chosen on the panel is written while the program runs, not only
+// at quit (a crash would not lose it).
+TEST_F(JackWindowTest, AProgramChosenIsWrittenWhileTheProgramRuns)
+{
+    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + tyx::test::hex(window) +
+                             " 276 93 mousedown 1 sleep 0.1 mouseup 1"),
+              0);
+    const std::string path = folder / "Tyx-auralworks/Tyx70.jack-state";
+    tyx::PluginCore restored;
+    for (int attempt = 0; attempt < 100 && restored.currentProgram() != 1; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<uint8_t> state = tyx::test::readBytes(path);
+        if (!state.empty()) {
+            EXPECT_EQ(restored.restoreState(state.data(), state.size()), nullptr);
+        }
+    }
+    EXPECT_EQ(restored.currentProgram(), 1) << "the next program, in the file while the program runs";
+    EXPECT_EQ(program->stop(), 0);
+}
