@@ -194,9 +194,10 @@ void JackClient::release()
     held.store(false);
 }
 
+// After the server went away only jack_client_close may be called.
 void JackClient::stop()
 {
-    if (client && running) jack_deactivate(client);
+    if (client && running && !gone.load()) jack_deactivate(client);
     running = false;
 }
 
@@ -207,7 +208,7 @@ void JackClient::close()
     client = nullptr;
 }
 
-const char* JackClient::name() const { return client ? jack_get_client_name(client) : ""; }
+const char* JackClient::name() const { return client && !gone.load() ? jack_get_client_name(client) : ""; }
 
 int JackClient::process(jack_nframes_t frames)
 {
