@@ -89,8 +89,10 @@ std::string ProgramOptions::usage(const std::string& stateFile, const std::strin
            "      every new instance starts with\n"
            "\n"
            "tyx70 quits when its window is closed, on Ctrl+C (SIGINT) or SIGTERM, and\n"
-           "when the JACK server goes away. Exit status: 0 when it ran and quit, 1 when\n"
-           "it could not run (no JACK server, ports refused), 2 for a wrong command line.\n";
+           "when the JACK server goes away. Started without a terminal (from a menu), it\n"
+           "shows why it cannot run in a message box. Exit status: 0 when it ran and quit,\n"
+           "1 when it could not run (no JACK server, the client refused) or the server\n"
+           "went away, 2 for a wrong command line.\n";
 }
 
 } // namespace tyx::jack

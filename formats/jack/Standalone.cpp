@@ -8,7 +8,10 @@ class PanelWindow {}; // a build without the editor never opens one
 } // namespace tyx::jack
 #endif
 
+#include "Platform.h"
+
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,14 @@ namespace tyx::jack {
 namespace {
 
 void say(const std::string& text) { std::fprintf(stderr, "tyx70: %s\n", text.c_str()); }
+
+// A program started from the desktop's menu has no terminal to read.
+void sayOnDesktop(const std::string& text, bool gui)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (gui && display && *display && !::isatty(STDERR_FILENO))
+        os::platform().messageBox->showError("Tyx70", ("tyx70: " + text).c_str());
+}
 
 // Changes other than the programs' (a knob, a learnt binding) are written
 // this often at most.
@@ -80,6 +91,7 @@ int Standalone::run()
     std::string error;
     if (!jack.open(options.clientName, options.serverName, options.startServer, error) || !jack.start(error)) {
         say(error);
+        sayOnDesktop(error, options.gui);
         return 1;
     }
     if (options.connect) {

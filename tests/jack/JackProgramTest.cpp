@@ -322,6 +322,29 @@ TEST(JackProgramServer, TheServerGoingAwayEndsTheProgram)
     EXPECT_EQ(readBytes(folder / "Tyx-auralworks/Tyx70.jack-state").size(), PluginCore::kStateSize);
 }
 
+// Started from a desktop menu (a display, no terminal) without a server, it
+// says why in a message box too (a zenity of the test's own records it).
+TEST(JackProgramLine, WithoutATerminalTheReasonIsShownInAMessageBox)
+{
+    TempFolder folder("tyx-jack");
+    const std::string record = folder / "zenity.txt";
+    tyx::test::writeFile(folder / "zenity", "#!/bin/sh\necho \"$@\" >> '" + record + "'\n");
+    std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
+    const std::string path = folder.path() + ":" + std::getenv("PATH");
+    for (const bool gui : {true, false}) {
+        std::filesystem::remove(record);
+        ProgramRun run(gui ? std::vector<std::string>{} : std::vector<std::string>{"--no-gui"},
+                       {{"JACK_DEFAULT_SERVER", "tyx-no-server-here"},
+                        {"XDG_CONFIG_HOME", folder.path()},
+                        {"DISPLAY", ":97"},
+                        {"PATH", path}},
+                       folder / "messages.txt");
+        EXPECT_EQ(run.wait(), 1);
+        const std::string shown = tyx::test::readFile(record);
+        EXPECT_EQ(shown.find("no JACK server is running") != std::string::npos, gui) << shown;
+    }
+}
+
 // What it says without a server, and for the command line.
 TEST(JackProgramLine, MessagesAndExitStatus)
 {
