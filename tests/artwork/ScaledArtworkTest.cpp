@@ -145,7 +145,8 @@ TEST(ScaledArtwork, The200PictureHoldsDetailAnEnlargementLacks)
                                   2 * r.width, 2 * r.height);
         const RgbPicture enlarged = tyx::test::enlargedSmoothly(tyx::test::rgbPicture(
             small.rgba.data(), small.width, r.left, r.frame * spec.frameHeight + r.top, r.width, r.height));
-        // 4 to 24 times as much here; an enlargement by repeated pixels has none.
+        // 3.4 (the digit) to 24 times as much here; an enlargement by repeated
+        // pixels has none.
         EXPECT_GT(tyx::test::detailBeyondPairs(detailed), 2.0f * tyx::test::detailBeyondPairs(enlarged)) << r.what;
     }
 }
