@@ -19,6 +19,7 @@ build_packages=(
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   libmpfr-dev                        # tyx70-mathsweep: the engine maths' accuracy sweep and tables
   fonts-dejavu-core                  # the editor's embedded font and the artwork
+  zlib1g-dev                         # the artwork program's PNGs
   libx11-dev                         # the editor's X11 window
   lv2-dev                            # Tyx70.lv2
   libjack-jackd2-dev                 # tyx70, the standalone JACK program
