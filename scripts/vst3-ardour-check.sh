@@ -11,6 +11,10 @@
 # 3. The session saved with values set and the current program renamed (in
 #    the state Ardour keeps for it), reopened and saved again, twice: every
 #    value is back and the renamed program is in the state Ardour saves.
+# 4. MIDI: a controller that a Lua DSP sends along the track (controller
+#    104, Mix's, at 0 on channel 6 in every cycle while rolling) reaches
+#    Tyx70 through Ardour's MIDI mapping: the track sounds as it does with
+#    Mix at 0, not as with the Mix the session set.
 #
 #   scripts/vst3-ardour-check.sh [build/release]
 #
@@ -70,11 +74,18 @@ function dsp_run (ins, outs, n_samples)
 end
 LUA
 
+# The same plucks with Mix's controller at 0 while rolling.
+sed -e 's/name = "Tyx70 test plucks"/name = "Tyx70 test plucks and controller"/' \
+    -e 's/audio_in = 2, audio_out = 2 }/audio_in = 2, audio_out = 2, midi_out = 1 }/' \
+    -e 's/^end$/\tif rolling then midiout[1] = { time = 1, data = { 0xb5, 104, 0 } } end\nend/' \
+    "$XDG_CONFIG_HOME/ardour7/scripts/tyx70_test_plucks.lua" >"$XDG_CONFIG_HOME/ardour7/scripts/tyx70_test_controller.lua"
+
 names=(Input Output Mix DlyTime Dlyx2 DlyInv Fbck HiCut FbInv ManVCO Depth Waveform Rate RptInf Power "Dly<>Clk" Num Den)
 lead_in=94976
 
-# session_lua FILE SESSION LINES: a session "tyx" with one stereo track:
-# the test plucks, then Tyx70 (`p`); LINES run, then it is saved.
+# session_lua FILE SESSION LINES [GENERATOR]: a session "tyx" with one
+# stereo track: the test plucks (or GENERATOR), then Tyx70 (`p`); LINES run,
+# then it is saved.
 session_lua() {
   cat >"$1" <<LUA
 AudioEngine:set_backend("None (Dummy)", "", "")
@@ -82,7 +93,7 @@ AudioEngine:start(false)
 local s = create_session("$2", "tyx", 44100)
 assert(s, "no session")
 local t = s:new_audio_track(2, 2, nil, 1, "Tyx", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local gen = ARDOUR.LuaAPI.new_luaproc(s, "Tyx70 test plucks")
+local gen = ARDOUR.LuaAPI.new_luaproc(s, "${4:-Tyx70 test plucks}")
 assert(not gen:isnil(), "no test plucks")
 assert(t:add_processor_by_index(gen, 0, nil, true) == 0, "test plucks not added")
 local p = ARDOUR.LuaAPI.new_plugin(s, "$cid", ARDOUR.PluginType.VST3, "")
@@ -209,5 +220,35 @@ raw = base64.b64decode(m.group(1))
 sys.exit(0 if b'my tape\0' in raw and b'*init' not in raw else 1)
 PY
 done
+# 4. export_case NAME MIX [GENERATOR]: the track exported with Mix at MIX.
+export_case() {
+  local dir=$work/midi-$1
+  mkdir -p "$dir"
+  session_lua "$dir/create.lua" "$dir/session" \
+    "$(printf 'ARDOUR.LuaAPI.set_processor_param(p, %s)\n' "2, $2" '3, 0.3' '6, 0.6')" "${3:-}"
+  timeout 120 ardour7-lua "$dir/create.lua" >"$dir/create.log" 2>&1 || { cat "$dir/create.log"; exit 1; }
+  sed -i 's|<Locations/>|<Locations><Location id="900000" name="session" start="a0" end="a1128960000" flags="IsSessionRange" locked="0" timestamp="1" cue="0"/></Locations>|' \
+    "$dir/session/tyx.ardour"
+  timeout 120 ardour7-export -b float -o "$work/midi-$1.wav" "$dir/session" tyx >"$dir/export.log" 2>&1
+}
+export_case controller 0.5 "Tyx70 test plucks and controller"
+export_case half 0.5
+export_case dry 0
+check "MIDI: Mix's controller reaches Tyx70 through Ardour's mapping" python3 - "$work" <<'PY'
+import struct, sys
+def samples(path):
+    d = open(path, 'rb').read(); i = 12
+    while i + 8 <= len(d):
+        cid, n = d[i:i + 4], struct.unpack('<I', d[i + 4:i + 8])[0]
+        if cid == b'data':
+            return struct.unpack('<%df' % (n // 4), d[i + 8:i + 8 + n])
+        i += 8 + n + (n & 1)
+w = sys.argv[1]
+cc, half, dry = (samples(f'{w}/midi-{n}.wav') for n in ('controller', 'half', 'dry'))
+to_dry = max(abs(a - b) for a, b in zip(cc, dry))
+to_half = max(abs(a - b) for a, b in zip(cc, half))
+print(f'     with the controller: {to_dry:.3g} from Mix at 0 (the engine\'s anti-denormal offset), {to_half:.3g} from Mix at 0.5')
+sys.exit(0 if len(cc) > 0 and to_dry < 1e-9 and to_half > 0.1 else 1)
+PY
 [ -n "${TYX_KEEP:-}" ] && echo "kept $work"
 exit $fail
