@@ -140,6 +140,19 @@ TEST_F(Vst3WindowTest, ProbedViewsAndPlatforms)
     EXPECT_EQ(wish.right, 870);
     EXPECT_EQ(wish.bottom, 101);
     EXPECT_EQ(probe->attached(reinterpret_cast<void*>(parent), kPlatformTypeHWND), kInvalidArgument);
+    // Its interfaces reach each other; the scale hint is declined while
+    // the panel has one size.
+    void* scale = nullptr;
+    ASSERT_EQ(probe->queryInterface(IPlugViewContentScaleSupport::iid.bytes, &scale), kResultOk);
+    EXPECT_EQ(static_cast<IPlugViewContentScaleSupport*>(scale)->setContentScaleFactor(2.0f), kResultFalse);
+    void* back = nullptr;
+    ASSERT_EQ(static_cast<FUnknown*>(scale)->queryInterface(IPlugView::iid.bytes, &back), kResultOk);
+    EXPECT_EQ(back, probe);
+    void* none = &back;
+    EXPECT_EQ(probe->queryInterface(IEditController::iid.bytes, &none), kNoInterface);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(static_cast<FUnknown*>(scale)->release(), 2u);
+    EXPECT_EQ(probe->release(), 1u);
     probe->release();
     EXPECT_EQ(instance->controller->createView("other"), nullptr);
     EXPECT_TRUE(children().empty());
@@ -230,4 +243,40 @@ TEST_F(Vst3WindowTest, RenamingInTheStripReachesTheHost)
     EXPECT_EQ(host.programListChanges.back().first, 1);
     EXPECT_EQ(host.programListChanges.back().second, -1);
     EXPECT_EQ(instance->text(100, 0.0), "Night Echo");
+}
+
+// The strip's stepper selects the next program: the host hears each value
+// as an edit of the user's, is told to read the values again and that the
+// program list changed, and the program parameter names the new program.
+TEST_F(Vst3WindowTest, TheStripsStepperSelectsAProgramTheHostFollows)
+{
+    ASSERT_TRUE(open());
+    const std::vector<Window> child = children();
+    ASSERT_EQ(child.size(), 1u);
+    pump(200);
+    host.edits.clear();
+    host.restarts.clear();
+    host.programListChanges.clear();
+    ASSERT_EQ(instance->value(100), 0.0);
+    pumpUntilDone(start("xdotool mousemove --window " + hex(child[0]) + " 274 93 mousedown 1 sleep 0.1 mouseup 1"));
+    EXPECT_TRUE(pumpUntil([&] { return instance->value(100) > 0.0; }));
+    EXPECT_DOUBLE_EQ(instance->value(100), 1.0 / 16.0);
+    ASSERT_FALSE(host.restarts.empty());
+    EXPECT_NE(host.restarts.back() & kParamValuesChanged, 0);
+    EXPECT_FALSE(host.programListChanges.empty());
+    // Every sound parameter went to the host inside a gesture, ending at the
+    // value the plug-in holds.
+    for (ParamID id = 0; id < 18; ++id) {
+        const auto edits = host.editsOf(id);
+        ASSERT_GE(edits.size(), 3u) << id;
+        EXPECT_EQ(edits.front().kind, 'b') << id;
+        EXPECT_EQ(edits.back().kind, 'e') << id;
+        EXPECT_EQ(edits[edits.size() - 2].value, instance->value(id)) << id;
+    }
+    String128 name{};
+    IUnitInfo* units = instance->query<IUnitInfo>();
+    ASSERT_NE(units, nullptr);
+    units->getProgramName(1, 1, name);
+    units->release();
+    EXPECT_EQ(instance->text(100, 1.0 / 16.0), tyx::test::narrow(name));
 }
