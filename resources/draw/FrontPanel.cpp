@@ -24,6 +24,21 @@ constexpr KnobPlace kKnobs[] = {
 // Radius of the knob body in a frame of the given width (35 or 36 units).
 float knobRadius(float width) { return width * 0.5f - 5.0f; }
 
+// Where the text round a control is centred: the control's own place in
+// units, the same at every scale (text carries no edge that a control's
+// whole pixels would have to meet).
+float centreX(int id)
+{
+    const BitmapSpec& layout = bitmapSpec(id);
+    return layout.left + layout.width * 0.5f;
+}
+
+float centreY(int id)
+{
+    const BitmapSpec& layout = bitmapSpec(id);
+    return layout.top + layout.frameHeight * 0.5f;
+}
+
 } // namespace
 
 FrontPanel::FrontPanel(const Fonts& panelFonts, int scalePercent) : fonts(panelFonts), percent(scalePercent) {}
@@ -37,18 +52,6 @@ FrontPanel::Place FrontPanel::place(int id) const
 {
     const BitmapSpec& layout = bitmapSpec(id);
     return {snap(layout.left), snap(layout.top), snap(layout.width), snap(layout.frameHeight)};
-}
-
-float FrontPanel::centreX(int id) const
-{
-    const Place p = place(id);
-    return p.left + p.width * 0.5f;
-}
-
-float FrontPanel::centreY(int id) const
-{
-    const Place p = place(id);
-    return p.top + p.height * 0.5f;
 }
 
 Canvas FrontPanel::draw() const
@@ -100,13 +103,14 @@ void FrontPanel::small(Canvas& canvas, const char* text, float x, float baseline
 void FrontPanel::knobScales(Canvas& canvas) const
 {
     for (const KnobPlace& knob : kKnobs) {
-        const float width = place(knob.id).width;
-        const float cx = centreX(knob.id);
-        const float cy = centreY(knob.id);
+        // The well and the scale round the knob's pixels at this scale.
+        const Place p = place(knob.id);
+        const float cx = p.left + p.width * 0.5f;
+        const float cy = p.top + p.height * 0.5f;
         // A dark well round the knob makes it sit in the panel.
-        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
-        KnobPainter::scale(canvas, cx, cy, knobRadius(width));
-        caption(canvas, knob.caption, cx, 20.0f);
+        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(p.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
+        KnobPainter::scale(canvas, cx, cy, knobRadius(p.width));
+        caption(canvas, knob.caption, centreX(knob.id), 20.0f);
     }
     // Waveform's three shapes at the ends and the middle of its travel.
     const float wx = centreX(151);
@@ -125,11 +129,12 @@ void FrontPanel::knobScales(Canvas& canvas) const
 
 void FrontPanel::meterScale(Canvas& canvas) const
 {
-    const Place meter = place(146);
-    // Housing behind the five LEDs.
-    canvas.fill(Shape::roundRect(meter.left - 2.0f, meter.top - 2.0f, meter.left + meter.width + 2.0f,
-                                 meter.top + meter.height + 2.0f, 2.0f),
+    // Housing behind the five LEDs, round the meter's pixels.
+    const Place housing = place(146);
+    canvas.fill(Shape::roundRect(housing.left - 2.0f, housing.top - 2.0f, housing.left + housing.width + 2.0f,
+                                 housing.top + housing.height + 2.0f, 2.0f),
                 Colour::rgb(10, 10, 11));
+    const BitmapSpec& meter = bitmapSpec(146);
     const char* labels[] = {"0",
                             "\xE2\x88\x92"
                             "6",
@@ -140,7 +145,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
                             "\xE2\x88\x92"
                             "24"};
     for (int i = 0; i < 5; ++i) {
-        const float y = meter.top + DisplayPainter::meterLedY(meter.height, i);
+        const float y = meter.top + DisplayPainter::meterLedY(meter.frameHeight, i);
         fonts.regular.draw(canvas, labels[i], meter.left - 4.0f, y + 2.5f, 7.0f, palette::kCaption, Align::right);
     }
     caption(canvas, "dB", meter.left + meter.width * 0.5f, 16.0f, 7.0f);
@@ -159,14 +164,15 @@ void FrontPanel::displayWindow(Canvas& canvas) const
     canvas.fill(Shape::convex({{l, t}, {r, t}, {r, t + 5.0f}, {l, t + 12.0f}}), Colour::rgb(255, 255, 255, 0.035f));
 
     // Labels of the three indicator LEDs, right of the column.
-    const Place column = place(144);
+    const BitmapSpec& column = bitmapSpec(144);
     const char* names[] = {"CLK", "INF", "4k"};
     for (int i = 0; i < 3; ++i) {
-        const float y = column.top + DisplayPainter::columnLedY(column.height, i);
-        fonts.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
+        const float y = column.top + DisplayPainter::columnLedY(column.frameHeight, i);
+        fonts.bold.draw(canvas, names[i], kGlassRight + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
     }
-    caption(canvas, "DELAY \xC2\xB7 TEMPO", (l + r) * 0.5f, 20.0f, 7.0f);
-    small(canvas, "ms \xC2\xB7 bpm \xC2\xB7 n/d", (l + r) * 0.5f, 71.0f, Align::centre);
+    const float middle = (kGlassLeft + kGlassRight) * 0.5f;
+    caption(canvas, "DELAY \xC2\xB7 TEMPO", middle, 20.0f, 7.0f);
+    small(canvas, "ms \xC2\xB7 bpm \xC2\xB7 n/d", middle, 71.0f, Align::centre);
 }
 
 void FrontPanel::captions(Canvas& canvas) const
@@ -183,7 +189,7 @@ void FrontPanel::captions(Canvas& canvas) const
     small(canvas, "4 kHz", centreX(147), 78.0f, Align::centre);
 
     // Step buttons and mode switch of the delay section.
-    const Place mode = place(155);
+    const BitmapSpec& mode = bitmapSpec(155);
     caption(canvas, "MODE", mode.left + mode.width * 0.5f, 20.0f, 6.5f);
     fonts.bold.draw(canvas, "dly", mode.left - 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim, Align::right);
     fonts.bold.draw(canvas, "clk", mode.left + mode.width + 2.0f, mode.top + 8.0f, 6.5f, palette::kCaptionDim);

@@ -25,15 +25,14 @@ public:
 
 private:
     // Where a control's bitmap lies at this scale, in units: its pixel
-    // corner and size over the scale, so that what the panel prints round a
-    // control (a knob's scale, a meter's labels) lines up with its pixels.
+    // corner and size over the scale, so that the shapes drawn round a
+    // control (a knob's well and scale, the meter's housing) meet its pixels.
     struct Place {
         float left, top, width, height;
     };
+    // A length on whole pixels at this scale, in units.
     float snap(int length) const;
     Place place(int id) const;
-    float centreX(int id) const;
-    float centreY(int id) const;
 
     void caption(Canvas& canvas, const char* text, float cx, float baseline, float size = 7.5f) const;
     void small(Canvas& canvas, const char* text, float x, float baseline, Align align) const;

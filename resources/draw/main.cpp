@@ -13,9 +13,9 @@
 #include "Scale.h"
 
 #include <exception>
-#include <stdexcept>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 

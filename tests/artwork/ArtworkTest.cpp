@@ -1,9 +1,7 @@
 // The committed artwork: every bitmap exists at the size and frame layout the
 // editor needs, carries the panel behind it, shows its states the right way
 // round, and is exactly what tyx-draw-artwork draws today.
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
+#include "ArtworkImage.h"
 #include "BitmapTable.h"
 #include "Scale.h"
 #include "FileContents.h"
@@ -26,51 +24,12 @@ using tyx::test::readFile;
 
 namespace {
 
-const fs::path kPngDir = fs::path(TYX_SOURCE_DIR) / "resources" / "png";
 const fs::path kDocsDir = fs::path(TYX_SOURCE_DIR) / "docs" / "artwork";
 
 // The artwork's table of bitmaps (sizes, frames and where each control sits),
 // which the artwork program checks against the editor's panel layout.
 using Expected = BitmapSpec;
 const auto& kExpected = kBitmaps;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
-    // Brightness as the strongest channel, so that a lit red LED counts as
-    // bright as a lit green one.
-    float brightness(int x, int y) const
-    {
-        const unsigned char* p = at(x, y);
-        return static_cast<float>(std::max({p[0], p[1], p[2]}));
-    }
-    // Mean brightness of a rectangle (right and bottom exclusive).
-    float meanBrightness(int left, int top, int right, int bottom) const
-    {
-        float sum = 0.0f;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                sum += brightness(x, y);
-        return sum / static_cast<float>((right - left) * (bottom - top));
-    }
-};
-
-Image load(const fs::path& path)
-{
-    Image image;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-    if (data) {
-        image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
-        stbi_image_free(data);
-    }
-    return image;
-}
-
-Image loadBitmap(int id) { return load(kPngDir / (std::to_string(id) + ".png")); }
 
 const Expected& expected(int id)
 {
