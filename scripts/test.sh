@@ -114,6 +114,8 @@ if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
   scripts/lv2-jalv-check.sh build/release
   scripts/lv2-ardour-check.sh build/release
   scripts/lv2-ardour-ui-check.sh build/release
+  TYX_PANEL_SCALE=200 scripts/lv2-ardour-ui-check.sh build/release
+  scripts/lv2-jalv-scale-check.sh build/release
   scripts/lv2-ardour-render.sh build/release
 fi
 

@@ -57,11 +57,15 @@ void Lv2Ui::sizeChanged(int width, int height)
 // A float as the option's type says it, from a value of exactly that size.
 double Lv2Ui::scaleFactorOf(const LV2_Options_Option& option) const
 {
+    // Copied out: a host's value need not be aligned.
     double factor = 0.0;
-    if (option.type == urids.atomFloat && option.size == sizeof(float))
-        factor = *static_cast<const float*>(option.value);
-    else if (option.type == urids.atomDouble && option.size == sizeof(double))
-        factor = *static_cast<const double*>(option.value);
+    if (option.type == urids.atomFloat && option.size == sizeof(float)) {
+        float value = 0.0f;
+        std::memcpy(&value, option.value, sizeof value);
+        factor = value;
+    } else if (option.type == urids.atomDouble && option.size == sizeof(double)) {
+        std::memcpy(&factor, option.value, sizeof factor);
+    }
     return std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
 }
 

@@ -9,8 +9,8 @@
 // bytes, learn and unlearn, the display) as messages through the plug-in's
 // control and notify ports. The file dialogs run here, in the UI's process.
 // The editor lives in the embedded panel's stand-in effect, whose size
-// requests come here (PluginHost::sizeChanged); its gestures reach the
-// host through the link (ui:touch).
+// requests and its controls' gestures come here (PluginHost) and go to the
+// host as ui:resize and, through the link, ui:touch.
 //
 // Scale: the host's ui:scaleFactor option (opts:options at instantiate, or
 // later through the options interface) is the panel's host scale.
@@ -60,10 +60,11 @@ private:
     // The scale factor an option holds, 0 when it is none or no usable one.
     double scaleFactorOf(const LV2_Options_Option& option) const;
 
-    // PluginHost: only the size matters here; gestures go through the link.
-    void beginEdit(int) override {}
+    // PluginHost: a control's gesture is the host's ui:touch (through the
+    // link), and the panel's size its ui:resize; values go through the link.
+    void beginEdit(int index) override { link.beginEdit(index); }
     void performEdit(int, float) override {}
-    void endEdit(int) override {}
+    void endEdit(int index) override { link.endEdit(index); }
     void displayChanged() override {}
     void sizeChanged(int width, int height) override;
 

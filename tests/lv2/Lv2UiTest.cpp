@@ -211,7 +211,13 @@ protected:
 
 TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
 {
-    openUi();
+    // The host's ui:touch, which hears the gesture around the writes.
+    std::vector<std::pair<uint32_t, bool>> touches;
+    LV2UI_Touch touch{&touches, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+                          static_cast<std::vector<std::pair<uint32_t, bool>>*>(handle)->emplace_back(port, grabbed);
+                      }};
+    const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+    openUi({&touchFeature});
     // The widget is the panel's own child window of the host's parent.
     Window root = 0, parentOfChild = 0, *children = nullptr;
     unsigned count = 0;
@@ -235,6 +241,8 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
     EXPECT_LE(written, 1.0f);
     EXPECT_EQ(core().parameter(kFbck), written);                                  // the plug-in took the port
     EXPECT_EQ(core().program(core().currentProgram())->getValue(kFbck), written); // and its program keeps it
+    const std::vector<std::pair<uint32_t, bool>> grabbedAndReleased{{kFbck, true}, {kFbck, false}};
+    EXPECT_EQ(touches, grabbedAndReleased) << "the drag is one gesture on the host's port";
 }
 
 TEST_F(Lv2UiTest, ProgramChosenFromTheListOrTheStepperMovesThePortsAndShowsItsName)

@@ -26,8 +26,9 @@ bool AEffGUIEditor::getRect(ERect** r)
     // A host asks for the size before the first open: the desktop's
     // resolution is part of it. (Asked once; every open asks again.)
     if (!desktopAsked && !frame) {
+        const int ruledBefore = resolveScale();
         readSystemScales(nullptr);
-        current = resolveScale();
+        if (current == ruledBefore) current = resolveScale();
     }
     rect = {0, 0, static_cast<int16_t>(tyx::gui::scaled(unscaledHeight, current)),
             static_cast<int16_t>(tyx::gui::scaled(unscaledWidth, current))};
@@ -151,12 +152,16 @@ bool AEffGUIEditor::open(void* parentWindow)
 {
     systemWindow = parentWindow;
     if (!rebuilding) {
-        const int before = current;
-        // Another instance may have chosen since: its choice applies from this open.
+        // Another instance may have chosen since: its choice applies from
+        // this open; so does a new resolution of the desktop or the monitor.
+        // (A scale set directly with setScale stays.)
+        const int ruledBefore = resolveScale();
         if (const int stored = storedScale(); stored) userScale = stored;
         readSystemScales(parentWindow);
-        current = resolveScale();
-        if (current != before) askHostForSize();
+        if (const int ruled = resolveScale(); current == ruledBefore && ruled != current) {
+            current = ruled;
+            askHostForSize();
+        }
     }
     inputAlive = true;
     lastIdleStuff = getTicks();
