@@ -88,7 +88,8 @@ public:
     // getRect answers the new size at once; an open panel is rebuilt at it
     // (at the next idle when a click is being handled) and the host is asked
     // for the new size. The choices below call it when the scale they rule
-    // changes; the next open goes by them again (setFixedScale holds).
+    // changes; it stays through an open until what they rule changes there
+    // (setFixedScale holds over them all).
     void setScale(int percent);
     // A host's hint (a factor, 1.0 = 100 %): used while the user has made no
     // choice. Anything that is not a positive finite number withdraws it.
