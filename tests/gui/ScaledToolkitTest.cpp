@@ -60,7 +60,7 @@ TEST(ScaledDrawing, RectanglesLandOnTheScaledCornerWithTheScaledSize)
     };
     const Case cases[] = {
         {100, CRect(1, 1, 4, 3), CRect(1, 1, 4, 3)},     {200, CRect(1, 1, 4, 3), CRect(2, 2, 8, 6)},
-        {150, CRect(1, 1, 4, 3), CRect(2, 2, 7, 5)},     // 1.5 -> 2, and 3 x 2 -> 5 x 3
+        {150, CRect(1, 1, 4, 3), CRect(2, 2, 7, 5)}, // 1.5 -> 2, and 3 x 2 -> 5 x 3
         {150, CRect(2, 0, 3, 1), CRect(3, 0, 5, 2)},     {150, CRect(-3, -1, 1, 1), CRect(-4, -1, 2, 2)},
         {200, CRect(-3, -1, 1, 1), CRect(-6, -2, 2, 2)},
     };
@@ -83,9 +83,10 @@ TEST(ScaledDrawing, APhysicalPointBelongsToTheLogicalPixelItLiesIn)
         CPoint physical, logical;
     };
     const Case cases[] = {
-        {200, CPoint(0, 1), CPoint(0, 0)},  {200, CPoint(3, 4), CPoint(1, 2)},   {200, CPoint(-1, -2), CPoint(-1, -1)},
-        {150, CPoint(1, 2), CPoint(0, 1)},  {150, CPoint(3, 4), CPoint(2, 2)},   {150, CPoint(-1, -2), CPoint(-1, -2)},
-        {100, CPoint(-5, 7), CPoint(-5, 7)}, {200, CPoint(1739, 201), CPoint(869, 100)},
+        {200, CPoint(0, 1), CPoint(0, 0)},     {200, CPoint(3, 4), CPoint(1, 2)},
+        {200, CPoint(-1, -2), CPoint(-1, -1)}, {150, CPoint(1, 2), CPoint(0, 1)},
+        {150, CPoint(3, 4), CPoint(2, 2)},     {150, CPoint(-1, -2), CPoint(-1, -2)},
+        {100, CPoint(-5, 7), CPoint(-5, 7)},   {200, CPoint(1739, 201), CPoint(869, 100)},
     };
     for (const Case& c : cases) {
         ScaledCanvas canvas(c.percent);
@@ -126,8 +127,8 @@ TEST(ScaledDrawing, OutlinesAreOneLogicalPixelWideAndBlendedOnce)
         lines.context.setFrameColor({255, 255, 255, 255});
         lines.context.moveTo(CPoint(1, 5));
         lines.context.lineTo(CPoint(20, 5));
-        EXPECT_EQ(inkBounds(lines.surface), CRect(scaled(1, percent), scaled(5, percent), scaled(20, percent) + line,
-                                                  scaled(5, percent) + line));
+        EXPECT_EQ(inkBounds(lines.surface),
+                  CRect(scaled(1, percent), scaled(5, percent), scaled(20, percent) + line, scaled(5, percent) + line));
     }
 }
 
@@ -138,7 +139,8 @@ TEST(ScaledDrawing, ABitmapWithoutAPictureAtTheScaleIsItsPixelsEnlarged)
     RgbaSurface pixels(4, 2);
     for (int32_t x = 0; x < 4; ++x)
         for (int32_t y = 0; y < 2; ++y)
-            fill(pixels, CRect(x, y, x + 1, y + 1), {static_cast<uint8_t>(40 * x + 1), static_cast<uint8_t>(y), 9, 255});
+            fill(pixels, CRect(x, y, x + 1, y + 1),
+                 {static_cast<uint8_t>(40 * x + 1), static_cast<uint8_t>(y), 9, 255});
     CBitmap bitmap(pixels);
     EXPECT_EQ(&bitmap.getPixels(100), &bitmap.getPixels());
     EXPECT_EQ(bitmap.getPixels(200).width(), 8);
@@ -180,8 +182,8 @@ TEST(ScaledDrawing, AFilmStripFrameIsTheFrameOfThePictureAtTheScale)
             int32_t differing = 0;
             for (int32_t y = 0; y < frame; ++y)
                 for (int32_t x = 0; x < picture.width(); ++x)
-                    differing += std::memcmp(surface.pixel(at.left + x, at.top + y), picture.pixel(x, k * frame + y),
-                                             3) != 0;
+                    differing +=
+                        std::memcmp(surface.pixel(at.left + x, at.top + y), picture.pixel(x, k * frame + y), 3) != 0;
             EXPECT_EQ(differing, 0);
         }
     }

@@ -124,6 +124,10 @@ protected:
     // constructor.
     void setUnscaledSize(int32_t width, int32_t height);
     void keepScaleIn(const char* settingsKey);
+    // open() at the scale in use, reading neither the settings nor the
+    // system's scales (a window of the editor's own for a picture, whose
+    // backend knows no desktop).
+    bool openAtScale(void* parentWindow);
 
     CFrame* frame = nullptr;
 
