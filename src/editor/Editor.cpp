@@ -266,8 +266,8 @@ bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
         // put back afterwards (a new one: it holds nothing while closed).
         setWindowBackend(std::make_unique<gui::HeadlessBackend>());
         static int noParent = 0;
-        setSnapshotOpen(true); // MIDI learn and unlearn stay as they are
-        const bool opened = open(&noParent);
+        setSnapshotOpen(true);                      // MIDI learn and unlearn stay as they are
+        const bool opened = openAtScale(&noParent); // the size the host was told, whatever the headless window says
         setSnapshotOpen(false);
         if (!opened) {
             setWindowBackend(gui::makePlatformBackend());

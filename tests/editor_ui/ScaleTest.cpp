@@ -168,6 +168,28 @@ TEST_F(ScaleTest, AFixedScaleHoldsOverEveryChoiceAndHintUntilTheUserChooses)
     EXPECT_EQ(editor->scale(), 100);
 }
 
+// A desktop at 150 %: the picture drawn without a window (the snapshot, on a
+// headless window of its own that knows no desktop) is the panel at the
+// size the host was told, and the host is told nothing new.
+class DesktopBackend : public gui::HeadlessBackend {
+public:
+    double desktopScale() override { return 1.5; }
+};
+
+TEST_F(ScaleTest, ASnapshotKeepsTheScaleTheDesktopGave)
+{
+    static gui::HeadlessClock clock; // the snapshot swaps the backend, and its clock, out
+    clockScope.reset();
+    clockScope.emplace(os::Services{nullptr, nullptr, nullptr, nullptr, &clock});
+    editor->setWindowBackend(std::make_unique<DesktopBackend>());
+    ASSERT_EQ(rectSize(), std::make_pair(1305, 152));
+    std::vector<uint8_t> pixels(1305 * 152 * 4, 0);
+    EXPECT_TRUE(editor->drawSnapshot(pixels.data(), 1305, 152));
+    EXPECT_NE(pixels[4 * (1305 * 76 + 650) + 3], 0) << "drawn";
+    EXPECT_EQ(rectSize(), std::make_pair(1305, 152));
+    EXPECT_TRUE(sizeRequests().empty());
+}
+
 TEST_F(ScaleTest, AChoiceThatCannotBeStoredStillAppliesHere)
 {
     settings.failOpenForWrite = true;

@@ -10,6 +10,7 @@
 #include "CSaveLoadButton.h"
 #include "CTextEdit.h"
 #include "COptionMenu.h"
+#include "PixelDifference.h"
 #include "PresetButtonValues.h"
 #include "Scale.h"
 #include "SettingsKeys.h"
@@ -218,6 +219,27 @@ TEST_F(ScaledBehaviourTest, TheNameFieldAndTheProgramListAt200Percent)
     EXPECT_EQ(headless->popupScreen().width(), 2 * logical.width());
     EXPECT_EQ(headless->popupArea().height(), 2 * (17 * COptionMenu::kItemHeight + 2));
     EXPECT_EQ(effect->getCurrentProgramIndex(), 9);
+}
+
+// The about picture over the whole panel is drawn from its own picture at
+// the scale, and a click on it at the scale takes it away.
+TEST_F(ScaledBehaviourTest, TheAboutScreenAt200PercentIsItsPictureDrawnAtTheScale)
+{
+    openAt(200);
+    const gui::RgbaSurface before = headless->screen();
+    const CPoint logo = physical(centreOf(editor->getAboutScreen()));
+    press(logo.h, logo.v, kLButton);
+    editor->idle();
+    ASSERT_EQ(editor->getAboutScreen()->getValue(), 1.0f);
+    CBitmap about(kPanelControls[kPanelControlCount - 1].bitmap);
+    const gui::RgbaSurface& picture = about.getPixels(200);
+    ASSERT_EQ(picture.width(), 1740);
+    ASSERT_EQ(picture.height(), 202);
+    EXPECT_EQ(differingPixels(headless->screen(), picture, 3).count, 0);
+    press(logo.h, logo.v, kLButton);
+    editor->idle();
+    EXPECT_EQ(editor->getAboutScreen()->getValue(), 0.0f);
+    EXPECT_EQ(differingPixels(headless->screen(), before, 3).count, 0);
 }
 
 // The menu of scales: where a right press opens it, and what its entries do.

@@ -125,7 +125,7 @@ protected:
         XSync(display, False);
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display, child, &attributes) ? Size(attributes.width, attributes.height)
-                                                                  : Size(0, 0);
+                                                                 : Size(0, 0);
     }
 
     // A logical point in the window's physical pixels: the middle of the
@@ -150,7 +150,10 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << commands;
         idleFor(200);
     }
-    void click(Point p, int button = 1) { run(move(p) + "mousedown " + std::to_string(button) + " sleep 0.1 mouseup " + std::to_string(button)); }
+    void click(Point p, int button = 1)
+    {
+        run(move(p) + "mousedown " + std::to_string(button) + " sleep 0.1 mouseup " + std::to_string(button));
+    }
     void idleFor(int ms)
     {
         for (int waited = 0; waited < ms; waited += 20) {

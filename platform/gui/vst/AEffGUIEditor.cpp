@@ -140,6 +140,14 @@ void AEffGUIEditor::rebuild()
     askHostForSize();
 }
 
+bool AEffGUIEditor::openAtScale(void* parentWindow)
+{
+    rebuilding = true;
+    const bool opened = open(parentWindow);
+    rebuilding = false;
+    return opened;
+}
+
 void AEffGUIEditor::askHostForSize()
 {
     if (!effect) return;

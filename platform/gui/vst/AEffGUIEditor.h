@@ -88,7 +88,8 @@ public:
     // getRect answers the new size at once; an open panel is rebuilt at it
     // (at the next idle when a click is being handled) and the host is asked
     // for the new size. The choices below call it when the scale they rule
-    // changes; the next open goes by them again (setFixedScale holds).
+    // changes; it stays through an open until what they rule changes there
+    // (setFixedScale holds over them all).
     void setScale(int percent);
     // A host's hint (a factor, 1.0 = 100 %): used while the user has made no
     // choice. Anything that is not a positive finite number withdraws it.
@@ -123,6 +124,10 @@ protected:
     // constructor.
     void setUnscaledSize(int32_t width, int32_t height);
     void keepScaleIn(const char* settingsKey);
+    // open() at the scale in use, reading neither the settings nor the
+    // system's scales (a window of the editor's own for a picture, whose
+    // backend knows no desktop).
+    bool openAtScale(void* parentWindow);
 
     CFrame* frame = nullptr;
 
