@@ -5,6 +5,7 @@
 #include "Maths.h"
 #include "NoteValues.h"
 #include "OscillatorTerms.h"
+#include "SettledGains.h"
 #include "ParameterInfo.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
@@ -14,14 +15,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace tyx {
 
 namespace {
-
-constexpr float kFeedbackFloor = 1e-5f; // smoothed feedback below this is exactly 0
-constexpr float kWetRounding = 1e-18f;
 
 // A finite input sample beyond this magnitude is limited to it. With the
 // input gain (at most 4) and the filter sums the signal then stays many
@@ -124,71 +121,6 @@ bool consume(std::atomic<bool>& flag)
 {
     return flag.load(std::memory_order_relaxed) && flag.exchange(false, std::memory_order_acquire);
 }
-
-// The per-sample one-pole smoothers (30 Hz) of the gains, mix, feedback and
-// depth. `step` holds (1 - a) * target for each; d is the sample's
-// alternating offset, which the feedback smoother goes without.
-struct Smoothed {
-    float inputGain, outputGain, mix, feedback, depth;
-
-    void advance(float a, const Smoothed& step, float d)
-    {
-        inputGain = a * inputGain + step.inputGain + d;
-        outputGain = a * outputGain + step.outputGain + d;
-        mix = a * mix + step.mix + d;
-        feedback = a * feedback + step.feedback;
-        if (fabsf(feedback) < kFeedbackFloor) feedback = 0.0f;
-        depth = a * depth + step.depth + d;
-    }
-
-    bool sameBits(const Smoothed& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-};
-
-// What one sample takes from the smoothers: the input gain left by the
-// previous sample, then the updated values as the loop uses them.
-struct SampleGains {
-    float d, inputGain, dryGain, wetGain, feedback, depth;
-    // Envelope levels below this leave the modulation inaudible: from the
-    // bound of modulationInaudible, |m * depth| <= (1 + u) |depth|, which
-    // stays below 2^-26 for u < 2^-27 / |depth| - 1 (the two roundings here
-    // add less than 2^-22 relative). Infinite at depth 0; negative, so never
-    // met, for depths from 2^-27 up.
-    float quietLevel;
-
-    static SampleGains of(float d, float inputGainBefore, const Smoothed& now, float dlyInvSign)
-    {
-        float w = now.mix * now.outputGain;
-        w = (w + kWetRounding) - kWetRounding;
-        return SampleGains{d,
-                           inputGainBefore,
-                           now.outputGain - w,
-                           w * dlyInvSign,
-                           now.feedback,
-                           now.depth,
-                           0x1p-27f / fabsf(now.depth) - 1.0f};
-    }
-};
-
-// A sample's gains as the loop applies them, in both lanes. The feedback
-// gain carries the polarity: (h * f) * s with s = +-1 is s * fl(h * f),
-// which is fl(h * (s * f)) because rounding to nearest is symmetric under
-// negation (and the signs of zeros multiply alike), so one product gives
-// the same bits as two.
-struct StereoGains {
-    Stereo inputGain, offset, dryGain, wetGain, feedback;
-    float quietLevel, depth;
-
-    static StereoGains of(const SampleGains& g, float fbInvSign)
-    {
-        return StereoGains{Stereo::both(g.inputGain),
-                           Stereo::both(g.d),
-                           Stereo::both(g.dryGain),
-                           Stereo::both(g.wetGain),
-                           Stereo::both(g.feedback * fbInvSign),
-                           g.quietLevel,
-                           g.depth};
-    }
-};
 
 // ------------------------------------------------------ the loop's stages
 
@@ -517,28 +449,16 @@ int DelayEngine::runSamples(Block& b, int start)
     ptrdiff_t ringAt = 2 * (ptrdiff_t)s.ringPosition;
     const ptrdiff_t ringMask = 2 * (ptrdiff_t)window - 1; // the window is a power of two
 
-    // Settled smoothers repeat with period two (the offset alternates): when
-    // two samples bring them back to the same bits, every even and every odd
-    // sample of the block takes the same gains, computed here once. The
-    // stored smoothers and offset are those of the block start until the
+    // The stored smoothers and offset are those of the block start until the
     // block's last sample is done.
     Smoothed smooth{s.smoothedInputGain, s.smoothedOutputGain, s.smoothedMix, s.smoothedFeedback, s.smoothedDepth};
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
-    StereoGains settled[2];
-    Smoothed afterOdd = smooth;
-    {
-        Smoothed first = smooth;
-        first.advance(a, smoothStep, -s.denormalOffset);
-        Smoothed second = first;
-        second.advance(a, smoothStep, s.denormalOffset);
-        settled[0] =
-            StereoGains::of(SampleGains::of(-s.denormalOffset, smooth.inputGain, first, p.dlyInvSign), p.fbInvSign);
-        settled[1] =
-            StereoGains::of(SampleGains::of(s.denormalOffset, first.inputGain, second, p.dlyInvSign), p.fbInvSign);
-        if (kSettled && !second.sameBits(smooth)) return -1;
-        afterOdd = first;
+    if constexpr (kSettled) {
+        const Smoothed target{p.inputGain, p.outputGain, p.mix, p.feedback, p.depth};
+        if (!settledGains.settle(smooth, target, a, s.denormalOffset, p.dlyInvSign, p.fbInvSign)) return -1;
     }
+    const StereoGains* const settled = settledGains.gains();
 
     // The oscillator runs ahead of the loop in chunks: its phase depends on
     // nothing else, and its sine (a library call, which would force the
@@ -790,7 +710,7 @@ int DelayEngine::runSamples(Block& b, int start)
     const int reached = leftUnitClock ? i + 1 : frames;
     if (kUnit && !leftUnitClock) s.output = s.readSpline(); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
-        smooth = afterOdd; // the state after an odd number of samples
+        smooth = settledGains.afterOdd(); // the state after an odd number of samples
         s.denormalOffset = -s.denormalOffset;
     }
     b.delayChanged = delayChanged;

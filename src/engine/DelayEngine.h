@@ -33,6 +33,7 @@
 #include "DisplayState.h"
 #include "ParameterIndex.h"
 #include "RateCoefficients.h"
+#include "SettledGains.h"
 #include "Stereo.h"
 
 #include <atomic>
@@ -253,6 +254,7 @@ private:
     // state out of registers.
     BandLimitFilter::State bandState;
     BandLimitFilter::Coefficients bandCoefficients; // the set in use
+    SettledGains settledGains;                      // the last settled block's gains
     float clockSongPosition = 0.0f;                 // quarter notes
     int blockPeriodLength = 0;                      // samples, this block
 };
