@@ -228,6 +228,7 @@ DelayEngine::DelayEngine()
     derived.repeatInfinite.store(isSwitchOn(input(kRptInf)), std::memory_order_relaxed);
     derived.delayMs.store(delayMsFor(input(kDlyTime)), std::memory_order_relaxed);
     applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
+    refreshWorking();
     clearEngine();
 }
 
@@ -323,6 +324,7 @@ void DelayEngine::adoptRate(int rate)
     loopState.ringPosition = 0;
     setBandLimit(BandLimitFilter::cornerFor(derived.doubled.load(std::memory_order_relaxed), rateCoefficients.fs,
                                             kResumeThreshold));
+    refreshWorking();
 }
 
 DisplayState DelayEngine::getDisplayState()
@@ -375,7 +377,7 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    return BlockParameters{workingValues(), inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
+    return BlockParameters{working, inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
                            inputValues[kDepth].load(relaxed)};
 }
 

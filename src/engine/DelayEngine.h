@@ -131,6 +131,7 @@ private:
     // takeUpRepeat false (suspend, resume): a new RptInf value waits for the
     // first block.
     void deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat = true);
+    void refreshWorking() { working = workingValues(); }
     void deriveParameter(int index);
     void deriveDelay(uint32_t changed, bool tempoMoved);
     void setBandLimit(float cornerHz);
@@ -169,6 +170,10 @@ private:
         std::atomic<float> bandCorner{14000.0f}; // Hz, the corner of bandCoefficients
     };
     DerivedValues derived;
+    // The audio thread's copy of the derived working values, refreshed
+    // wherever they are derived (refreshWorking), so that a block reads
+    // them as one plain struct.
+    WorkingValues working{};
     bool movedDelayTime = false;
 
     // --- Hand-over flags: raised by one thread (release), consumed by the
