@@ -498,12 +498,10 @@ int DelayEngine::runSamples(Block& b, int start)
     // (up to 8 instructions a frame).
     const auto filterChunk = [&](int chunk, int count, float offsetBefore) __attribute__((noinline))
     {
-        BandLimitFilter::State pass = bandLimit; // in registers for the pass
-        const auto filterOne = [&](int chunk, int j, Stereo gain, Stereo d) {
+        const auto gainOne = [&](int chunk, int j, Stereo gain, Stereo d) {
             const Stereo in = Stereo::pair(inL[chunk + j], inRight[chunk + j]);
             const Stereo x = gain * (clean ? in : finiteLimited(in, kInputLimit)) + d;
             x.store(&gained[2 * j]);
-            BandLimitFilter::process(band, pass.first, pass.second, x).store(&filtered[2 * j]);
         };
         int j = 0;
         if constexpr (kSettled) {
@@ -511,19 +509,19 @@ int DelayEngine::runSamples(Block& b, int start)
             const StereoGains& even = settled[chunk & 1];
             const StereoGains& odd = settled[(chunk + 1) & 1];
             for (; j + 1 < count; j += 2) {
-                filterOne(chunk, j, even.inputGain, even.offset);
-                filterOne(chunk, j + 1, odd.inputGain, odd.offset);
+                gainOne(chunk, j, even.inputGain, even.offset);
+                gainOne(chunk, j + 1, odd.inputGain, odd.offset);
             }
-            if (j < count) filterOne(chunk, j, even.inputGain, even.offset);
+            if (j < count) gainOne(chunk, j, even.inputGain, even.offset);
         } else {
             float inputGain = smooth.inputGain, offset = offsetBefore; // the smoother's, as the loop has them
             for (; j < count; ++j) {
                 offset = -offset;
-                filterOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
+                gainOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
                 inputGain = a * inputGain + smoothStep.inputGain + offset; // as Smoothed::advance
             }
         }
-        bandLimit = pass;
+        BandLimitFilter::run(band, bandLimit, gained, filtered, count);
     };
     // One tick of the delay clock: the input spline's value v goes into the
     // line at the write position (a running hold keeps the cell instead,
