@@ -205,7 +205,7 @@ struct DelayEngine::Block {
     float* outL;
     float* outR;
     int frames;
-    BlockParameters p;
+    const BlockParameters& p;
     bool delayChanged, peakReset; // first-sample requests, lowered once served
     PeriodCount clock;            // the tempo clock's period count over the block
     bool cleanInput;              // every input sample finite and within the input limit
@@ -420,7 +420,6 @@ int DelayEngine::runSamples(Block& b, int start)
     bool peakReset = b.peakReset;
 
     const RateCoefficients& rc = rateCoefficients;
-    const BandLimitFilter::Coefficients band = bandCoefficients;
     const float a = rc.smoothCoef;
     const float oneMinusA = 1.0f - a;
     const float e = rc.envCoef;
@@ -442,7 +441,6 @@ int DelayEngine::runSamples(Block& b, int start)
     // The loop's state in a local for the block (the output arrays cannot
     // alias it), stored back whole at the end.
     LoopState s = loopState;
-    BandLimitFilter::State bandLimit = bandState;
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
@@ -521,7 +519,8 @@ int DelayEngine::runSamples(Block& b, int start)
                 inputGain = a * inputGain + smoothStep.inputGain + offset; // as Smoothed::advance
             }
         }
-        BandLimitFilter::run(band, bandLimit, gained, filtered, count);
+        BandLimitFilter::run(bandCoefficients, bandState, gained, filtered,
+                             count); // out of line: the members as they are
     };
     // One tick of the delay clock: the input spline's value v goes into the
     // line at the write position (a running hold keeps the cell instead,
@@ -557,7 +556,7 @@ int DelayEngine::runSamples(Block& b, int start)
     const int chunkLimit = b.shiftedOverlap ? 1 : kChunk;
     for (int chunk = start; chunk < frames && !leftUnitClock; chunk += chunkLimit) {
         const int chunkFrames = frames - chunk < chunkLimit ? frames - chunk : chunkLimit;
-        const BandLimitFilter::State bandAtChunk = bandLimit;
+        const BandLimitFilter::State bandAtChunk = bandState;
         filterChunk(chunk, chunkFrames, s.denormalOffset);
 #pragma GCC unroll 4
         for (int j = 0; j < chunkFrames; ++j) {
@@ -701,7 +700,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 // The oscillator and the filter ran ahead to the chunk's end:
                 // take them back to their states after this sample.
                 s.oscPhase = j + 1 < chunkFrames ? phases[j + 1] : s.oscPhase;
-                bandLimit = bandAtChunk;
+                bandState = bandAtChunk;
                 filterChunk(chunk, j + 1, s.denormalOffset);
                 break;
             }
@@ -724,7 +723,6 @@ int DelayEngine::runSamples(Block& b, int start)
     s.smoothedFeedback = smooth.feedback;
     s.smoothedDepth = smooth.depth;
     loopState = s;
-    bandState = bandLimit;
     return reached;
 }
 
