@@ -286,11 +286,9 @@ void DelayEngine::settleSmoothers()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     LoopState& s = loopState;
-    s.smoothedInputGain = derived.inputGain.load(relaxed);
-    s.smoothedOutputGain = derived.outputGain.load(relaxed);
-    s.smoothedMix = inputValues[kMix].load(relaxed);
-    s.smoothedFeedback = inputValues[kFbck].load(relaxed);
-    s.smoothedDepth = inputValues[kDepth].load(relaxed);
+    s.smoothed =
+        Smoothed{derived.inputGain.load(relaxed), derived.outputGain.load(relaxed), inputValues[kMix].load(relaxed),
+                 inputValues[kFbck].load(relaxed), inputValues[kDepth].load(relaxed)};
 }
 
 // The line was just cleared: there is nothing to fade from, so unless the
@@ -451,7 +449,7 @@ int DelayEngine::runSamples(Block& b, int start)
 
     // The stored smoothers and offset are those of the block start until the
     // block's last sample is done.
-    Smoothed smooth{s.smoothedInputGain, s.smoothedOutputGain, s.smoothedMix, s.smoothedFeedback, s.smoothedDepth};
+    Smoothed smooth = s.smoothed;
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
     if constexpr (kSettled) {
@@ -717,11 +715,7 @@ int DelayEngine::runSamples(Block& b, int start)
     s.writePosition = (int)(writeAt / 2);
     s.readPosition = (int)(readAt / 2);
     s.ringPosition = (int)(ringAt / 2);
-    s.smoothedInputGain = smooth.inputGain;
-    s.smoothedOutputGain = smooth.outputGain;
-    s.smoothedMix = smooth.mix;
-    s.smoothedFeedback = smooth.feedback;
-    s.smoothedDepth = smooth.depth;
+    s.smoothed = smooth;
     loopState = s;
     return reached;
 }

@@ -110,7 +110,7 @@ public:
 
     // Read-only inspection for tests. The first and the last read the loop's
     // state: call them on the audio thread or while processing is stopped.
-    float smoothedFeedback() const { return loopState.smoothedFeedback; } // after the last processed sample
+    float smoothedFeedback() const { return loopState.smoothed.feedback; } // after the last processed sample
     float clockSpeed() const { return derived.clockSpeed.load(std::memory_order_relaxed); }
     float manualRatio() const { return derived.manualRatio.load(std::memory_order_relaxed); }
     bool holdActive() const { return loopState.holdActive; } // after the last processed block
@@ -209,13 +209,12 @@ private:
         float holdGain = 1.0f;
         bool lineSilent = true; // nothing written since the line was cleared
         Stereo hiCutState;
-        float envelope = 0.0f; // flushed
-        float oscPhase = 0.0f; // radians, -pi..pi
-        float smoothedInputGain = 1.0f, smoothedOutputGain = 1.0f, smoothedMix = 0.5f;
-        float smoothedFeedback = 0.0f, smoothedDepth = 0.0f;
-        float denormalOffset = 1e-10f; // sign flips every sample
-        float clockSpeed = 1.0f;       // the last sample's S
-        int periodPosition = 0;        // samples
+        float envelope = 0.0f;                           // flushed
+        float oscPhase = 0.0f;                           // radians, -pi..pi
+        Smoothed smoothed{1.0f, 1.0f, 0.5f, 0.0f, 0.0f}; // input and output gain, mix, feedback, depth
+        float denormalOffset = 1e-10f;                   // sign flips every sample
+        float clockSpeed = 1.0f;                         // the last sample's S
+        int periodPosition = 0;                          // samples
         bool tickFlag = false;
 
         void pushInput(Stereo x)
