@@ -155,10 +155,13 @@ inline float clockFactor(float modulation, float depth, float manualRatio, float
     return speed;
 }
 
-// The hi-cut on the line's output: its new (flushed) state.
-template <bool kHiCut> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
+// The hi-cut on the line's output: its new (flushed) state. kTested: the
+// flush's test ahead (on the modulated clock, whose per-sample chain runs
+// through it).
+template <bool kHiCut, bool kTested> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
 {
-    return flush(kHiCut ? oneMinusHc * out + hc * state : out);
+    const Stereo next = kHiCut ? oneMinusHc * out + hc * state : out;
+    return kTested ? flushTested(next) : flush(next);
 }
 
 // The output mix: the wet line and the dry input, or (mono) the mean of
@@ -673,7 +676,7 @@ int DelayEngine::runSamples(Block& b, int start)
             }
 
             // Hi-cut and feedback (the held line feeds back at unit gain).
-            s.hiCutState = hiCut<kHiCut>(out, s.hiCutState, hc, oneMinusHc);
+            s.hiCutState = hiCut<kHiCut, !kQuiet>(out, s.hiCutState, hc, oneMinusHc);
             s.feedback = held ? s.hiCutState : s.hiCutState * gains.feedback;
 
             // Output mix.

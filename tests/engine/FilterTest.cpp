@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tyx::test {
 namespace {
@@ -113,6 +114,40 @@ TEST(Filters, HiCutDarkensOnlyTheRepeats)
     EXPECT_LT(cutThird, 0.7f * plainThird);
     float cutSecond = brightness(out[1], 2 * echo - 50, 2 * echo + 500);
     EXPECT_LT(cutThird, cutSecond) << "each repeat darker than the one before";
+}
+
+// The flush with its test ahead returns the full flush's bits in both
+// lanes, for every pair of values on either side of the test's bound
+// (2^-34), zeros of both signs, denormals, a quiet NaN and infinities.
+TEST(FlushTested, SameBitsAsTheFullFlush)
+{
+    const float bound = 0x1p-34f;
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1e-40f,
+                            -1e-40f,
+                            1e-30f,
+                            -1e-30f,
+                            bound,
+                            -bound,
+                            std::nextafter(bound, 0.0f),
+                            -std::nextafter(bound, 0.0f),
+                            1.5f * bound,
+                            1e-10f,
+                            1.0f,
+                            -3.5f,
+                            1e30f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float left : values) {
+        for (float right : values) {
+            float tested[2], full[2];
+            flushTested(Stereo::pair(left, right)).store(tested);
+            flush(Stereo::pair(left, right)).store(full);
+            EXPECT_EQ(std::memcmp(tested, full, sizeof tested), 0) << left << ", " << right;
+        }
+    }
 }
 
 // A chunk's pass (both sections side by side, the second a frame behind)
