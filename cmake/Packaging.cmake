@@ -4,10 +4,12 @@
 # cmake --install BUILD (the default prefix, /usr/local) is a user's own
 # installation, into the folders hosts scan in the home folder:
 #   ~/.vst/Tyx70.so, ~/.lv2/Tyx70.lv2, ~/.clap/Tyx70.clap, ~/.local/bin/tyx70-render and its
-#   manual page in ~/.local/share/man/man1
+#   manual page in ~/.local/share/man/man1, ~/.local/bin/tyx70 (the JACK program) and its
+#   menu entry in ~/.local/share/applications
 # with another prefix (cmake --install BUILD --prefix /usr, and the packages):
 #   PREFIX/lib/vst/Tyx70.so, PREFIX/lib/lv2/Tyx70.lv2, PREFIX/lib/clap/Tyx70.clap, PREFIX/bin/tyx70-render,
-#   PREFIX/share/man/man1/tyx70-render.1.gz, PREFIX/share/doc/tyx70/copyright
+#   PREFIX/share/man/man1/tyx70-render.1.gz, PREFIX/bin/tyx70,
+#   PREFIX/share/applications/tyx70.desktop, PREFIX/share/doc/tyx70/copyright
 # TYX_VST_INSTALL_DIR, TYX_LV2_INSTALL_DIR and TYX_CLAP_INSTALL_DIR put a plug-in exactly there
 # instead (cmake --install only; packages keep the layout above).
 #
@@ -71,7 +73,7 @@ else()
     function(tyx_strip_installed folder)
       if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
         file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${folder}/*.so\" \"\$ENV{DESTDIR}\${folder}/*.clap\"
-                                   \"\$ENV{DESTDIR}\${folder}/tyx70-render\")
+                                   \"\$ENV{DESTDIR}\${folder}/tyx70-render\" \"\$ENV{DESTDIR}\${folder}/tyx70\")
         foreach(binary \${binaries})
           execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\")
         endforeach()
@@ -104,6 +106,18 @@ else()
       tyx_strip_installed(\"\${tyx_home}/bin\")
       file(INSTALL DESTINATION \"\${tyx_home}/share/man/man1\" TYPE FILE FILES \"${TYX_MANUAL_GZ}\")")
   endif()
+  if(TARGET tyx70)
+    install(CODE "
+      if(tyx_user_install)
+        set(tyx_home \"\$ENV{HOME}/.local\")
+      else()
+        set(tyx_home \"\${CMAKE_INSTALL_PREFIX}\")
+      endif()
+      file(INSTALL DESTINATION \"\${tyx_home}/bin\" TYPE EXECUTABLE FILES \"$<TARGET_FILE:tyx70>\")
+      tyx_strip_installed(\"\${tyx_home}/bin\")
+      file(INSTALL DESTINATION \"\${tyx_home}/share/applications\" TYPE FILE
+           FILES \"${PROJECT_SOURCE_DIR}/packaging/tyx70.desktop\")")
+  endif()
   install(CODE "
     if(NOT tyx_user_install)
       file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/doc/tyx70\" TYPE FILE
@@ -126,12 +140,12 @@ endif()
 set(CPACK_PACKAGE_NAME tyx70)
 set(CPACK_PACKAGE_VENDOR Tyx-auralworks)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tyx70 stereo modulated delay: VST 2.4, LV2 and CLAP plug-ins, and tyx70-render")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tyx70 stereo modulated delay: VST 2.4, LV2 and CLAP plug-ins, a JACK program, tyx70-render")
 set(CPACK_PACKAGE_DESCRIPTION
     "A stereo delay on a clock of its own, slowed, sped up and modulated by a sine or square oscillator and an "
     "envelope follower: plain echoes, vibrato, chorus, flanging and tape wow, with tempo sync, infinite repeat and "
     "17 programs. The VST 2.4 plug-in goes to /usr/lib/vst, the LV2 bundle to /usr/lib/lv2, the CLAP plug-in to "
-    "/usr/lib/clap; tyx70-render renders "
+    "/usr/lib/clap; tyx70 is the same delay as a standalone JACK program with its panel; tyx70-render renders "
     "audio files through it from the command line.")
 set(CPACK_PACKAGE_FILE_NAME tyx70-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_STRIP_FILES ON)

@@ -15,37 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-for tool in ardour7-lua jackd jack_wait; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh --hosts)" >&2; exit 2; }
-done
-[ -f "$build/Tyx70.so" ] || { echo "build $build first" >&2; exit 2; }
+label=session tools=
+. scripts/ardour/vst-session.sh
 
-work=$(mktemp -d /tmp/tyx70-ardour-session-XXXXXX)
-server=tyx70-session-$$
-jack_pid=
-cleanup() {
-  [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null || true
-  [ -n "${TYX_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_CACHE_HOME=$work/home/.cache XDG_CONFIG_HOME=$work/home/.config
-export JACK_DEFAULT_SERVER=$server LXVST_PATH=$work/vst
-mkdir -p "$HOME" "$work/vst" "$work/real"
-cp "$build/Tyx70.so" "$work/real/Tyx70.so"
-g++ -std=c++20 -O1 -shared -fPIC -fvisibility=hidden -Iplatform/vst scripts/ardour/LoggingWrapper.cpp \
-    -o "$work/vst/Tyx70.so" -ldl
-export TYX_WRAPPED=$work/real/Tyx70.so TYX_WRAPPER_LOG=$work/calls.log
-
-jackd -n "$server" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait -s "$server" -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; exit 1; }
-
-fail=0
-check() { # description, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; fail=1; fi
-}
 chunk() { # the chunk Ardour keeps for Tyx70 in a session file
   python3 - "$1" <<'EOF'
 import re, sys

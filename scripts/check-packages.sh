@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the packages cpack made in BUILD (a release build, after `cpack`):
 # the Debian package and the .tar.gz hold the plug-ins, the renderer, its
-# manual page and the copyright where a user's system looks for them, and
+# manual page, the JACK program and its menu entry, and the copyright where a user's system looks for them, and
 # the Debian package installs and removes cleanly in a throw-away root
 # (dpkg --root), where the installed tyx70-render finds the installed plug-in.
 #
@@ -29,6 +29,8 @@ wanted=(
   usr/lib/lv2/Tyx70.lv2/presets.ttl
   usr/lib/clap/Tyx70.clap
   usr/bin/tyx70-render
+  usr/bin/tyx70
+  usr/share/applications/tyx70.desktop
   usr/share/man/man1/tyx70-render.1.gz
   usr/share/doc/tyx70/copyright
 )
@@ -64,6 +66,8 @@ done
 # The renderer finds the plug-in from its own place: PREFIX/bin, PREFIX/lib/vst.
 "$root/usr/bin/tyx70-render" --list | grep -q '^effect: *Quellon Tyx70' ||
   fail "the installed tyx70-render does not load the installed Tyx70.so"
+"$root/usr/bin/tyx70" --version | grep -q '^tyx70 ' || fail "the installed tyx70 does not run"
+dpkg-deb -f "$deb" Depends | grep -q libjack || fail "$deb does not depend on libjack (tyx70)"
 man -l "$root/usr/share/man/man1/tyx70-render.1.gz" 2>/dev/null | grep -q 'tyx70-render' ||
   zcat "$root/usr/share/man/man1/tyx70-render.1.gz" | grep -q '^\.TH TYX70-RENDER 1' ||
   fail "the manual page does not read"

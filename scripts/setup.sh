@@ -13,14 +13,16 @@
 # host checks drive, comes with --hosts alone.
 set -euo pipefail
 
-# The plug-in (VST 2.4 and LV2) and tyx70-render.
+# The plug-ins (VST 2.4, LV2, CLAP), tyx70-render and tyx70.
 build_packages=(
   build-essential cmake pkg-config   # compiler and build (dpkg-dev in it: cpack's Debian package)
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
   libmpfr-dev                        # tyx70-mathsweep: the engine maths' accuracy sweep and tables
   fonts-dejavu-core                  # the editor's embedded font and the artwork
+  zlib1g-dev                         # the artwork program's PNGs
   libx11-dev                         # the editor's X11 window
   lv2-dev                            # Tyx70.lv2
+  libjack-jackd2-dev                 # tyx70, the standalone JACK program
   file                               # cpack's Debian package: which files are binaries
 )
 # The benchmarks (bench/).
@@ -35,6 +37,7 @@ quick_packages=(
   binutils                           # nm/readelf for the export check
   clang-format                       # the formatting check (scripts/check-format.sh)
   liblilv-dev lilv-utils sordi python3   # Tyx70.lv2's checks: its test host, lv2apply/lv2info/lv2bench, lv2_validate
+  jackd2                             # tyx70's tests: a JACK server on its dummy backend
 )
 # The rest of scripts/test.sh.
 packages=(

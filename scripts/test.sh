@@ -9,7 +9,9 @@
 # every fuzz target (TYX_FUZZ_SECONDS each, 60 by default), the real-window
 # tests under Xvfb, and the Windows build with its tests and its .zip
 # (scripts/test-windows.sh). The LV2 bundle's checks (ctest -L lv2, and its
-# panel test under Xvfb) run with the suites; with TYX_LV2_HOSTS=1 the
+# panel test under Xvfb) run with the suites, and so do tyx70's (ctest -L
+# jack: JACK servers of their own on the dummy backend, and its window
+# under Xvfb); with TYX_LV2_HOSTS=1 the
 # real-host checks follow (Ardour 7 with Tyx70.so and Tyx70.lv2, jalv.gtk3;
 # slower, and they install Ardour first: scripts/setup.sh --hosts).
 #

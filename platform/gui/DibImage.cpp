@@ -1,5 +1,7 @@
 #include "DibImage.h"
 
+#include "CBitmap.h"
+
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,7 @@ namespace {
 
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiPng = 5;
 constexpr int32_t kLargest = 1 << 15; // wider or taller than any panel bitmap
 
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -26,6 +29,19 @@ uint8_t field(uint32_t pixel, uint32_t mask)
     return static_cast<uint8_t>((value * 255 + max / 2) / max);
 }
 
+// A PNG-compressed bitmap: the image (its size in the header) is a PNG file
+// of the header's width and height (rows top first, as PNG keeps them).
+bool decodePng(const uint8_t* bytes, size_t size, uint32_t headerSize, int32_t width, int32_t height, RgbaSurface& out)
+{
+    const uint32_t imageSize = u32(bytes + 20);
+    if (imageSize == 0 || imageSize > size - headerSize) return false;
+    RgbaSurface pixels;
+    if (!CBitmap::decodePng(bytes + headerSize, imageSize, pixels)) return false;
+    if (pixels.width() != width || pixels.height() != height) return false;
+    out = std::move(pixels);
+    return true;
+}
+
 } // namespace
 
 bool DibImage::decode(const uint8_t* bytes, size_t size, RgbaSurface& out)
@@ -41,6 +57,7 @@ bool DibImage::decode(const uint8_t* bytes, size_t size, RgbaSurface& out)
     const bool topDown = rawHeight < 0;
     const int32_t height = topDown ? -rawHeight : rawHeight;
     if (u16(bytes + 12) != 1 || width <= 0 || height <= 0 || width > kLargest || height > kLargest) return false;
+    if (compression == kBiPng) return !topDown && decodePng(bytes, size, headerSize, width, height, out);
 
     size_t offset = headerSize;
     uint32_t red = 0x00ff0000, green = 0x0000ff00, blue = 0x000000ff, alpha = 0xff000000;

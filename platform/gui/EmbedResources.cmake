@@ -1,5 +1,7 @@
 # Writes a C++ source that holds the bytes of every bitmap PNG (named
-# <id>.png) in PNG_DIR and of FONT_FILE, and findEmbeddedResource over them.
+# <id>.png) in PNG_DIR, of those in PNG_DIR/150 and PNG_DIR/200 (the 150 %
+# and 200 % pictures, under id + 10000 and id + 20000) and of FONT_FILE, and
+# findEmbeddedResource over them.
 # Run with cmake -P; needs nothing but CMake.
 #   -DPNG_DIR=<folder> -DFONT_FILE=<ttf> -DFONT_ID=<id> -DOUTPUT=<file.cpp>
 cmake_minimum_required(VERSION 3.22)
@@ -26,13 +28,26 @@ if((PNG_DIR AND NOT IS_DIRECTORY "${PNG_DIR}") OR NOT EXISTS "${FONT_FILE}")
   message(FATAL_ERROR "the bitmaps (${PNG_DIR}) or the font (${FONT_FILE}) to embed are missing")
 endif()
 if(PNG_DIR)
-  file(GLOB pngs "${PNG_DIR}/*.png")
-  foreach(png ${pngs})
-    get_filename_component(stem "${png}" NAME_WE)
-    if(stem MATCHES "^[0-9]+$")
-      list(APPEND ids ${stem})
-      set(path_${stem} "${png}")
+  foreach(scale 100 150 200)
+    if(scale EQUAL 100)
+      set(folder "${PNG_DIR}")
+      set(offset 0)
+    elseif(scale EQUAL 150)
+      set(folder "${PNG_DIR}/150")
+      set(offset 10000)
+    else()
+      set(folder "${PNG_DIR}/200")
+      set(offset 20000)
     endif()
+    file(GLOB pngs "${folder}/*.png")
+    foreach(png ${pngs})
+      get_filename_component(stem "${png}" NAME_WE)
+      if(stem MATCHES "^[0-9]+$" AND stem LESS 10000)
+        math(EXPR id "${stem} + ${offset}")
+        list(APPEND ids ${id})
+        set(path_${id} "${png}")
+      endif()
+    endforeach()
   endforeach()
 endif()
 list(SORT ids COMPARE NATURAL)

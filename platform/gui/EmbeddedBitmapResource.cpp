@@ -4,9 +4,10 @@
 
 namespace tyx::gui {
 
-bool loadBitmapResource(int32_t id, RgbaSurface& pixels)
+bool loadBitmapResource(int32_t id, int percent, RgbaSurface& pixels)
 {
-    const EmbeddedResource* resource = findEmbeddedResource(id);
+    const int32_t where = bitmapResourceId(id, percent);
+    const EmbeddedResource* resource = where ? findEmbeddedResource(where) : nullptr;
     return resource && CBitmap::decodePng(resource->data, resource->size, pixels);
 }
 

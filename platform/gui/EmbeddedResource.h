@@ -1,5 +1,7 @@
 // Files built into the binary: the PNG of every bitmap id found in
-// resources/png/<id>.png, and the text font. Generated at build time; the
+// resources/png/<id>.png, of the 150 % and 200 % ones in
+// resources/png/150/<id>.png and 200/<id>.png (under id + 10000 and
+// id + 20000, BitmapResource.h), and the text font. Generated at build time; the
 // bytes are constant and live as long as the program.
 #pragma once
 

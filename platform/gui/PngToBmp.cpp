@@ -1,14 +1,17 @@
 // A build tool, compiled for and run on the build machine: writes a PNG
 // as a 32-bit Windows bitmap file (a BITMAPV5HEADER with red, green, blue
 // and alpha masks, rows bottom-up), which windres takes as a bitmap
-// resource. Every pixel and its alpha are kept as they are.
-//     png2bmp IN.png OUT.bmp
+// resource. Every pixel and its alpha are kept as they are. With --png the
+// bitmap holds the PNG file itself (BI_PNG): a fraction of the bytes, for
+// the large pictures of the panel's larger scales.
+//     png2bmp [--png] IN.png OUT.bmp
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -27,10 +30,60 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
 
 } // namespace
 
+// A BITMAPINFOHEADER with BI_PNG and the PNG's bytes as the image.
+std::vector<uint8_t> pngBitmap(const std::vector<uint8_t>& png, int width, int height)
+{
+    constexpr uint32_t kFileHeader = 14, kInfoHeader = 40;
+    const auto pngBytes = static_cast<uint32_t>(png.size());
+    std::vector<uint8_t> out;
+    out.push_back('B'), out.push_back('M');
+    put32(out, kFileHeader + kInfoHeader + pngBytes);
+    put32(out, 0);
+    put32(out, kFileHeader + kInfoHeader);
+    put32(out, kInfoHeader);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height)); // positive: a compressed bitmap is never top-down
+    put16(out, 1);                             // planes
+    put16(out, 0);                             // bits per pixel: the PNG's own
+    put32(out, 5);                             // BI_PNG
+    put32(out, pngBytes);
+    put32(out, 2835), put32(out, 2835); // 72 dpi
+    put32(out, 0), put32(out, 0);       // no palette
+    out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
+bool writeFile(const char* path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path, "wb");
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = file && std::fclose(file) == 0;
+    if (!written || !closed) std::fprintf(stderr, "png2bmp: cannot write %s\n", path);
+    return written && closed;
+}
+
+int writePngBitmap(const char* in, const char* outPath)
+{
+    std::vector<uint8_t> png;
+    if (FILE* file = std::fopen(in, "rb")) {
+        uint8_t buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            png.insert(png.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    int width = 0, height = 0, channels = 0;
+    if (png.empty() || !stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels)) {
+        std::fprintf(stderr, "png2bmp: %s is not a PNG that can be read\n", in);
+        return 1;
+    }
+    return writeFile(outPath, pngBitmap(png, width, height)) ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--png") == 0) return writePngBitmap(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: png2bmp IN.png OUT.bmp\n");
+        std::fprintf(stderr, "usage: png2bmp [--png] IN.png OUT.bmp\n");
         return 2;
     }
     int width = 0, height = 0, channels = 0;
@@ -69,12 +122,5 @@ int main(int argc, char** argv)
         }
     }
     stbi_image_free(rgba);
-    FILE* file = std::fopen(argv[2], "wb");
-    const bool written = file && std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (file && std::fclose(file) != 0) return 1;
-    if (!written) {
-        std::fprintf(stderr, "png2bmp: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return writeFile(argv[2], out) ? 0 : 1;
 }

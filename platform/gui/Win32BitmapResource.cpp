@@ -17,11 +17,12 @@ HMODULE ownModule()
 
 } // namespace
 
-bool loadBitmapResource(int32_t id, RgbaSurface& pixels)
+bool loadBitmapResource(int32_t id, int percent, RgbaSurface& pixels)
 {
-    if (id <= 0 || id > 0xffff) return false;
+    const int32_t where = bitmapResourceId(id, percent);
+    if (where == 0) return false;
     HMODULE module = ownModule();
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2)); // RT_BITMAP
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(where), MAKEINTRESOURCEW(2)); // RT_BITMAP
     if (!found) return false;
     HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;

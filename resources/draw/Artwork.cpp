@@ -6,12 +6,13 @@
 #include "KnobPainter.h"
 #include "Palette.h"
 #include "RearPanel.h"
+#include "Scale.h"
 #include "StripIconPainter.h"
 
-Artwork::Artwork(const Fonts& fonts) : frontPanel(FrontPanel(fonts).draw())
+Artwork::Artwork(const Fonts& fonts, int percent) : scalePercent(percent), frontPanel(FrontPanel(fonts, percent).draw())
 {
     bitmapsById.emplace(128, frontPanel);
-    bitmapsById.emplace(129, RearPanel(fonts).draw());
+    bitmapsById.emplace(129, RearPanel(fonts, percent).draw());
     for (const BitmapSpec& layout : kBitmaps) {
         if (layout.id == 128 || layout.id == 129) continue;
         bitmapsById.emplace(layout.id,
@@ -21,19 +22,26 @@ Artwork::Artwork(const Fonts& fonts) : frontPanel(FrontPanel(fonts).draw())
 
 Canvas Artwork::filmStrip(const BitmapSpec& layout, const FramePainter& paint) const
 {
-    Canvas strip(layout.width, layout.height());
+    // Each frame is scaled(frameHeight) pixels high, cut from the panel where
+    // the control sits at this scale.
+    const int width = tyx::gui::scaled(layout.width, scalePercent);
+    const int frameHeight = tyx::gui::scaled(layout.frameHeight, scalePercent);
+    Canvas strip(width, frameHeight * layout.frames, scalePercent);
     for (int index = 0; index < layout.frames; ++index) {
-        Canvas frame = frontPanel.crop(layout.left, layout.top, layout.width, layout.frameHeight);
+        Canvas frame = frontPanel.crop(tyx::gui::scaled(layout.left, scalePercent),
+                                       tyx::gui::scaled(layout.top, scalePercent), width, frameHeight);
         paint(frame, index);
-        strip.draw(frame, 0, index * layout.frameHeight);
+        strip.draw(frame, 0, index * frameHeight);
     }
     return strip;
 }
 
 void Artwork::paintControl(const BitmapSpec& layout, Canvas& frame, int index) const
 {
-    const int w = layout.width;
-    const int h = layout.frameHeight;
+    // The frame's size in units: its whole pixels over the scale, so that a
+    // control is centred in the pixels it has.
+    const float w = frame.unitWidth();
+    const float h = frame.unitHeight();
     const float step = static_cast<float>(index) / static_cast<float>(layout.frames - 1);
     const ButtonLook look = index == 0 ? ButtonLook::normal : (index == 1 ? ButtonLook::hover : ButtonLook::pressed);
     switch (layout.id) {

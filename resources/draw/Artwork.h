@@ -11,8 +11,11 @@
 
 class Artwork {
 public:
-    explicit Artwork(const Fonts& fonts);
+    // Every bitmap drawn at a scale (100, 150, 200 %): scaled(width) x
+    // scaled(frameHeight) x frames pixels each.
+    Artwork(const Fonts& fonts, int percent);
 
+    int percent() const { return scalePercent; }
     // Resource id -> picture, every id of the bitmap table.
     const std::map<int, Canvas>& bitmaps() const { return bitmapsById; }
     const Canvas& bitmap(int id) const { return bitmapsById.at(id); }
@@ -23,6 +26,7 @@ private:
     Canvas filmStrip(const BitmapSpec& layout, const FramePainter& paint) const;
     void paintControl(const BitmapSpec& layout, Canvas& frame, int index) const;
 
+    int scalePercent;
     Canvas frontPanel;
     std::map<int, Canvas> bitmapsById;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "PanelLayout.h"
+#include "Scale.h"
 #include "StripLayout.h"
 
 #include <array>
@@ -111,3 +112,18 @@ constexpr bool agreesWithStripLayout()
     return true;
 }
 static_assert(agreesWithStripLayout(), "the artwork's strip pictures sit as src/editor/StripLayout.h says");
+
+// At every scale each bitmap, at its scaled corner and of its scaled size,
+// lies inside the scaled panel: rounding two lengths up never carries one
+// over the panel's edge, where its frames could not be cut from the panel.
+constexpr bool insideThePanelAtEveryScale()
+{
+    using tyx::gui::scaled;
+    for (const int percent : tyx::gui::kScales)
+        for (const BitmapSpec& bitmap : kBitmaps)
+            if (scaled(bitmap.left, percent) + scaled(bitmap.width, percent) > scaled(kPanelWidth, percent) ||
+                scaled(bitmap.top, percent) + scaled(bitmap.frameHeight, percent) > scaled(kPanelHeight, percent))
+                return false;
+    return true;
+}
+static_assert(insideThePanelAtEveryScale(), "every bitmap fits on the panel at 150 % and 200 %");

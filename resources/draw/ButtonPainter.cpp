@@ -23,14 +23,14 @@ void ButtonPainter::cap(Canvas& canvas, float left, float top, float right, floa
                 Colour::rgb(255, 255, 255, pressed ? 0.08f : 0.22f));
 }
 
-void ButtonPainter::latching(Canvas& canvas, int width, int height, bool on, const Colour& led)
+void ButtonPainter::latching(Canvas& canvas, float width, float height, bool on, const Colour& led)
 {
     const float cx = width * 0.5f;
     LedPainter::round(canvas, cx, 5.0f, 2.4f, led, on ? 1.0f : 0.0f, 6.0f);
     cap(canvas, 3.0f, 11.0f, width - 3.0f, height - 3.0f, on);
 }
 
-void ButtonPainter::square(Canvas& canvas, int width, int height, bool on, const Colour& led)
+void ButtonPainter::square(Canvas& canvas, float width, float height, bool on, const Colour& led)
 {
     cap(canvas, 2.5f, 2.5f, width - 2.5f, height - 3.0f, on);
     const float drop = on ? 1.0f : 0.0f;
@@ -38,7 +38,7 @@ void ButtonPainter::square(Canvas& canvas, int width, int height, bool on, const
     LedPainter::square(canvas, cx - 3.5f, 5.5f + drop, cx + 3.5f, 8.0f + drop, led, on ? 1.0f : 0.0f);
 }
 
-void ButtonPainter::step(Canvas& canvas, int width, int height, bool pressed, bool pointsLeft)
+void ButtonPainter::step(Canvas& canvas, float width, float height, bool pressed, bool pointsLeft)
 {
     cap(canvas, 3.5f, 3.5f, width - 3.5f, height - 4.0f, pressed);
     const float cx = width * 0.5f;
@@ -49,7 +49,7 @@ void ButtonPainter::step(Canvas& canvas, int width, int height, bool pressed, bo
                 ink);
 }
 
-void ButtonPainter::slide(Canvas& canvas, int width, int height, bool right)
+void ButtonPainter::slide(Canvas& canvas, float width, float height, bool right)
 {
     // Slot, then the lever with its ribs.
     canvas.fill(Shape::roundRect(0.5f, 1.5f, width - 0.5f, height - 1.5f, 1.5f), Colour::rgb(6, 6, 7));

@@ -1,6 +1,9 @@
 #include "ContactSheet.h"
 
 #include "BitmapTable.h"
+#include "Scale.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -11,8 +14,11 @@ constexpr int kMargin = 12;
 constexpr int kGap = 3;
 constexpr int kLabelHeight = 16;
 
-// Small bitmaps are shown enlarged so that their pixels can be judged.
-int scaleFor(const BitmapSpec& layout) { return layout.width <= 26 && layout.frameHeight <= 43 ? 2 : 1; }
+// Small bitmaps at 100 % are shown enlarged so that their pixels can be judged.
+int enlargementFor(const BitmapSpec& layout, int percent)
+{
+    return percent == 100 && layout.width <= 26 && layout.frameHeight <= 43 ? 2 : 1;
+}
 
 struct Placement {
     int id;
@@ -25,22 +31,27 @@ struct Placement {
 
 Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
 {
-    // First lay everything out, then paint onto a sheet of the height needed.
+    // First lay everything out, then paint onto a sheet of the height needed
+    // (and wide enough for the panel at the artwork's scale).
+    const int percent = artwork.percent();
+    const int sheetWidth = std::max(kWidth, tyx::gui::scaled(kPanelWidth, percent) + 2 * kMargin);
     std::vector<Placement> frames;
     std::vector<std::pair<std::string, int>> labels;
     int y = kMargin;
     for (const BitmapSpec& layout : kBitmaps) {
-        const int scale = scaleFor(layout);
-        const int w = layout.width * scale;
-        const int h = layout.frameHeight * scale;
-        labels.emplace_back(std::to_string(layout.id) + "  " + layout.name + "  (" + std::to_string(layout.width) +
-                                " \xC3\x97 " + std::to_string(layout.height()) + ", " + std::to_string(layout.frames) +
-                                (layout.frames == 1 ? " frame)" : " frames)"),
+        const int enlargement = enlargementFor(layout, percent);
+        const int width = tyx::gui::scaled(layout.width, percent);
+        const int frameHeight = tyx::gui::scaled(layout.frameHeight, percent);
+        const int w = width * enlargement;
+        const int h = frameHeight * enlargement;
+        labels.emplace_back(std::to_string(layout.id) + "  " + layout.name + "  (" + std::to_string(width) +
+                                " \xC3\x97 " + std::to_string(frameHeight * layout.frames) + ", " +
+                                std::to_string(layout.frames) + (layout.frames == 1 ? " frame)" : " frames)"),
                             y);
         y += kLabelHeight;
         int x = kMargin;
         for (int frame = 0; frame < layout.frames; ++frame) {
-            if (x + w > kWidth - kMargin) {
+            if (x + w > sheetWidth - kMargin) {
                 x = kMargin;
                 y += h + kGap;
             }
@@ -50,14 +61,15 @@ Canvas ContactSheet::draw(const Artwork& artwork, const Fonts& fonts)
         y += h + kMargin;
     }
 
-    Canvas sheet(kWidth, y, Colour::rgb(72, 74, 78));
+    Canvas sheet(sheetWidth, y, Colour::rgb(72, 74, 78));
     for (const auto& [text, top] : labels)
         fonts.bold.draw(sheet, text, kMargin, top + 11.0f, 11.0f, Colour::rgb(240, 240, 236));
     for (const Placement& p : frames) {
         const BitmapSpec& layout = bitmapSpec(p.id);
+        const int frameHeight = tyx::gui::scaled(layout.frameHeight, percent);
         const Canvas frame = artwork.bitmap(p.id)
-                                 .crop(0, p.frame * layout.frameHeight, layout.width, layout.frameHeight)
-                                 .enlarged(scaleFor(layout));
+                                 .crop(0, p.frame * frameHeight, tyx::gui::scaled(layout.width, percent), frameHeight)
+                                 .enlarged(enlargementFor(layout, percent));
         sheet.draw(frame, p.x, p.y);
     }
     return sheet;

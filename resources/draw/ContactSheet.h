@@ -1,5 +1,6 @@
 // Every bitmap with every frame, each labelled with its resource id: the
-// reviewer's view of the whole artwork.
+// reviewer's view of the whole artwork at one scale (at 100 % the small
+// bitmaps twice as large).
 #pragma once
 
 #include "Artwork.h"

@@ -48,7 +48,7 @@ unsigned DisplayPainter::segmentsFor(int frame)
     return kSegments[static_cast<std::size_t>(std::clamp(frame, 0, 11))];
 }
 
-void DisplayPainter::digit(Canvas& canvas, int width, int height, int frame)
+void DisplayPainter::digit(Canvas& canvas, float width, float height, int frame)
 {
     const float thick = 2.1f;
     const float gap = 0.45f;
@@ -81,9 +81,9 @@ void DisplayPainter::digit(Canvas& canvas, int width, int height, int frame)
                                       palette::kLedRed));
 }
 
-float DisplayPainter::columnLedY(int height, int i) { return height * (i + 0.5f) / 3.0f; }
+float DisplayPainter::columnLedY(float height, int i) { return height * (i + 0.5f) / 3.0f; }
 
-void DisplayPainter::ledColumn(Canvas& canvas, int width, int height, int bits)
+void DisplayPainter::ledColumn(Canvas& canvas, float width, float height, int bits)
 {
     // Top to bottom: clock tick (green), infinite repeat (red), 4 kHz hi-cut (amber).
     const std::array<Colour, 3> hues{palette::kLedGreen, palette::kLedRed, palette::kLedAmber};
@@ -95,7 +95,7 @@ void DisplayPainter::ledColumn(Canvas& canvas, int width, int height, int bits)
     }
 }
 
-float DisplayPainter::meterLedY(int height, int i) { return height * (i + 0.5f) / 5.0f; }
+float DisplayPainter::meterLedY(float height, int i) { return height * (i + 0.5f) / 5.0f; }
 
 // The meter shows -24 dB (frame 0) to 0 dB (last frame). LED i, labelled
 // -6 i dB, is fully lit from the frame of its level on and glows up to half
@@ -112,7 +112,7 @@ float DisplayPainter::meterLedBrightness(int i, int frame, int frames)
     return below < 1.0f ? 0.5f * (1.0f - below) : 0.0f;
 }
 
-void DisplayPainter::meter(Canvas& canvas, int width, int height, int frame, int frames)
+void DisplayPainter::meter(Canvas& canvas, float width, float height, int frame, int frames)
 {
     const std::array<Colour, 5> hues{palette::kLedRed, palette::kLedYellow, palette::kLedGreen, palette::kLedGreen,
                                      palette::kLedGreen};
@@ -123,12 +123,12 @@ void DisplayPainter::meter(Canvas& canvas, int width, int height, int frame, int
     }
 }
 
-void DisplayPainter::bypassLed(Canvas& canvas, int width, int height, bool lit)
+void DisplayPainter::bypassLed(Canvas& canvas, float width, float height, bool lit)
 {
     LedPainter::round(canvas, width * 0.5f, height * 0.5f, 3.2f, palette::kLedRed, lit ? 1.0f : 0.0f, width * 0.5f);
 }
 
-void DisplayPainter::rateLed(Canvas& canvas, int width, int height, float brightness)
+void DisplayPainter::rateLed(Canvas& canvas, float width, float height, float brightness)
 {
     LedPainter::round(canvas, width * 0.5f, height * 0.5f, 2.9f, palette::kLedAmber, brightness, width * 0.5f);
 }

@@ -10,18 +10,18 @@ public:
     static constexpr int kLetterP = 11;
 
     // frame 0..9 the digits, kBlank all segments dark, kLetterP the letter P.
-    static void digit(Canvas& canvas, int width, int height, int frame);
+    static void digit(Canvas& canvas, float width, float height, int frame);
     // bits: 0 bottom LED (hi-cut), 1 middle (infinite repeat), 2 top (clock tick).
-    static void ledColumn(Canvas& canvas, int width, int height, int bits);
+    static void ledColumn(Canvas& canvas, float width, float height, int bits);
     // frame 0 (all dark) .. 20 (all five lit); 0 dB at the top.
-    static void meter(Canvas& canvas, int width, int height, int frame, int frames);
-    static void bypassLed(Canvas& canvas, int width, int height, bool lit);
-    static void rateLed(Canvas& canvas, int width, int height, float brightness);
+    static void meter(Canvas& canvas, float width, float height, int frame, int frames);
+    static void bypassLed(Canvas& canvas, float width, float height, bool lit);
+    static void rateLed(Canvas& canvas, float width, float height, float brightness);
 
     // Centre of LED i (0 top) of the column, in the column's own coordinates.
-    static float columnLedY(int height, int i);
+    static float columnLedY(float height, int i);
     // Centre of meter LED i (0 top, 0 dB), in the meter's own coordinates.
-    static float meterLedY(int height, int i);
+    static float meterLedY(float height, int i);
     // Brightness 0..1 of meter LED i (0 top) in a frame.
     static float meterLedBrightness(int i, int frame, int frames);
 

@@ -74,13 +74,19 @@ float Font::width(std::string_view text, float pixelHeight, float tracking) cons
 void Font::draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight, const Colour& colour,
                 Align align, float tracking) const
 {
+    // Rasterised at the canvas's scale: the glyphs' outlines at the size
+    // they are shown, from the position brought to the canvas's pixels.
+    const float s = canvas.scale();
+    pixelHeight *= s;
+    tracking *= s;
+    x *= s;
     const float scale = stbtt_ScaleForPixelHeight(&info->font, pixelHeight);
     if (align != Align::left) {
         const float w = width(text, pixelHeight, tracking);
         x -= align == Align::centre ? w * 0.5f : w;
     }
     const std::vector<int> points = codePoints(text);
-    const float baseline = std::round(y);
+    const float baseline = std::round(y * s);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const float originX = std::floor(x);
         const float shiftX = x - originX;

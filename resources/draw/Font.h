@@ -28,7 +28,8 @@ public:
     // descent), with `tracking` extra pixels after each character.
     float width(std::string_view text, float pixelHeight, float tracking = 0.0f) const;
 
-    // Draws text with its baseline at y; x is the left edge, centre or right edge.
+    // Draws text with its baseline at y; x is the left edge, centre or right
+    // edge. Position, height and tracking are in the canvas's 100 % units.
     void draw(Canvas& canvas, std::string_view text, float x, float y, float pixelHeight, const Colour& colour,
               Align align = Align::left, float tracking = 0.0f) const;
 

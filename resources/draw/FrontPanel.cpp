@@ -4,6 +4,7 @@
 #include "DisplayPainter.h"
 #include "KnobPainter.h"
 #include "Palette.h"
+#include "Scale.h"
 #include "Texture.h"
 
 #include <cmath>
@@ -20,9 +21,12 @@ constexpr KnobPlace kKnobs[] = {
     {149, "MANVCO"}, {148, "DEPTH"},  {151, "WAVEFORM"}, {150, "RATE"},
 };
 
-// Radius of the knob body in a frame of the given width (35 or 36 pixels).
-float knobRadius(int width) { return width * 0.5f - 5.0f; }
+// Radius of the knob body in a frame of the given width (35 or 36 units).
+float knobRadius(float width) { return width * 0.5f - 5.0f; }
 
+// Where the text round a control is centred: the control's own place in
+// units, the same at every scale (text carries no edge that a control's
+// whole pixels would have to meet).
 float centreX(int id)
 {
     const BitmapSpec& layout = bitmapSpec(id);
@@ -37,11 +41,22 @@ float centreY(int id)
 
 } // namespace
 
-FrontPanel::FrontPanel(const Fonts& panelFonts) : fonts(panelFonts) {}
+FrontPanel::FrontPanel(const Fonts& panelFonts, int scalePercent) : fonts(panelFonts), percent(scalePercent) {}
+
+float FrontPanel::snap(int length) const
+{
+    return static_cast<float>(tyx::gui::scaled(length, percent)) / (static_cast<float>(percent) / 100.0f);
+}
+
+FrontPanel::Place FrontPanel::place(int id) const
+{
+    const BitmapSpec& layout = bitmapSpec(id);
+    return {snap(layout.left), snap(layout.top), snap(layout.width), snap(layout.frameHeight)};
+}
 
 Canvas FrontPanel::draw() const
 {
-    Canvas canvas(kPanelWidth, kPanelHeight);
+    Canvas canvas = Canvas::atScale(kPanelWidth, kPanelHeight, percent);
     Texture::brushedMetal(canvas, 0, 0, kPanelWidth, kStripTop, palette::kMetal, 0.22f, 70u);
     Texture::brushedMetal(canvas, 0, kStripTop, kPanelWidth, kPanelHeight, palette::kStrip, 0.10f, 71u);
 
@@ -88,13 +103,14 @@ void FrontPanel::small(Canvas& canvas, const char* text, float x, float baseline
 void FrontPanel::knobScales(Canvas& canvas) const
 {
     for (const KnobPlace& knob : kKnobs) {
-        const BitmapSpec& layout = bitmapSpec(knob.id);
-        const float cx = centreX(knob.id);
-        const float cy = centreY(knob.id);
+        // The well and the scale round the knob's pixels at this scale.
+        const Place p = place(knob.id);
+        const float cx = p.left + p.width * 0.5f;
+        const float cy = p.top + p.height * 0.5f;
         // A dark well round the knob makes it sit in the panel.
-        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(layout.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
-        KnobPainter::scale(canvas, cx, cy, knobRadius(layout.width));
-        caption(canvas, knob.caption, cx, 20.0f);
+        canvas.fillSoft(Shape::circle(cx, cy, knobRadius(p.width) + 1.0f), Colour::rgb(0, 0, 0, 0.35f), 3.0f);
+        KnobPainter::scale(canvas, cx, cy, knobRadius(p.width));
+        caption(canvas, knob.caption, centreX(knob.id), 20.0f);
     }
     // Waveform's three shapes at the ends and the middle of its travel.
     const float wx = centreX(151);
@@ -113,11 +129,12 @@ void FrontPanel::knobScales(Canvas& canvas) const
 
 void FrontPanel::meterScale(Canvas& canvas) const
 {
-    const BitmapSpec& meter = bitmapSpec(146);
-    // Housing behind the five LEDs.
-    canvas.fill(Shape::roundRect(meter.left - 2.0f, meter.top - 2.0f, meter.left + meter.width + 2.0f,
-                                 meter.top + meter.frameHeight + 2.0f, 2.0f),
+    // Housing behind the five LEDs, round the meter's pixels.
+    const Place housing = place(146);
+    canvas.fill(Shape::roundRect(housing.left - 2.0f, housing.top - 2.0f, housing.left + housing.width + 2.0f,
+                                 housing.top + housing.height + 2.0f, 2.0f),
                 Colour::rgb(10, 10, 11));
+    const BitmapSpec& meter = bitmapSpec(146);
     const char* labels[] = {"0",
                             "\xE2\x88\x92"
                             "6",
@@ -136,7 +153,7 @@ void FrontPanel::meterScale(Canvas& canvas) const
 
 void FrontPanel::displayWindow(Canvas& canvas) const
 {
-    const float l = kGlassLeft, t = kGlassTop, r = kGlassRight, b = kGlassBottom;
+    const float l = snap(kGlassLeft), t = snap(kGlassTop), r = snap(kGlassRight), b = snap(kGlassBottom);
     // Bezel, then smoked red glass with a faint reflection across the top.
     canvas.fillSoft(Shape::roundRect(l - 2.0f, t - 1.0f, r + 3.0f, b + 3.5f, 3.0f), palette::kShadow, 3.0f);
     canvas.fill(Shape::roundRect(l - 3.0f, t - 3.0f, r + 3.0f, b + 3.0f, 3.0f),
@@ -151,20 +168,21 @@ void FrontPanel::displayWindow(Canvas& canvas) const
     const char* names[] = {"CLK", "INF", "4k"};
     for (int i = 0; i < 3; ++i) {
         const float y = column.top + DisplayPainter::columnLedY(column.frameHeight, i);
-        fonts.bold.draw(canvas, names[i], r + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
+        fonts.bold.draw(canvas, names[i], kGlassRight + 5.0f, y + 2.2f, 6.0f, palette::kCaptionDim);
     }
-    caption(canvas, "DELAY \xC2\xB7 TEMPO", (l + r) * 0.5f, 20.0f, 7.0f);
-    small(canvas, "ms \xC2\xB7 bpm \xC2\xB7 n/d", (l + r) * 0.5f, 71.0f, Align::centre);
+    const float middle = (kGlassLeft + kGlassRight) * 0.5f;
+    caption(canvas, "DELAY \xC2\xB7 TEMPO", middle, 20.0f, 7.0f);
+    small(canvas, "ms \xC2\xB7 bpm \xC2\xB7 n/d", middle, 71.0f, Align::centre);
 }
 
 void FrontPanel::captions(Canvas& canvas) const
 {
-    struct Place {
+    struct Label {
         int id;
         const char* text;
     };
-    for (const Place& place : {Place{147, "HICUT"}, Place{134, "FBINV"}, Place{135, "DLYINV"}, Place{137, "RPTINF"}})
-        caption(canvas, place.text, centreX(place.id), 40.0f, 6.5f);
+    for (const Label& label : {Label{147, "HICUT"}, Label{134, "FBINV"}, Label{135, "DLYINV"}, Label{137, "RPTINF"}})
+        caption(canvas, label.text, centreX(label.id), 40.0f, 6.5f);
     caption(canvas, "DLYX2", centreX(130), 41.0f, 6.5f);
     caption(canvas, "POWER", centreX(152), 75.0f, 6.5f);
     caption(canvas, "BYPASS", centreX(145), 79.0f, 6.0f);
@@ -209,8 +227,10 @@ void FrontPanel::logo(Canvas& canvas) const
     fonts.bold.draw(canvas, "AURALWORKS", 830.0f, 11.0f, 6.0f, palette::kCaptionDim, Align::centre, 0.4f);
 }
 
-void FrontPanel::labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const
+void FrontPanel::labelWindow(Canvas& canvas, int leftEdge, int topEdge, int rightEdge, int bottomEdge) const
 {
+    // On whole pixels, like the text field over it.
+    const float left = snap(leftEdge), top = snap(topEdge), right = snap(rightEdge), bottom = snap(bottomEdge);
     canvas.fill(Shape::rect(left - 1.0f, top - 1.0f, right + 1.0f, bottom + 1.0f), Colour::rgb(0, 0, 0, 0.85f));
     canvas.fill(Shape::rect(left - 1.0f, bottom, right + 1.0f, bottom + 1.0f), Colour::rgb(255, 255, 255, 0.14f));
     canvas.fill(Shape::rect(left, top, right, bottom),

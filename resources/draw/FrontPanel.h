@@ -9,7 +9,9 @@
 
 class FrontPanel {
 public:
-    explicit FrontPanel(const Fonts& panelFonts);
+    // The panel at a scale (100, 150, 200 %); positions and sizes are given
+    // in 100 % units.
+    FrontPanel(const Fonts& panelFonts, int percent);
 
     Canvas draw() const;
 
@@ -22,6 +24,16 @@ public:
     static constexpr int kStripTop = 82;
 
 private:
+    // Where a control's bitmap lies at this scale, in units: its pixel
+    // corner and size over the scale, so that the shapes drawn round a
+    // control (a knob's well and scale, the meter's housing) meet its pixels.
+    struct Place {
+        float left, top, width, height;
+    };
+    // A length on whole pixels at this scale, in units.
+    float snap(int length) const;
+    Place place(int id) const;
+
     void caption(Canvas& canvas, const char* text, float cx, float baseline, float size = 7.5f) const;
     void small(Canvas& canvas, const char* text, float x, float baseline, Align align) const;
     void knobScales(Canvas& canvas) const;
@@ -33,4 +45,5 @@ private:
     void labelWindow(Canvas& canvas, int left, int top, int right, int bottom) const;
 
     const Fonts& fonts;
+    int percent;
 };

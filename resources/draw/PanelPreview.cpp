@@ -2,6 +2,7 @@
 
 #include "BitmapTable.h"
 #include "Palette.h"
+#include "Scale.h"
 
 namespace {
 
@@ -31,12 +32,14 @@ constexpr StartFrame kPlayingFrames[] = {
 
 template <std::size_t n> Canvas composite(const Artwork& artwork, const StartFrame (&frames)[n])
 {
+    const int percent = artwork.percent();
     Canvas panel = artwork.bitmap(128);
     for (const StartFrame& start : frames) {
         const BitmapSpec& layout = bitmapSpec(start.id);
-        const Canvas frame =
-            artwork.bitmap(start.id).crop(0, start.frame * layout.frameHeight, layout.width, layout.frameHeight);
-        panel.draw(frame, layout.left, layout.top);
+        const int frameHeight = tyx::gui::scaled(layout.frameHeight, percent);
+        const Canvas frame = artwork.bitmap(start.id).crop(0, start.frame * frameHeight,
+                                                           tyx::gui::scaled(layout.width, percent), frameHeight);
+        panel.draw(frame, tyx::gui::scaled(layout.left, percent), tyx::gui::scaled(layout.top, percent));
     }
     return panel;
 }

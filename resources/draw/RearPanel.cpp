@@ -7,11 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-RearPanel::RearPanel(const Fonts& panelFonts) : fonts(panelFonts) {}
+RearPanel::RearPanel(const Fonts& panelFonts, int scalePercent) : fonts(panelFonts), percent(scalePercent) {}
 
 Canvas RearPanel::draw() const
 {
-    Canvas canvas(kPanelWidth, kPanelHeight);
+    Canvas canvas = Canvas::atScale(kPanelWidth, kPanelHeight, percent);
     Texture::brushedMetal(canvas, 0, 0, kPanelWidth, kPanelHeight, palette::kMetalDark, 0.18f, 129u);
     canvas.fill(Shape::rect(0, 0, kPanelWidth, 1), Colour::rgb(255, 255, 255, 0.18f));
     canvas.fill(Shape::rect(0, kPanelHeight - 1, kPanelWidth, kPanelHeight), Colour::rgb(0, 0, 0, 0.7f));

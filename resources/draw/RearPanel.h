@@ -7,7 +7,7 @@
 
 class RearPanel {
 public:
-    explicit RearPanel(const Fonts& panelFonts);
+    RearPanel(const Fonts& panelFonts, int percent);
 
     Canvas draw() const;
 
@@ -19,4 +19,5 @@ private:
     void credits(Canvas& canvas) const;
 
     const Fonts& fonts;
+    int percent;
 };

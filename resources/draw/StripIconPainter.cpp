@@ -30,7 +30,7 @@ void StripIconPainter::pad(Canvas& canvas, float left, float top, float right, f
     }
 }
 
-void StripIconPainter::diskette(Canvas& canvas, int width, int height, const Colour& hue, DiskMark mark,
+void StripIconPainter::diskette(Canvas& canvas, float width, float height, const Colour& hue, DiskMark mark,
                                 ButtonLook look)
 {
     pad(canvas, 0.0f, 0.0f, width, height, look);
@@ -62,7 +62,7 @@ void StripIconPainter::diskette(Canvas& canvas, int width, int height, const Col
     }
 }
 
-void StripIconPainter::cross(Canvas& canvas, int width, int height, ButtonLook look)
+void StripIconPainter::cross(Canvas& canvas, float width, float height, ButtonLook look)
 {
     pad(canvas, 0.0f, 0.0f, width, height, look);
     const Colour ink = look == ButtonLook::pressed ? palette::kLedAmber
@@ -74,7 +74,7 @@ void StripIconPainter::cross(Canvas& canvas, int width, int height, ButtonLook l
     canvas.fill(Shape::line(width - m, m, m, height - m, 2.0f), ink);
 }
 
-void StripIconPainter::dot(Canvas& canvas, int width, int height, ButtonLook look)
+void StripIconPainter::dot(Canvas& canvas, float width, float height, ButtonLook look)
 {
     pad(canvas, 0.0f, 0.0f, width, height, look);
     const float cx = width * 0.5f;
@@ -86,7 +86,7 @@ void StripIconPainter::dot(Canvas& canvas, int width, int height, ButtonLook loo
                 Paint::radial(cx - 1.0f, cy - 1.2f, 3.6f, hue.mix(Colour::rgb(255, 230, 220), on ? 0.6f : 0.25f), hue));
 }
 
-void StripIconPainter::stepper(Canvas& canvas, int width, int height, int frame)
+void StripIconPainter::stepper(Canvas& canvas, float width, float height, int frame)
 {
     const float half = width * 0.5f;
     for (int side = 0; side < 2; ++side) {

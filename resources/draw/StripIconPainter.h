@@ -17,11 +17,11 @@ enum class DiskMark {
 
 class StripIconPainter {
 public:
-    static void diskette(Canvas& canvas, int width, int height, const Colour& hue, DiskMark mark, ButtonLook look);
-    static void cross(Canvas& canvas, int width, int height, ButtonLook look);
-    static void dot(Canvas& canvas, int width, int height, ButtonLook look);
+    static void diskette(Canvas& canvas, float width, float height, const Colour& hue, DiskMark mark, ButtonLook look);
+    static void cross(Canvas& canvas, float width, float height, ButtonLook look);
+    static void dot(Canvas& canvas, float width, float height, ButtonLook look);
     // frame 0 both plain, 1 left lit, 2 right lit, 3 left pressed, 4 right pressed.
-    static void stepper(Canvas& canvas, int width, int height, int frame);
+    static void stepper(Canvas& canvas, float width, float height, int frame);
 
 private:
     static void pad(Canvas& canvas, float left, float top, float right, float bottom, ButtonLook look);

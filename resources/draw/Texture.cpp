@@ -1,6 +1,7 @@
 #include "Texture.h"
 
 #include "Palette.h"
+#include "Scale.h"
 
 #include <cmath>
 
@@ -18,14 +19,24 @@ float Texture::noise(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
 void Texture::brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base, float shade,
                            std::uint32_t seed)
 {
+    // The rectangle in the canvas's pixels; grain and streak rows are one
+    // pixel at every scale, streaks 23 units long (counted in hundredths of a
+    // pixel, so that every scale steps exactly).
+    const int percent = canvas.percent();
+    left = tyx::gui::scaled(left, percent);
+    top = tyx::gui::scaled(top, percent);
+    right = tyx::gui::scaled(right, percent);
+    bottom = tyx::gui::scaled(bottom, percent);
+    const int period = 23 * percent;
     const float span = static_cast<float>(std::max(bottom - top - 1, 1));
     for (int y = top; y < bottom; ++y) {
         const float vertical = 1.0f + shade * (0.5f - (y - top) / span);
         for (int x = left; x < right; ++x) {
             // Long streaks: noise that changes slowly along x and fast along y.
-            const float streakA = noise(static_cast<std::uint32_t>(x / 23), y, seed);
-            const float streakB = noise(static_cast<std::uint32_t>((x + 11) / 23), y, seed);
-            const float along = (x % 23) / 23.0f;
+            const int at = x * 100;
+            const float streakA = noise(static_cast<std::uint32_t>(at / period), y, seed);
+            const float streakB = noise(static_cast<std::uint32_t>((at + 11 * percent) / period), y, seed);
+            const float along = static_cast<float>(at % period) / static_cast<float>(period);
             const float streak = streakA + (streakB - streakA) * along;
             const float grain = noise(x, y, seed + 1u);
             const float factor = vertical * (1.0f + 0.045f * streak + 0.02f * grain);

@@ -11,7 +11,7 @@ public:
     // A value in -1..1 that depends only on the arguments.
     static float noise(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
 
-    // Horizontally brushed metal over the rectangle, base colour lightened at
+    // Horizontally brushed metal over the rectangle (100 % units), base colour lightened at
     // the top and darkened at the bottom by `shade` (0..1).
     static void brushedMetal(Canvas& canvas, int left, int top, int right, int bottom, const Colour& base, float shade,
                              std::uint32_t seed);

@@ -102,7 +102,8 @@ int EmbeddedPanel::eventFd() const
 
 // The panel's calls to its host: the gestures and a new size go to the
 // plug-in; the rest (idle, time) these hosts have no use for.
-VstIntPtr VSTCALLBACK EmbeddedPanel::master(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
+VstIntPtr VSTCALLBACK EmbeddedPanel::master(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+                                            float)
 {
     auto* self = effect ? dynamic_cast<EmbeddedPanel*>(static_cast<AudioEffect*>(effect->object)) : nullptr;
     if (!self) return opcode == audioMasterVersion ? 2400 : 0;

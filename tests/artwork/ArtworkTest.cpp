@@ -1,10 +1,9 @@
 // The committed artwork: every bitmap exists at the size and frame layout the
 // editor needs, carries the panel behind it, shows its states the right way
 // round, and is exactly what tyx-draw-artwork draws today.
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
+#include "ArtworkImage.h"
 #include "BitmapTable.h"
+#include "Scale.h"
 #include "FileContents.h"
 #include "TempFolder.h"
 
@@ -25,51 +24,12 @@ using tyx::test::readFile;
 
 namespace {
 
-const fs::path kPngDir = fs::path(TYX_SOURCE_DIR) / "resources" / "png";
 const fs::path kDocsDir = fs::path(TYX_SOURCE_DIR) / "docs" / "artwork";
 
 // The artwork's table of bitmaps (sizes, frames and where each control sits),
 // which the artwork program checks against the editor's panel layout.
 using Expected = BitmapSpec;
 const auto& kExpected = kBitmaps;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
-    // Brightness as the strongest channel, so that a lit red LED counts as
-    // bright as a lit green one.
-    float brightness(int x, int y) const
-    {
-        const unsigned char* p = at(x, y);
-        return static_cast<float>(std::max({p[0], p[1], p[2]}));
-    }
-    // Mean brightness of a rectangle (right and bottom exclusive).
-    float meanBrightness(int left, int top, int right, int bottom) const
-    {
-        float sum = 0.0f;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                sum += brightness(x, y);
-        return sum / static_cast<float>((right - left) * (bottom - top));
-    }
-};
-
-Image load(const fs::path& path)
-{
-    Image image;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-    if (data) {
-        image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
-        stbi_image_free(data);
-    }
-    return image;
-}
-
-Image loadBitmap(int id) { return load(kPngDir / (std::to_string(id) + ".png")); }
 
 const Expected& expected(int id)
 {
@@ -106,13 +66,24 @@ TEST(Artwork, EveryBitmapHasItsSizeAndIsOpaque)
     }
 }
 
+// The folder holds the 100 % PNGs and one folder per other scale, and
+// nothing else; every PNG in them has an entry in the table.
 TEST(Artwork, NoPngWithoutAnEntryInTheLayout)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(kPngDir)) {
-        const std::string stem = entry.path().stem().string();
-        const int id = std::atoi(stem.c_str());
-        EXPECT_TRUE(std::any_of(kExpected.begin(), kExpected.end(), [id](const Expected& e) { return e.id == id; }))
-            << entry.path();
+    for (const int percent : tyx::gui::kScales) {
+        const fs::path folder = percent == 100 ? kPngDir : kPngDir / std::to_string(percent);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (percent == 100 && entry.is_directory()) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "150" || name == "200") << entry.path();
+                continue;
+            }
+            EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+            const std::string stem = entry.path().stem().string();
+            const int id = std::atoi(stem.c_str());
+            EXPECT_TRUE(std::any_of(kExpected.begin(), kExpected.end(), [id](const Expected& e) { return e.id == id; }))
+                << entry.path();
+        }
     }
 }
 
@@ -281,16 +252,20 @@ TEST(Artwork, ProgramRegeneratesTheCommittedBytes)
         std::string("'") + TYX_DRAW_ARTWORK + "' --out '" + out.string() + "' --docs '" + docs.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::set<std::string> drawn;
-    for (const fs::directory_entry& entry : fs::directory_iterator(out))
-        drawn.insert(entry.path().filename().string());
-    std::set<std::string> committed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kPngDir))
-        committed.insert(entry.path().filename().string());
-    EXPECT_EQ(drawn, committed);
+    // Every file under the folder, by its path inside it (150/131.png).
+    const auto files = [](const fs::path& root) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), root).generic_string());
+        return names;
+    };
+    const std::set<std::string> drawn = files(out);
+    EXPECT_EQ(drawn, files(kPngDir));
+    EXPECT_EQ(drawn.size(), 3 * kExpected.size()) << "every bitmap at 100, 150 and 200 %";
     for (const std::string& name : drawn)
         EXPECT_TRUE(readFile(out / name) == readFile(kPngDir / name)) << name << " differs: run the artwork target";
-    for (const char* name : {"panel.png", "panel-playing.png", "contact-sheet.png"})
+    for (const char* name :
+         {"panel.png", "panel-playing.png", "contact-sheet.png", "panel-200.png", "contact-sheet-200.png"})
         EXPECT_TRUE(readFile(docs / name) == readFile(kDocsDir / name)) << name << " differs: run the artwork target";
 }
 

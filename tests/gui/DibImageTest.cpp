@@ -45,6 +45,24 @@ std::vector<uint8_t> header(int32_t width, int32_t height, uint16_t bits, uint32
     return out;
 }
 
+// A 2 x 2 RGB PNG: top row red and green, bottom row blue and white.
+const std::vector<uint8_t> kPng2x2{
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x12, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0x00, 0xc2, 0x0c, 0xff, 0x81, 0x00, 0x00, 0x1f, 0xee,
+    0x05, 0xfb, 0xf1, 0xab, 0xba, 0x77, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// A PNG-compressed bitmap (BI_PNG) of width x height holding `png`, its
+// image size as the header says.
+std::vector<uint8_t> pngDib(int32_t width, int32_t height, const std::vector<uint8_t>& png, uint32_t imageSize)
+{
+    auto out = header(width, height, 0, 5);
+    for (int i = 0; i < 4; ++i)
+        out[20 + i] = static_cast<uint8_t>(imageSize >> (8 * i));
+    out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
 Rgba at(const RgbaSurface& s, int32_t x, int32_t y)
 {
     const uint8_t* p = s.pixel(x, y);
@@ -67,6 +85,7 @@ TEST(DibImageTest, ReadsEachPixelFormatInBothRowOrders)
             b.push_back(v);
         cases.push_back({"24-bit bottom-up", b, {red, green, blue, white}});
     }
+    cases.push_back({"PNG-compressed", pngDib(2, 2, kPng2x2, 75), {red, green, blue, white}});
     { // 32-bit, top-down, with alpha
         auto b = header(2, -2, 32, 0);
         for (uint32_t v : {0x80ff0000u, 0xff00ff00u, 0x000000ffu, 0x40ffffffu})
@@ -149,6 +168,25 @@ TEST(DibImageTest, RefusesDamagedAndUnknownBitmapsWhole)
     auto bits = good;
     bits[14] = 4;
     cases.push_back({"4-bit pixels", bits});
+    ASSERT_EQ(kPng2x2.size(), 75u);
+    auto damagedPng = kPng2x2;
+    damagedPng[45] ^= 0x40; // inside the compressed rows
+    const struct {
+        const char* what;
+        int32_t width, height;
+        std::vector<uint8_t> png;
+        uint32_t imageSize;
+    } pngs[] = {
+        {"PNG larger than its bytes", 2, 2, kPng2x2, 76},
+        {"PNG image of no size", 2, 2, kPng2x2, 0},
+        {"PNG cut short", 2, 2, std::vector<uint8_t>(kPng2x2.begin(), kPng2x2.begin() + 40), 40},
+        {"PNG damaged", 2, 2, damagedPng, 75},
+        {"PNG of another size than the header's", 2, 1, kPng2x2, 75},
+        {"PNG-compressed top-down", 2, -2, kPng2x2, 75},
+        {"no PNG", 2, 2, std::vector<uint8_t>(75, 0x55), 75},
+    };
+    for (const auto& png : pngs)
+        cases.push_back({png.what, pngDib(png.width, png.height, png.png, png.imageSize)});
     for (const Case& c : cases) {
         RgbaSurface kept(7, 1);
         EXPECT_FALSE(DibImage::decode(c.bytes.data(), c.bytes.size(), kept)) << c.what;

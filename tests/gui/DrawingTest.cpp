@@ -1,13 +1,17 @@
 // The software renderer on pixel values: opaque, colour-key and alpha
 // bitmap drawing, offsets and clipping, rectangles and lines, text; PNG
 // decoding and the embedded resources.
+#include "BitmapResource.h"
 #include "CBitmap.h"
 #include "CDrawContext.h"
 #include "EmbeddedResource.h"
 #include "FontRenderer.h"
 #include "GuiTestSupport.h"
+#include "PixelDifference.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -247,6 +251,50 @@ TEST(BitmapResources, EveryPanelAndStripIdLoads)
         EXPECT_TRUE(loads(id)) << id;
     for (int32_t id : {0, 1, 127, 156, 988, 1000, 70000})
         EXPECT_FALSE(loads(id)) << id;
+}
+
+// Every bitmap also at 150 % and 200 %, at the size the panel places it:
+// scaled(width) wide and n frames of scaled(frame height), for a frame count
+// n that the 100 % height is made of. The 100 % lookup is the one without a
+// percent. Any other percent, and ids beside the bitmaps' (the 150 % and
+// 200 % pictures' own resource ids among them), give nothing and leave the
+// surface as it was.
+TEST(BitmapResources, EveryIdLoadsAtEveryScaleAtItsScaledSize)
+{
+    std::vector<int32_t> ids;
+    for (int32_t id = 128; id <= 155; ++id)
+        ids.push_back(id);
+    for (int32_t id = 989; id <= 999; ++id)
+        ids.push_back(id);
+    for (const int32_t id : ids) {
+        SCOPED_TRACE("bitmap " + std::to_string(id));
+        gui::RgbaSurface plain;
+        gui::RgbaSurface base;
+        ASSERT_TRUE(gui::loadBitmapResource(id, plain));
+        ASSERT_TRUE(gui::loadBitmapResource(id, 100, base));
+        EXPECT_EQ(differingPixels(base, plain).count, 0);
+        for (const int percent : {150, 200}) {
+            gui::RgbaSurface pixels;
+            ASSERT_TRUE(gui::loadBitmapResource(id, percent, pixels)) << percent;
+            EXPECT_EQ(pixels.width(), gui::scaled(base.width(), percent)) << percent;
+            bool framesFit = false;
+            for (int32_t frames = 1; frames <= base.height(); ++frames)
+                framesFit = framesFit || (base.height() % frames == 0 &&
+                                          pixels.height() == gui::scaled(base.height() / frames, percent) * frames);
+            EXPECT_TRUE(framesFit) << percent << ": " << pixels.height() << " rows for " << base.height();
+        }
+    }
+    for (const int percent : {0, 99, 101, 125, 175, 300, -100, 10000}) {
+        gui::RgbaSurface untouched(3, 2);
+        EXPECT_FALSE(gui::loadBitmapResource(128, percent, untouched)) << percent;
+        EXPECT_EQ(untouched.width(), 3);
+    }
+    for (const int percent : {100, 150, 200})
+        for (const int32_t id : {0, 1, 127, 156, 988, 1000, 10128, 20128, 30128, -128, 70000}) {
+            gui::RgbaSurface untouched(3, 2);
+            EXPECT_FALSE(gui::loadBitmapResource(id, percent, untouched)) << id << " at " << percent;
+            EXPECT_EQ(untouched.width(), 3);
+        }
 }
 
 } // namespace
