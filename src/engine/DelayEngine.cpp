@@ -144,6 +144,19 @@ inline Stereo limiterGain(Stereo mean, Stereo one, Stereo two, Stereo quarter)
     return g;
 }
 
+// The oscillator: the phase of each of n samples, moved on by the
+// increment and wrapped into -pi..pi; returns the phase after them.
+inline float oscillatorPhases(float* phases, int n, float phase, float increment)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < n; ++j) {
+        phases[j] = phase;
+        phase = phase + increment;
+        if (phase >= kPi) phase = phase - kTwoPi;
+    }
+    return phase;
+}
+
 // The envelope's share of the modulation: u^0.3 about its middle, weighted.
 inline float envelopeTerm(float level03, float envWeight) { return (maths::pow03(level03) - 0.5f) * envWeight; }
 
@@ -559,12 +572,7 @@ int DelayEngine::runSamples(Block& b, int start)
         const int chunkFrames = frames - chunk < chunkLimit ? frames - chunk : chunkLimit;
         const BandLimitFilter::State bandAtChunk = bandState;
         filterChunk(chunk, chunkFrames, s.denormalOffset);
-#pragma GCC unroll 4
-        for (int j = 0; j < chunkFrames; ++j) {
-            phases[j] = s.oscPhase;
-            s.oscPhase = s.oscPhase + p.oscIncrement;
-            if (s.oscPhase >= kPi) s.oscPhase = s.oscPhase - kTwoPi;
-        }
+        s.oscPhase = oscillatorPhases(phases, chunkFrames, s.oscPhase, p.oscIncrement);
         if (oscillatorHeard) oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
