@@ -9,17 +9,22 @@
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
 #include "DisplayAvailable.h"
+#include "FileContents.h"
 #include "FileSettingsStore.h"
 #include "RecordingHost.h"
 #include "ScopedDesktopDpi.h"
 #include "SettingsKeys.h"
 #include "ShellCommands.h"
+#include "TempFolder.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
 #include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <chrono>
 #include <string>
@@ -292,5 +297,35 @@ TEST_F(ScaledWindowTest, ARightPressOnAnEmptyPartOfThePanelChoosesTheScale)
     openAt(2.0f);
     EXPECT_EQ(windowSize(), Size(1305, 152));
 }
+
+#ifdef TYX_RENDER_EXE
+// tyx70-render --edit --scale 200: its window opens at 1740 x 202, and when
+// the user chooses 150 % in the panel's menu the tool, as a host, resizes
+// its window to the size the panel asks for.
+TEST_F(ScaledWindowTest, TheRenderToolsEditWindowOpensAtTheScaleAndFollowsTheMenu)
+{
+    tyx::test::TempFolder scratch("tyx-edit-scale");
+    const std::string sizes = scratch.path() + "/sizes.txt";
+    const pid_t editing =
+        tyx::test::start(std::string(TYX_RENDER_EXE) + " --plugin " + TYX_PLUGIN_PATH + " -q --edit --scale 200");
+    // "150 %" is the menu's second entry: 20, 10 + 1 + 14 + 7 logical from where it opened.
+    const std::string user = "w=$(xdotool search --sync --name tyx70-render | head -1) && sleep 0.5 && "
+                             "xdotool getwindowgeometry $w | grep Geometry > " +
+                             sizes +
+                             " && "
+                             "xdotool mousemove --window $w 41 21 mousedown 3 sleep 0.1 mouseup 3 sleep 0.3 "
+                             "mousemove --window $w 81 65 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 && sleep 0.8 && "
+                             "xdotool getwindowgeometry $w | grep Geometry >> " +
+                             sizes + " && xdotool windowclose $w";
+    const int ran = std::system(("timeout 20 sh -c '" + user + "'").c_str());
+    int status = -1;
+    if (ran != 0) kill(editing, SIGTERM);
+    ASSERT_EQ(waitpid(editing, &status, 0), editing);
+    ASSERT_EQ(ran, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tyx::test::readFile(sizes), "  Geometry: 1740x202\n  Geometry: 1305x152\n");
+    EXPECT_EQ(storedChoice(), 150u);
+}
+#endif
 
 } // namespace
