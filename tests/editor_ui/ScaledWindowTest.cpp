@@ -2,8 +2,8 @@
 // loaded as a host loads it, told its scale with REAPER's message, input
 // from xdotool in physical pixels. The same gestures twice as far apart do
 // what they do at 100 % (a knob drag, both halves of the mode switch and of
-// the program stepper, the step buttons), the name field and the program
-// list work, and a right press on an empty part of the panel opens the menu
+// the program stepper, the step buttons), the name field, the program list
+// and a button's mouse-over area work, and a right press on an empty part of the panel opens the menu
 // of scales, whose choice resizes the window through the host and is kept.
 // Labelled xvfb: run under `xvfb-run -a`.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
@@ -19,6 +19,7 @@
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -269,6 +270,40 @@ TEST_F(ScaledWindowTest, TheNameFieldAndTheProgramListAt200Percent)
     run(keys + " type --delay 20 Wide");
     run("key Return");
     EXPECT_EQ(programName(), "Wide");
+}
+
+// The bank-load button's mouse-over area (334, 86 to 359, 100 at 100 %,
+// edges included) holds the pointer on the last of the two physical columns
+// of its right edge at 200 %, not on the one past it, nor left of its left edge.
+TEST_F(ScaledWindowTest, HoverFollowsThePointerInPhysicalPixels)
+{
+    openAt(2.0f);
+    const auto button = [&] {
+        XSync(display, False);
+        std::vector<unsigned long> out;
+        if (XImage* image = XGetImage(display, child, 668, 172, 50, 28, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < 28; ++y)
+                for (int x = 0; x < 50; ++x)
+                    out.push_back(XGetPixel(image, x, y));
+            XDestroyImage(image);
+        }
+        return out;
+    };
+    const auto pointAt = [&](int h, int v) {
+        run("mousemove --window " + hex(child) + " " + std::to_string(h) + " " + std::to_string(v));
+    };
+    pointAt(40, 20);
+    const std::vector<unsigned long> resting = button();
+    ASSERT_FALSE(resting.empty());
+    pointAt(719, 186);
+    const std::vector<unsigned long> hovered = button();
+    EXPECT_NE(hovered, resting) << "the mouse-over frame";
+    pointAt(720, 186);
+    EXPECT_EQ(button(), resting) << "past the area";
+    pointAt(668, 186);
+    EXPECT_EQ(button(), hovered) << "its first column";
+    pointAt(667, 186);
+    EXPECT_EQ(button(), resting) << "left of it";
 }
 
 TEST_F(ScaledWindowTest, ARightPressOnAnEmptyPartOfThePanelChoosesTheScale)
