@@ -3,12 +3,12 @@
 #
 # cmake --install BUILD (the default prefix, /usr/local) is a user's own
 # installation, into the folders hosts scan in the home folder:
-#   ~/.vst/Tyx70.so, ~/.lv2/Tyx70.lv2, ~/.clap/Tyx70.clap, ~/.local/bin/tyx70-render and its
+#   ~/.vst/Tyx70.so, ~/.lv2/Tyx70.lv2, ~/.clap/Tyx70.clap, ~/.vst3/Tyx70.vst3, ~/.local/bin/tyx70-render and its
 #   manual page in ~/.local/share/man/man1, ~/.local/bin/tyx70 (the JACK program) and its
 #   menu entry in ~/.local/share/applications
 # with another prefix (cmake --install BUILD --prefix /usr, and the packages):
-#   PREFIX/lib/vst/Tyx70.so, PREFIX/lib/lv2/Tyx70.lv2, PREFIX/lib/clap/Tyx70.clap, PREFIX/bin/tyx70-render,
-#   PREFIX/share/man/man1/tyx70-render.1.gz, PREFIX/bin/tyx70,
+#   PREFIX/lib/vst/Tyx70.so, PREFIX/lib/lv2/Tyx70.lv2, PREFIX/lib/clap/Tyx70.clap, PREFIX/lib/vst3/Tyx70.vst3,
+#   PREFIX/bin/tyx70-render, PREFIX/share/man/man1/tyx70-render.1.gz, PREFIX/bin/tyx70,
 #   PREFIX/share/applications/tyx70.desktop, PREFIX/share/doc/tyx70/copyright
 # TYX_VST_INSTALL_DIR, TYX_LV2_INSTALL_DIR and TYX_CLAP_INSTALL_DIR put a plug-in exactly there
 # instead (cmake --install only; packages keep the layout above).
@@ -16,19 +16,23 @@
 # cpack (in the build folder) makes the packages a user installs: on Linux a
 # Debian package and a .tar.gz, for Windows a .zip of the DLL, the renderer
 # and INSTALL.txt. The CLAP face installs as the VST 2.4 one does, into
-# lib/clap (~/.clap for a user); the VST 3 face will, into lib/vst3: one
-# tyx_install_plugin line each.
+# lib/clap (~/.clap for a user), the VST 3 bundle into lib/vst3 (~/.vst3):
+# one tyx_install_plugin line each.
 include_guard(GLOBAL)
 
 set(TYX_VST_INSTALL_DIR "" CACHE PATH "Folder to install Tyx70.so into (empty: see cmake/Packaging.cmake)")
 set(TYX_LV2_INSTALL_DIR "" CACHE PATH "Folder to install Tyx70.lv2 into (empty: see cmake/Packaging.cmake)")
 set(TYX_CLAP_INSTALL_DIR "" CACHE PATH "Folder to install Tyx70.clap into (empty: see cmake/Packaging.cmake)")
+set(TYX_VST3_INSTALL_DIR "" CACHE PATH "Folder to install the bundle Tyx70.vst3 into (empty: see cmake/Packaging.cmake)")
 
 if(WIN32)
   # The .zip: everything at its top, as a Windows user copies it.
   install(TARGETS Tyx70 LIBRARY DESTINATION . RUNTIME DESTINATION .)
   if(TARGET Tyx70_clap)
     install(TARGETS Tyx70_clap LIBRARY DESTINATION . RUNTIME DESTINATION .)
+  endif()
+  if(TARGET Tyx70_vst3)
+    install(DIRECTORY ${TYX_VST3_BUNDLE} DESTINATION .)
   endif()
   if(TARGET tyx70-render)
     install(TARGETS tyx70-render RUNTIME DESTINATION .)
@@ -48,7 +52,7 @@ else()
       set(tyx_user_install OFF)
     endif()")
 
-  # Tyx70.so, Tyx70.lv2, Tyx70.clap (and later Tyx70.vst3): source is a file
+  # Tyx70.so, Tyx70.lv2, Tyx70.clap, Tyx70.vst3: source is a file
   # or a bundle folder, kind the folder name under lib/ and in the home folder.
   function(tyx_install_plugin source kind override)
     install(CODE "
@@ -86,6 +90,9 @@ else()
   endif()
   if(TARGET Tyx70_clap)
     tyx_install_plugin($<TARGET_FILE:Tyx70_clap> clap "${TYX_CLAP_INSTALL_DIR}")
+  endif()
+  if(TARGET Tyx70_vst3)
+    tyx_install_plugin(${TYX_VST3_BUNDLE} vst3 "${TYX_VST3_INSTALL_DIR}")
   endif()
 
   if(TARGET tyx70-render)
@@ -140,12 +147,14 @@ endif()
 set(CPACK_PACKAGE_NAME tyx70)
 set(CPACK_PACKAGE_VENDOR Tyx-auralworks)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tyx70 stereo modulated delay: VST 2.4, LV2 and CLAP plug-ins, a JACK program, tyx70-render")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Tyx70 stereo modulated delay: VST 2.4, VST 3, LV2 and CLAP plug-ins, a JACK program, tyx70-render")
 set(CPACK_PACKAGE_DESCRIPTION
     "A stereo delay on a clock of its own, slowed, sped up and modulated by a sine or square oscillator and an "
     "envelope follower: plain echoes, vibrato, chorus, flanging and tape wow, with tempo sync, infinite repeat and "
     "17 programs. The VST 2.4 plug-in goes to /usr/lib/vst, the LV2 bundle to /usr/lib/lv2, the CLAP plug-in to "
-    "/usr/lib/clap; tyx70 is the same delay as a standalone JACK program with its panel; tyx70-render renders "
+    "/usr/lib/clap, the VST 3 bundle to /usr/lib/vst3; tyx70 is the same delay as a standalone JACK program with "
+    "its panel; tyx70-render renders "
     "audio files through it from the command line.")
 set(CPACK_PACKAGE_FILE_NAME tyx70-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_STRIP_FILES ON)

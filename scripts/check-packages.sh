@@ -28,6 +28,8 @@ wanted=(
   usr/lib/lv2/Tyx70.lv2/Tyx70.ttl
   usr/lib/lv2/Tyx70.lv2/presets.ttl
   usr/lib/clap/Tyx70.clap
+  usr/lib/vst3/Tyx70.vst3/Contents/x86_64-linux/Tyx70.so
+  usr/lib/vst3/Tyx70.vst3/Contents/Resources/moduleinfo.json
   usr/bin/tyx70-render
   usr/bin/tyx70
   usr/share/applications/tyx70.desktop

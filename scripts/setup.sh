@@ -13,7 +13,7 @@
 # host checks drive, comes with --hosts alone.
 set -euo pipefail
 
-# The plug-ins (VST 2.4, LV2, CLAP), tyx70-render and tyx70.
+# The plug-ins (VST 2.4, VST 3, LV2, CLAP), tyx70-render and tyx70.
 build_packages=(
   build-essential cmake pkg-config   # compiler and build (dpkg-dev in it: cpack's Debian package)
   libsndfile1-dev libstb-dev         # tyx70-render: audio files and plots
@@ -50,7 +50,7 @@ packages=(
 )
 # The real hosts of the opt-in checks (TYX_LV2_HOSTS=1 in scripts/test.sh).
 host_packages=(
-  ardour jackd2                      # scripts/ardour-session-check.sh, ardour-restore-check.sh, lv2-ardour-*.sh
+  ardour jackd2                      # scripts/ardour-session-check.sh, ardour-restore-check.sh, lv2-ardour-*.sh, vst3-ardour-*.sh
 )
 
 case "${1:-}" in

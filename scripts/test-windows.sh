@@ -46,14 +46,14 @@ cmake --build "$build" -j"$jobs"
 step "Tyx70.dll exports and imports"
 cmake/check-dll-exports.sh "$build/Tyx70.dll"
 
-# The .zip a Windows user unpacks: the DLL, the CLAP plug-in, the renderer and INSTALL.txt.
+# The .zip a Windows user unpacks: the DLL, the CLAP plug-in, the VST 3 bundle, the renderer and INSTALL.txt.
 step "the Windows .zip"
 rm -f "$build"/tyx70-*-windows-x86_64.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip_file=$(ls "$build"/tyx70-*-windows-x86_64.zip)
 zip_listing=$(cmake -E tar tf "$zip_file")
 zip_top=$(basename "$zip_file" .zip)
-for member in Tyx70.dll Tyx70.clap tyx70-render.exe INSTALL.txt; do
+for member in Tyx70.dll Tyx70.clap Tyx70.vst3/Contents/x86_64-win/Tyx70.vst3 tyx70-render.exe INSTALL.txt; do
   grep -qx "$zip_top/$member" <<<"$zip_listing" || { echo "$zip_file lacks $zip_top/$member" >&2; exit 1; }
 done
 echo "$(basename "$zip_file"): $(tr '\n' ' ' <<<"$zip_listing")"

@@ -12,7 +12,7 @@
 # panel test under Xvfb) run with the suites, and so do tyx70's (ctest -L
 # jack: JACK servers of their own on the dummy backend, and its window
 # under Xvfb); with TYX_LV2_HOSTS=1 the
-# real-host checks follow (Ardour 7 with Tyx70.so and Tyx70.lv2, jalv.gtk3;
+# real-host checks follow (Ardour 7 with Tyx70.so, Tyx70.lv2 and Tyx70.vst3, jalv.gtk3;
 # slower, and they install Ardour first: scripts/setup.sh --hosts).
 #
 #   scripts/test.sh [--quick]
@@ -117,6 +117,9 @@ if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
   TYX_PANEL_SCALE=200 scripts/lv2-ardour-ui-check.sh build/release
   scripts/lv2-jalv-scale-check.sh build/release
   scripts/lv2-ardour-render.sh build/release
+  step "Tyx70.vst3 in Ardour: scan, render, session, MIDI mapping, the panel"
+  scripts/vst3-ardour-check.sh build/release
+  scripts/vst3-ardour-ui-check.sh build/release
 fi
 
 step "Windows build: Tyx70.dll cross-compiled, tests under wine"

@@ -31,7 +31,6 @@ public:
 
 private:
     static int steps(clap_id id);
-    static void display(clap_id id, float normalised, char* text, size_t size);
 };
 
 } // namespace tyx::clap

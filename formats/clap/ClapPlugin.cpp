@@ -470,16 +470,10 @@ bool ClapPlugin::loadPreset(uint32_t kind, const char* location, const char* key
     return true;
 }
 
-// The echo's length: the delay times the repeats until they fall below
-// -100 dB; endless with infinite repeat or full feedback.
+// The core's tail in frames; endless as the longest a host takes.
 uint32_t ClapPlugin::tail() const
 {
-    const DelayEngine& engine = core.getEngine();
-    const float feedback = engine.getParameter(kFbck);
-    if (isSwitchOn(engine.getParameter(kRptInf)) || feedback >= 0.9999f) return INT32_MAX;
-    const double repeats = feedback > 1e-6f ? std::ceil(std::log(1e-5) / std::log((double)feedback)) : 0.0;
-    const double seconds = 2.0 * engine.delayMs() / 1000.0 * (repeats + 1.0); // Dlyx2 and modulation's room
-    const double frames = seconds * sampleRate;
+    const double frames = core.tailSeconds() * sampleRate;
     return frames >= (double)INT32_MAX ? INT32_MAX : (uint32_t)frames;
 }
 

@@ -230,6 +230,14 @@ void PluginCore::editParameterWithGesture(int index, float value)
     announceEdit(index, value);
 }
 
+double PluginCore::tailSeconds() const
+{
+    const float feedback = engine.getParameter(kFbck);
+    if (isSwitchOn(engine.getParameter(kRptInf)) || feedback >= 0.9999f) return INFINITY;
+    const double repeats = feedback > 1e-6f ? std::ceil(std::log(1e-5) / std::log((double)feedback)) : 0.0;
+    return 2.0 * engine.delayMs() / 1000.0 * (repeats + 1.0); // Dlyx2 and modulation's room
+}
+
 void PluginCore::beginEdit(int index)
 {
     PluginHost* h = host();

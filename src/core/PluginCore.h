@@ -99,6 +99,9 @@ public:
     // parameter bound to `controller` takes value/127, the host is not told.
     // During learn it binds the controller first.
     void controlChange(int controller, int value);
+    // The echo's length in seconds: the delay times the repeats until they
+    // fall below -100 dB; infinite with infinite repeat or full feedback.
+    double tailSeconds() const;
 
     // ---- parameters from the host (any thread) ----
     // A host's value (automation, a restored session): stored, played,

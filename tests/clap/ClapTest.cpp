@@ -6,6 +6,7 @@
 #include "FactoryBank.h"
 #include "FloatBits.h"
 #include "RecordingHost.h"
+#include "VstReference.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ using tyx::test::ClapInstance;
 using tyx::test::ClapLibrary;
 using tyx::test::ClapOutputList;
 using tyx::test::ClapTestHost;
+using tyx::test::noise;
+using tyx::test::VstPlugin;
 
 namespace {
 
@@ -33,70 +36,6 @@ const ClapLibrary& library()
 
 constexpr clap_id kInput = 0, kMix = 2, kDlyTime = 3, kDlyx2 = 4, kFbck = 6, kManVCO = 9, kDepth = 10, kWaveform = 11,
                   kRate = 12, kRptInf = 13, kDlyClk = 15, kNum = 16, kDen = 17;
-
-// The VST 2.4 build, for what the CLAP build must equal.
-class VstPlugin {
-public:
-    VstPlugin()
-    {
-        library = dlopen(TYX_VST_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto entry =
-            library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain")) : nullptr;
-        host.makeCurrent();
-        host.givesTime = false;
-        if (entry) effect = entry(tyx::test::RecordingHost::callback);
-    }
-    ~VstPlugin()
-    {
-        if (effect) dispatch(effClose);
-        if (library) dlclose(library);
-    }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
-    {
-        host.makeCurrent();
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    }
-    void start(float rate, VstInt32 block)
-    {
-        dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-        dispatch(effSetBlockSize, 0, block);
-        dispatch(effMainsChanged, 0, 1);
-    }
-    std::string display(VstInt32 index)
-    {
-        char text[256] = {};
-        dispatch(effGetParamDisplay, index, 0, text);
-        return text;
-    }
-    void set(VstInt32 index, float value)
-    {
-        host.makeCurrent();
-        effect->setParameter(effect, index, value);
-    }
-    void process(float* inL, float* inR, float* outL, float* outR, int frames)
-    {
-        float* in[2] = {inL, inR};
-        float* out[2] = {outL, outR};
-        host.makeCurrent();
-        effect->processReplacing(effect, in, out, frames);
-    }
-    tyx::test::RecordingHost host;
-    void* library = nullptr;
-    AEffect* effect = nullptr;
-};
-
-std::vector<float> noise(size_t n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    std::vector<float> v(n);
-    for (float& x : v)
-        x = d(random);
-    // An impulse now and then, so the echoes stand out.
-    for (size_t i = 0; i < n; i += 9000)
-        v[i] = 0.9f;
-    return v;
-}
 
 std::vector<std::string> features(const clap_plugin_descriptor_t* d)
 {
@@ -179,7 +118,7 @@ TEST(ClapParams, InfoMatchesTheVstParameters)
 {
     ClapTestHost host;
     ClapInstance instance(library(), host);
-    VstPlugin vst;
+    VstPlugin vst(TYX_VST_PATH);
     ASSERT_NE(vst.effect, nullptr);
     const auto* params = instance.params();
     struct Expected {
@@ -226,7 +165,7 @@ TEST(ClapParams, TextsAreTheVstTextsAndReadBack)
 {
     ClapTestHost host;
     ClapInstance instance(library(), host);
-    VstPlugin vst;
+    VstPlugin vst(TYX_VST_PATH);
     ASSERT_NE(vst.effect, nullptr);
     const auto* params = instance.params();
     const float values[] = {0.0f, 0.013f, 0.1f, 0.25f, 0.333f, 0.5f, 0.62496096f, 0.7f, 0.875f, 0.999f, 1.0f};
@@ -336,7 +275,7 @@ TEST(ClapRender, EqualsTheVstRenderBitForBit)
         SCOPED_TRACE(c.name);
         ClapTestHost host;
         ClapInstance clap(library(), host);
-        VstPlugin vst;
+        VstPlugin vst(TYX_VST_PATH);
         ASSERT_NE(vst.effect, nullptr);
         ClapEventList initial;
         for (auto [id, v] : c.settings) {
@@ -712,7 +651,7 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndLoadApplies)
     EXPECT_EQ(host.dirtyMarks, 1);
     instance.plugin->on_main_thread(instance.plugin);
     EXPECT_EQ(host.dirtyMarks, 1);
-    VstPlugin vst; // the program's stepped values as the VST build shows them
+    VstPlugin vst(TYX_VST_PATH); // the program's stepped values as the VST build shows them
     ASSERT_NE(vst.effect, nullptr);
     for (clap_id id = 0; id < 18; ++id) {
         clap_param_info_t info;
