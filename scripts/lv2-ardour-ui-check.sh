@@ -31,6 +31,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ardour/lv2-session.sh
+. scripts/ardour/panel-scale.sh
 build=${1:-build/release}
 bundle=$(cd "$build/Tyx70.lv2" && pwd)
 uri=https://tyx-auralworks.net/lv2/tyx70
@@ -63,18 +64,7 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 
 mkdir -p "$work/lv2" "$work/home" "$work/config/ardour7"
 ln -s "$bundle" "$work/lv2/Tyx70.lv2"
 export LV2_PATH=$work/lv2:/usr/lib/lv2 HOME=$work/home XDG_CONFIG_HOME=$work/config
-
-# The panel's scale: a length at it is round(length x scale / 100), halves up.
-scale=${TYX_PANEL_SCALE:-100}
-case $scale in 100 | 150 | 200) ;; *) fail "TYX_PANEL_SCALE is 100, 150 or 200, not $scale" ;; esac
-at() { echo $((($1 * scale + 50) / 100)); }
-shot=$build/panel-ardour.png
-if [ "$scale" != 100 ]; then
-  shot=$build/panel-ardour-$scale.png
-  mkdir -p "$work/config/Tyx-auralworks"
-  printf '[SOFTWARE\\Tyx-auralworks\\Tyx70]\npanelscale=dword:%d\n' "$scale" >"$work/config/Tyx-auralworks/Tyx70.settings"
-fi
-panel_w=$(at 870) panel_h=$(at 101)
+panel_scale_setup panel-ardour
 
 # The session, with Tyx70 on the track "Tyx".
 session=$work/session

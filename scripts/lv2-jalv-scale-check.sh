@@ -10,6 +10,7 @@
 #     the size the panel asked for, while the panel draws at 100 %. Only
 #     reported: it is what this host does, not a check. So is the same with
 #     Xft.dpi 192 as well (a desktop at 200 % sets both).
+# Last, the user chooses 200 % in the panel's menu while jalv shows it.
 # Each time it reads the panel's window size from the X server, and keeps a
 # screenshot of jalv's window in BUILD/panel-jalv-<case>.png.
 # Not part of CI (GTK and JACK make it slow to start); run it by hand after a
@@ -93,4 +94,28 @@ xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t14
 run xft-dpi-144 1305x152
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
 run gdk-scale-2-xft-dpi-192 - GDK_SCALE=2
-echo "ok: jalv showed the panel at 100 % and at the desktop's 144 dpi"
+
+# The user's choice while the panel is shown: a right press on an empty part
+# of the panel, "200 %" (the menu's third entry, 14 pixels each at 100 %).
+# The panel is built anew in a new window of its own; jalv's window must
+# grow to hold it (ui:resize) and jalv live on.
+xprop -root -remove RESOURCE_MANAGER
+jalv.gtk3 "$uri" >"$work/jalv-menu.log" 2>&1 &
+jalv=$!
+pids+=($jalv)
+wait_for 'xdotool search --name "Quellon Tyx70" >/dev/null 2>&1' "jalv's window (menu)"
+wait_for '[ "$(panel_size)" = 870x101 ]' "the panel at 100 % (menu)"
+sleep 1
+window=$(xdotool search --name "Quellon Tyx70" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+top=$((Y + HEIGHT - 101))
+xdotool mousemove --sync $((X + 20)) $((top + 10)) mousedown 3 sleep 0.1 mouseup 3 sleep 0.4 \
+        mousemove --sync $((X + 40)) $((top + 10 + 1 + 2 * 14 + 7)) sleep 0.3 mousedown 1 sleep 0.1 mouseup 1
+wait_for '[ "$(panel_size)" = 1740x202 ]' "the panel at the chosen 200 %"
+sleep 1
+kill -0 "$jalv" 2>/dev/null || fail "jalv ended after the panel's new scale"
+outer=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "${outer%x*}" -ge 1740 ] && [ "${outer#*x}" -ge 202 ] || fail "jalv's window $outer does not hold the panel at 200 %"
+import -window "$window" "$build/panel-jalv-menu-200.png"
+echo "menu-200: the panel is 1740x202 in jalv's window of $outer ($build/panel-jalv-menu-200.png)"
+echo "ok: jalv showed the panel at 100 %, at the desktop's 144 dpi and at the user's 200 % chosen while shown"

@@ -2,6 +2,9 @@
 // and dispatcher exactly as a host drives it.
 #include "EditorSnapshot.h"
 #include "RecordingHost.h"
+#ifndef _WIN32
+#include "ScopedEnvironment.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,10 @@ TEST_F(AbiTest, HostQueries)
 #if TYX_PLUGIN_HAS_EDITOR
 TEST_F(AbiTest, EditorAsTheHostSeesIt)
 {
+#ifndef _WIN32
+    // No display: a desktop's Xft.dpi would be the scale of a panel the host gives none.
+    tyx::test::ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+#endif
     Instance fx(host);
 #ifdef _WIN32
     EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
@@ -208,6 +216,10 @@ TEST_F(AbiTest, EditorAsTheHostSeesIt)
 // or another message. The host is asked for no new size while closed.
 TEST_F(AbiTest, ReapersScaleMessageSizesTheRectangleBeforeAnyOpen)
 {
+#ifndef _WIN32
+    // No display: a desktop's Xft.dpi would be the scale of a panel the host gives none.
+    tyx::test::ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+#endif
     constexpr VstInt32 kScaleIndex = 0x50726553;  // 'PreS'
     constexpr VstIntPtr kScaleValue = 0x41654373; // 'AeCs'
     struct Step {
