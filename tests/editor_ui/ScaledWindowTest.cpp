@@ -2,24 +2,30 @@
 // loaded as a host loads it, told its scale with REAPER's message, input
 // from xdotool in physical pixels. The same gestures twice as far apart do
 // what they do at 100 % (a knob drag, both halves of the mode switch and of
-// the program stepper, the step buttons), the name field and the program
-// list work, and a right press on an empty part of the panel opens the menu
+// the program stepper, the step buttons), the name field, the program list
+// and a button's mouse-over area work, and a right press on an empty part of the panel opens the menu
 // of scales, whose choice resizes the window through the host and is kept.
 // Labelled xvfb: run under `xvfb-run -a`.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
 #include "DisplayAvailable.h"
+#include "FileContents.h"
 #include "FileSettingsStore.h"
 #include "RecordingHost.h"
 #include "ScopedDesktopDpi.h"
 #include "SettingsKeys.h"
 #include "ShellCommands.h"
+#include "TempFolder.h"
 #include "VstAbi.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <dlfcn.h>
 #include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <chrono>
 #include <string>
@@ -266,6 +272,40 @@ TEST_F(ScaledWindowTest, TheNameFieldAndTheProgramListAt200Percent)
     EXPECT_EQ(programName(), "Wide");
 }
 
+// The bank-load button's mouse-over area (334, 86 to 359, 100 at 100 %,
+// edges included) holds the pointer on the last of the two physical columns
+// of its right edge at 200 %, not on the one past it, nor left of its left edge.
+TEST_F(ScaledWindowTest, HoverFollowsThePointerInPhysicalPixels)
+{
+    openAt(2.0f);
+    const auto button = [&] {
+        XSync(display, False);
+        std::vector<unsigned long> out;
+        if (XImage* image = XGetImage(display, child, 668, 172, 50, 28, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < 28; ++y)
+                for (int x = 0; x < 50; ++x)
+                    out.push_back(XGetPixel(image, x, y));
+            XDestroyImage(image);
+        }
+        return out;
+    };
+    const auto pointAt = [&](int h, int v) {
+        run("mousemove --window " + hex(child) + " " + std::to_string(h) + " " + std::to_string(v));
+    };
+    pointAt(40, 20);
+    const std::vector<unsigned long> resting = button();
+    ASSERT_FALSE(resting.empty());
+    pointAt(719, 186);
+    const std::vector<unsigned long> hovered = button();
+    EXPECT_NE(hovered, resting) << "the mouse-over frame";
+    pointAt(720, 186);
+    EXPECT_EQ(button(), resting) << "past the area";
+    pointAt(668, 186);
+    EXPECT_EQ(button(), hovered) << "its first column";
+    pointAt(667, 186);
+    EXPECT_EQ(button(), resting) << "left of it";
+}
+
 TEST_F(ScaledWindowTest, ARightPressOnAnEmptyPartOfThePanelChoosesTheScale)
 {
     openAt(2.0f);
@@ -292,5 +332,35 @@ TEST_F(ScaledWindowTest, ARightPressOnAnEmptyPartOfThePanelChoosesTheScale)
     openAt(2.0f);
     EXPECT_EQ(windowSize(), Size(1305, 152));
 }
+
+#ifdef TYX_RENDER_EXE
+// tyx70-render --edit --scale 200: its window opens at 1740 x 202, and when
+// the user chooses 150 % in the panel's menu the tool, as a host, resizes
+// its window to the size the panel asks for.
+TEST_F(ScaledWindowTest, TheRenderToolsEditWindowOpensAtTheScaleAndFollowsTheMenu)
+{
+    tyx::test::TempFolder scratch("tyx-edit-scale");
+    const std::string sizes = scratch.path() + "/sizes.txt";
+    const pid_t editing =
+        tyx::test::start(std::string(TYX_RENDER_EXE) + " --plugin " + TYX_PLUGIN_PATH + " -q --edit --scale 200");
+    // "150 %" is the menu's second entry: 20, 10 + 1 + 14 + 7 logical from where it opened.
+    const std::string user = "w=$(xdotool search --sync --name tyx70-render | head -1) && sleep 0.5 && "
+                             "xdotool getwindowgeometry $w | grep Geometry > " +
+                             sizes +
+                             " && "
+                             "xdotool mousemove --window $w 41 21 mousedown 3 sleep 0.1 mouseup 3 sleep 0.3 "
+                             "mousemove --window $w 81 65 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 && sleep 0.8 && "
+                             "xdotool getwindowgeometry $w | grep Geometry >> " +
+                             sizes + " && xdotool windowclose $w";
+    const int ran = std::system(("timeout 20 sh -c '" + user + "'").c_str());
+    int status = -1;
+    if (ran != 0) kill(editing, SIGTERM);
+    ASSERT_EQ(waitpid(editing, &status, 0), editing);
+    ASSERT_EQ(ran, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tyx::test::readFile(sizes), "  Geometry: 1740x202\n  Geometry: 1305x152\n");
+    EXPECT_EQ(storedChoice(), 150u);
+}
+#endif
 
 } // namespace
