@@ -24,7 +24,10 @@ CFrame::CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* edit
 {
     frame = this;
     tyx::gui::WindowBackend* windows = editor ? editor->getWindowBackend() : nullptr;
-    if (windows && windows->open(systemWindow, surface.width(), surface.height())) backend = windows;
+    const int32_t w = surface.width();
+    const int32_t h = surface.height();
+    if (windows && ((windows->isOpen() && windows->resize(w, h)) || windows->open(systemWindow, w, h)))
+        backend = windows;
     CView::setDirty(true); // everything is drawn at the first idle
 }
 
@@ -44,7 +47,11 @@ CFrame::~CFrame()
     }
 }
 
-void CFrame::close()
+void CFrame::close() { closeKeeping(false); }
+
+void CFrame::handOverWindow() { closeKeeping(true); }
+
+void CFrame::closeKeeping(bool window)
 {
     if (closed) return;
     closed = true;
@@ -55,7 +62,7 @@ void CFrame::close()
     if (backend) {
         backend->setKeyboardFocus(false);
         backend->closePopup();
-        backend->close();
+        if (!window) backend->close();
     }
     backend = nullptr;
     editor = nullptr;

@@ -43,7 +43,9 @@ class CTextEdit;
 class CFrame : public CView {
 public:
     // Opens a child window of `systemWindow` of the size of `size` through
-    // the editor's backend (if it has one). The editor may be null (a frame
+    // the editor's backend (if it has one); a backend whose window is still
+    // open (handed on by handOverWindow) keeps it and resizes it in place,
+    // or opens anew where it cannot. The editor may be null (a frame
     // without window, gestures or host). `size` and every view's rectangle
     // are logical (100 %) pixels; the frame is drawn at the editor's scale
     // (FrameOwner::scale, fixed for the frame's life): its surface, window,
@@ -55,6 +57,9 @@ public:
     // Takes the window down and forgets the editor and its backend; the
     // views stay until the last reference to the frame goes. Harmless twice.
     void close();
+    // close() that leaves the backend's window open for the next frame of
+    // the same editor (a new scale: hosts keep the window's handle).
+    void handOverWindow();
     bool isClosed() const { return closed; }
     // True while idle hands out an event (a control's mouse loop may be
     // running inside it): the frame must not be replaced then.
@@ -131,6 +136,7 @@ public:
     const char* getClassName() const override { return "CFrame"; }
 
 private:
+    void closeKeeping(bool window);
     void dispatch(const tyx::gui::WindowEvent& event);
     void showPending();
 

@@ -9,7 +9,15 @@ bool HeadlessBackend::open(void* parentWindow, int32_t width, int32_t height)
     if (opened) close();
     if (width <= 0 || height <= 0) return false;
     opened = true;
+    ++opens;
     parent = parentWindow;
+    shown.resize(width, height);
+    return true;
+}
+
+bool HeadlessBackend::resize(int32_t width, int32_t height)
+{
+    if (!opened || width <= 0 || height <= 0) return false;
     shown.resize(width, height);
     return true;
 }

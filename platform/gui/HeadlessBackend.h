@@ -37,6 +37,7 @@ class HeadlessBackend : public WindowBackend {
 public:
     bool canOpen() override { return true; }
     bool open(void* parent, int32_t width, int32_t height) override;
+    bool resize(int32_t width, int32_t height) override;
     void close() override;
     bool isOpen() const override { return opened; }
     void* nativeWindow() const override;
@@ -76,6 +77,8 @@ public:
     CRect lastBlitArea() const { return lastAreas.bounds(); }
     int32_t pauseCount() const { return pauses; }
     void* parentWindow() const { return parent; }
+    // How many times a window was opened (a resize is no open).
+    int32_t openCount() const { return opens; }
     bool popupOpen() const { return popupShown; }
     CRect popupArea() const { return popup; }
     const RgbaSurface& popupScreen() const { return popupPicture; }
@@ -86,6 +89,7 @@ private:
     void copy(const RgbaSurface& surface, const CRect& area);
 
     bool opened = false;
+    int32_t opens = 0;
     void* parent = nullptr;
     RgbaSurface shown;
     int32_t blits = 0;

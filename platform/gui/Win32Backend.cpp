@@ -86,6 +86,17 @@ bool Win32Backend::open(void* parent, int32_t width, int32_t height)
     return true;
 }
 
+bool Win32Backend::resize(int32_t width, int32_t height)
+{
+    if (!child || inputEnded || width <= 0 || height <= 0) return false;
+    const Win32Dpi::Awareness aware;
+    if (!SetWindowPos(hwnd(child), nullptr, 0, 0, width, height,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
+        return false;
+    shown.prepare(width, height); // the frame presents all of it at its first idle
+    return true;
+}
+
 void Win32Backend::close()
 {
     closePopup();

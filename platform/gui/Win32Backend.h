@@ -57,6 +57,8 @@ public:
     bool canOpen() override { return true; }
     // `parent` is the host's HWND; false for a null or invalid one.
     bool open(void* parent, int32_t width, int32_t height) override;
+    // SetWindowPos on the same HWND, and a picture of the new size.
+    bool resize(int32_t width, int32_t height) override;
     void close() override;
     bool isOpen() const override { return child != nullptr; }
     void* nativeWindow() const override { return child; }

@@ -58,6 +58,11 @@ public:
     // it. False if it cannot; nothing is left open then. Opening while open
     // closes the old window first.
     virtual bool open(void* parent, int32_t width, int32_t height) = 0;
+    // Gives the open window a new size in place: the same native window
+    // (and connection), which hosts keep the handle of, with a picture
+    // buffer of the new size. False when closed or refused; the window is
+    // left as it was then.
+    virtual bool resize(int32_t width, int32_t height) = 0;
     // Destroys the window and the pop-up, and releases every system resource
     // taken by open (display connections included). Harmless when closed.
     virtual void close() = 0;

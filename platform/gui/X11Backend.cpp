@@ -35,6 +35,15 @@ namespace {
 constexpr long kChildEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
                               ExposureMask | StructureNotifyMask;
 
+// _XEMBED_INFO: protocol version 0, XEMBED_MAPPED (the window is mapped).
+void markEmbedded(Display* display, Window window)
+{
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    const long values[2] = {0, 1};
+    XChangeProperty(display, window, info, info, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values),
+                    2);
+}
+
 void sleepFor(uint32_t milliseconds)
 {
     timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -114,6 +123,7 @@ bool X11Backend::createChild(Window parentId, int32_t w, int32_t h)
     height = h;
     if (child) {
         gc = XCreateGC(display, child, 0, nullptr);
+        markEmbedded(display, child);
         XMapWindow(display, child);
     }
     XSync(display, False);
@@ -121,6 +131,26 @@ bool X11Backend::createChild(Window parentId, int32_t w, int32_t h)
         return fail("the X server refused the child window");
     if (!picture->prepare(display, static_cast<Visual*>(visual), depth, w, h))
         return fail("no picture buffer for the window's visual");
+    return true;
+}
+
+bool X11Backend::resize(int32_t w, int32_t h)
+{
+    if (!usable() || w <= 0 || h <= 0) return false;
+    if (w == width && h == height) return true;
+    const unsigned long errorsBefore = X11ErrorHandler::errorCount(display);
+    XResizeWindow(display, child, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XSync(display, False);
+    if (X11ErrorHandler::errorCount(display) != errorsBefore || !usable()) return false;
+    if (!picture->prepare(display, static_cast<Visual*>(visual), depth, w, h)) {
+        // Back to the old size, with a buffer of it.
+        picture->prepare(display, static_cast<Visual*>(visual), depth, width, height);
+        XResizeWindow(display, child, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(display);
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 

@@ -1,7 +1,11 @@
-// The window backend of real Linux hosts: a plain child window (no XEmbed)
-// of the X11 window whose id the host passes to effEditOpen, on a display
-// connection of our own that lives exactly from open to close, so an
-// editor opened and closed any number of times leaves nothing behind.
+// The window backend of real Linux hosts: a plain child window of the X11
+// window whose id the host passes to effEditOpen, on a display connection
+// of our own that lives exactly from open to close, so an editor opened
+// and closed any number of times leaves nothing behind. The window carries
+// _XEMBED_INFO (version 0, mapped), which embedding hosts look for; it
+// speaks no more of the XEmbed protocol than that. A resize keeps the
+// window and the connection (hosts hold the window's id and the
+// connection's fd) and makes the picture buffer anew.
 //
 // Events are read without blocking when the frame asks for them (the
 // host's idle); the blocking mouse loops read the live pointer with
@@ -50,6 +54,7 @@ public:
     bool canOpen() override;
     // `parent` is an X11 Window id carried in the pointer.
     bool open(void* parent, int32_t width, int32_t height) override;
+    bool resize(int32_t width, int32_t height) override;
     void close() override;
     bool isOpen() const override { return display != nullptr; }
     void* nativeWindow() const override;

@@ -5,6 +5,7 @@
 // display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "ChildWindowWatch.h"
 #include "ClapTestHost.h"
 #include "DisplayAvailable.h"
 #include "ScopedDesktopDpi.h"
@@ -280,6 +281,15 @@ TEST_F(ClapWindowTest, SetScaleIsTakenAndTheHostAskedToResizeToIt)
     pump(60);
     EXPECT_EQ(shown(), Size(1740, 202));
     EXPECT_TRUE(host.resizeRequests.empty()) << "the host was told the size before it made the window";
+    // What the host holds from the first show: the child window and the
+    // connection it watches. Every new scale keeps both.
+    const std::vector<Window> first = children();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(tyx::test::embedInfo(display, first[0]), (std::vector<long>{0, 1})) << "version 0, mapped";
+    ASSERT_EQ(host.fds.size(), 1u);
+    const int watched = host.fds[0];
+    const unsigned long long connection = tyx::test::fileIdentity(watched);
+    tyx::test::ChildWindowWatch watch(display, parent);
 
     const struct {
         double factor;
@@ -298,7 +308,17 @@ TEST_F(ClapWindowTest, SetScaleIsTakenAndTheHostAskedToResizeToIt)
         EXPECT_EQ(size(), step.size) << step.factor;
         EXPECT_EQ(shown(), step.size) << step.factor;
         EXPECT_EQ(host.resizeRequests, asked) << step.factor;
+        EXPECT_EQ(children(), first) << step.factor;
+        EXPECT_EQ(watch.destroyed(), 0) << step.factor;
+        EXPECT_EQ(host.fds, std::vector<int>{watched}) << step.factor;
+        EXPECT_EQ(tyx::test::fileIdentity(watched), connection) << "the same X connection at " << step.factor;
     }
+    // Back at 100 %, the panel takes a click on power and draws it.
+    const std::vector<unsigned long> before = tyx::test::windowPixels(display, first[0], 815, 40, 30, 30);
+    ASSERT_EQ(instance->value(kPower), 1.0);
+    pumpUntilDone(start("xdotool mousemove --window " + hex(first[0]) + " 829 55 mousedown 1 sleep 0.1 mouseup 1"));
+    EXPECT_EQ(instance->value(kPower), 0.0);
+    EXPECT_NE(tyx::test::windowPixels(display, first[0], 815, 40, 30, 30), before) << "the power switch drawn off";
     EXPECT_TRUE(gui->set_size(instance->plugin, 870, 101));
     EXPECT_FALSE(gui->set_size(instance->plugin, 1740, 202));
     gui->destroy(instance->plugin);

@@ -6,6 +6,7 @@
 #include "Scale.h"
 #include "SettingsKeys.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tyx::test {
@@ -92,6 +93,52 @@ TEST_F(ScaleTest, AnOpenPanelIsRebuiltAtTheNewScaleAndTheHostAskedForTheSize)
     EXPECT_EQ(sizeRequests(), (Sizes{{1740, 202}, {1305, 152}}));
     editor->idle();
     EXPECT_TRUE(editor->getFrame()->isWindowOpen());
+}
+
+// A backend whose window cannot be resized (gone under us, refused).
+class FixedSizeBackend : public gui::HeadlessBackend {
+public:
+    bool resize(int32_t, int32_t) override { return false; }
+};
+
+// A new scale keeps the window the host was given: resized in place, never
+// opened anew, showing the panel at the new size. Where the window cannot be
+// resized a new one is opened instead; closing closes it either way.
+TEST_F(ScaleTest, ANewScaleResizesTheOpenWindowInPlace)
+{
+    for (const bool resizable : {true, false}) {
+        if (!resizable) {
+            auto fixed = std::make_unique<FixedSizeBackend>();
+            fixed->clock.now = headless->clock.now;
+            headless = fixed.get();
+            clockScope.reset();
+            clockScope.emplace(os::Services{nullptr, nullptr, nullptr, nullptr, &headless->clock});
+            editor->setWindowBackend(std::move(fixed));
+        }
+        openEditor();
+        void* const window = headless->nativeWindow();
+        for (const int percent : {200, 150, 100}) {
+            editor->setScale(percent);
+            editor->idle();
+            ASSERT_NE(editor->getFrame(), nullptr) << resizable << " " << percent;
+            EXPECT_EQ(headless->openCount(), resizable ? 1
+                                                       : 1 + (percent == 200   ? 1
+                                                              : percent == 150 ? 2
+                                                                               : 3))
+                << resizable << " " << percent;
+            EXPECT_EQ(headless->nativeWindow(), window);
+            const gui::RgbaSurface& surface = editor->getFrame()->getSurface();
+            EXPECT_EQ(surface.width(), gui::scaled(Editor::kWidth, percent));
+            ASSERT_EQ(headless->screen().width(), surface.width()) << resizable << " " << percent;
+            ASSERT_EQ(headless->screen().height(), surface.height());
+            EXPECT_EQ(std::memcmp(headless->screen().pixels(), surface.pixels(),
+                                  static_cast<size_t>(surface.stride()) * surface.height()),
+                      0)
+                << "the whole panel shown at " << percent << " %";
+        }
+        editor->close();
+        EXPECT_FALSE(headless->isOpen()) << resizable;
+    }
 }
 
 TEST_F(ScaleTest, TheUsersChoiceRulesThenTheHostsHintThenTheDesktops)

@@ -3,6 +3,7 @@
 // closes it (WM_DELETE_WINDOW). Labelled xvfb; skips itself without a display.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "ChildWindowWatch.h"
 #include "DisplayAvailable.h"
 #include "FileContents.h"
 #include "JackPeer.h"
@@ -166,4 +167,51 @@ TEST_F(JackWindowTest, AProgramChosenIsWrittenWhileTheProgramRuns)
     }
     EXPECT_EQ(restored.currentProgram(), 1) << "the next program, in the file while the program runs";
     EXPECT_EQ(program->stop(), 0);
+}
+
+// The user chooses 200 % in the panel's own menu (a right click on the
+// empty panel): the program's window grows to the panel's new size and the
+// panel stays in the child window it had (resized, never destroyed and
+// made anew, so the connection the program polls stays too); the panel
+// takes a drag at the new size.
+TEST_F(JackWindowTest, ScaleChosenInThePanelKeepsItsWindowAndItsInput)
+{
+    Window root = 0, up = 0, *list = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(display, window, &root, &up, &list, &count));
+    const std::vector<Window> first(list, list + count);
+    if (list) XFree(list);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(tyx::test::embedInfo(display, first[0]), (std::vector<long>{0, 1})) << "version 0, mapped";
+    tyx::test::ChildWindowWatch watch(display, window);
+    const std::string panel = tyx::test::hex(first[0]);
+    // "200 %" is the menu's third entry, 14 pixels a row from the pointer.
+    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + panel +
+                             " 20 10 mousedown 3 sleep 0.1 mouseup 3 sleep 0.3 mousemove --window " + panel +
+                             " 40 46 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1"),
+              0);
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XSync(display, False);
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.width == 1740) break;
+    }
+    EXPECT_EQ(attributes.width, 1740);
+    EXPECT_EQ(attributes.height, 202);
+    ASSERT_TRUE(XQueryTree(display, window, &root, &up, &list, &count));
+    const std::vector<Window> now(list, list + count);
+    if (list) XFree(list);
+    EXPECT_EQ(now, first) << "the same child window";
+    EXPECT_EQ(watch.destroyed(), 0);
+    EXPECT_EQ(watch.created(), 0);
+    ASSERT_TRUE(XGetWindowAttributes(display, first[0], &attributes));
+    EXPECT_EQ(attributes.width, 1740);
+
+    // The feedback drag of 100 % (217, 42 up to 217, 12) in physical pixels.
+    EXPECT_EQ(tyx::test::run("xdotool mousemove --window " + panel +
+                             " 435 85 mousedown 1 sleep 0.2 mousemove --window " + panel +
+                             " 435 61 sleep 0.15 mousemove --window " + panel + " 435 25 sleep 0.2 mouseup 1"),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(closeAndRestore()->parameter(tyx::kFbck), 0.02f) << "the knob went up from 0";
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
 #include "CControl.h"
+#include "CFrame.h"
 #include "COptionMenu.h"
 #include "CTextEdit.h"
 #include "Editor.h"
@@ -23,6 +24,7 @@
 #include "ShellCommands.h"
 #include "TempFolder.h"
 
+#include "ChildWindowWatch.h"
 #include "DisplayAvailable.h"
 #include "ScopedDesktopDpi.h"
 
@@ -439,6 +441,46 @@ TEST_F(Lv2UiScaleTest, TheHostsScaleOptionSizesThePanelAndEveryNewSizeIsTold)
         EXPECT_EQ(windowSize(), step.told.back()) << step.what;
     }
     EXPECT_EQ(options->set(ui, nullptr), LV2_OPTIONS_SUCCESS) << "no options at all";
+}
+
+// A new scale on the open panel keeps the window the host was handed as
+// the widget: resized in place, never destroyed and made anew (a host
+// embeds, sizes and maps the id it got at instantiate). The window carries
+// _XEMBED_INFO for embedding hosts, shows the frame's picture at every size
+// and still takes the mouse at the last one.
+TEST_F(Lv2UiScaleTest, ANewScaleKeepsTheWidgetTheHostHoldsAndThePanelWorksInIt)
+{
+    tyx::test::ScopedDesktopDpi desktop(nullptr);
+    XResizeWindow(display, parent, 1800, 220); // room for the panel at 200 %
+    ChildWindowWatch watch(display, parent);
+    openUi({&resized.feature});
+    const Window widgetId = window();
+    EXPECT_EQ(embedInfo(display, widgetId), (std::vector<long>{0, 1})) << "version 0, mapped";
+    const LV2_Options_Interface* options = optionsInterface();
+    ASSERT_NE(options, nullptr);
+    for (const float factor : {2.0f, 1.5f, 1.0f, 1.5f}) {
+        ScaleOption option = floatOption(factor);
+        ASSERT_EQ(options->set(ui, option.options), LV2_OPTIONS_SUCCESS);
+        for (int i = 0; i < 5; ++i)
+            cycle();
+        EXPECT_EQ(panel().editor().getWindowBackend()->nativeWindow(), widget) << factor;
+        EXPECT_EQ(watch.destroyed(), 0) << factor;
+        EXPECT_EQ(watch.created(), 1) << factor;
+        EXPECT_EQ(windowSize(), resized.sizes.back()) << factor;
+        EXPECT_EQ(differencesFromSurface(display, widgetId, panel().editor().getFrame()->getSurface()), 0) << factor;
+    }
+    EXPECT_EQ(resized.sizes.back(), std::make_pair(1305, 152));
+
+    // A drag on the feedback knob at 150 %: the logical rectangle, in physical pixels.
+    bridge->portWrites.clear();
+    const CRect& knob = panel().editor().controlForParameter(kFbck)->getViewSize();
+    const int x = (knob.left + knob.right) * 3 / 4, y = (knob.top + knob.bottom) * 3 / 4;
+    const std::string at = "mousemove --window " + hex(widgetId) + " " + std::to_string(x) + " ";
+    drive("xdotool " + at + std::to_string(y) + " mousedown 1 sleep 0.1 " + at + std::to_string(y - 45) +
+          " sleep 0.1 " + at + std::to_string(y - 90) + " sleep 0.1 mouseup 1");
+    EXPECT_GT(plugin->port((uint32_t)kFbck), 0.0f) << "the knob turned";
+    EXPECT_EQ(core().parameter(kFbck), plugin->port((uint32_t)kFbck));
+    EXPECT_EQ(differencesFromSurface(display, widgetId, panel().editor().getFrame()->getSurface()), 0);
 }
 
 // Without a scale from the host the desktop's Xft.dpi rules; the host's

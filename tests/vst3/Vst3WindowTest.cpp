@@ -5,6 +5,7 @@
 // every test skips itself when no display can be opened.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "ChildWindowWatch.h"
 #include "DisplayAvailable.h"
 #include "ScopedDesktopDpi.h"
 #include "ShellCommands.h"
@@ -312,12 +313,31 @@ TEST_F(Vst3WindowTest, TheHostsContentScaleResizesTheView)
         if (child.size() != 1 || !XGetWindowAttributes(display, child[0], &attributes)) return std::make_pair(0, 0);
         return std::make_pair(attributes.width, attributes.height);
     };
+    XResizeWindow(display, parent, 1400, 160); // room for the panel at 150 %
     ASSERT_TRUE(open());
+    pump(60);
+    // What the host holds from the attachment: the child window and the
+    // connection registered with its run loop. The new scale keeps both.
+    const std::vector<Window> first = children();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(tyx::test::embedInfo(display, first[0]), (std::vector<long>{0, 1})) << "version 0, mapped";
+    ASSERT_EQ(host.fds.size(), 1u);
+    const auto watched = host.fds;
+    const unsigned long long connection = tyx::test::fileIdentity(watched[0].second);
+    tyx::test::ChildWindowWatch watch(display, parent);
     void* scale = nullptr;
     ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.bytes, &scale), kResultOk);
     auto* scaling = static_cast<IPlugViewContentScaleSupport*>(scale);
     EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultTrue);
     pump(100);
+    EXPECT_EQ(children(), first);
+    EXPECT_EQ(watch.destroyed(), 0);
+    EXPECT_EQ(host.fds, watched);
+    EXPECT_EQ(tyx::test::fileIdentity(watched[0].second), connection) << "the same X connection";
+    // The panel at 150 % in the same window takes a click on power (829, 55 at 100 %).
+    ASSERT_EQ(instance->value(kPower), 1.0);
+    pumpUntilDone(start("xdotool mousemove --window " + hex(first[0]) + " 1244 83 mousedown 1 sleep 0.1 mouseup 1"));
+    EXPECT_EQ(instance->value(kPower), 0.0);
     ASSERT_EQ(host.resizeRequests.size(), 1u);
     EXPECT_EQ(host.resizeRequests[0].right - host.resizeRequests[0].left, 1305);
     EXPECT_EQ(host.resizeRequests[0].bottom - host.resizeRequests[0].top, 152);

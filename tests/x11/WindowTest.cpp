@@ -3,6 +3,7 @@
 #include "X11TestHost.h"
 
 #include "CButtonState.h"
+#include "ChildWindowWatch.h"
 #include "ScopedEnvironment.h"
 #include "X11ErrorHandler.h"
 
@@ -44,6 +45,54 @@ TEST_F(X11Test, ChildIsAPlainChildOfTheParentWithTheAskedSize)
     backend.close();
     EXPECT_FALSE(backend.isOpen());
     EXPECT_EQ(backend.nativeWindow(), nullptr);
+    EXPECT_TRUE(host->children(host->parent).empty());
+    EXPECT_TRUE(seenErrors().empty());
+}
+
+// A resize keeps the window and the connection (what hosts hold) and
+// shows pictures of the new size in full; sizes that are none are refused
+// and leave it as it was. The window says it is embedded and mapped.
+TEST_F(X11Test, AResizeKeepsTheWindowAndTheConnection)
+{
+    EXPECT_FALSE(backend.resize(100, 50)) << "nothing open";
+    ASSERT_TRUE(backend.open(host->parentHandle(), 200, 100));
+    EXPECT_EQ(embedInfo(host->display, backend.window()), (std::vector<long>{0, 1}));
+    const Window window = backend.window();
+    _XDisplay* const connection = backend.connection();
+    ChildWindowWatch watch(host->display, host->parent);
+    const struct {
+        int32_t width, height;
+        bool taken;
+        int32_t shownWidth, shownHeight;
+    } steps[] = {{300, 150, true, 300, 150},
+                 {0, 150, false, 300, 150},
+                 {300, -1, false, 300, 150},
+                 {120, 60, true, 120, 60},
+                 {120, 60, true, 120, 60}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(backend.resize(step.width, step.height), step.taken) << step.width << "x" << step.height;
+        EXPECT_EQ(backend.window(), window);
+        EXPECT_EQ(backend.connection(), connection);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(host->display, window, &attributes));
+        EXPECT_EQ(attributes.width, step.shownWidth);
+        EXPECT_EQ(attributes.height, step.shownHeight);
+        // A picture of the size shown reaches its far corner.
+        gui::RgbaSurface picture(step.shownWidth, step.shownHeight);
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                uint8_t* p = picture.pixel(x, y);
+                p[0] = 40, p[1] = static_cast<uint8_t>(step.shownWidth), p[2] = 200, p[3] = 255;
+            }
+        backend.present(picture, CRect(0, 0, picture.width(), picture.height()));
+        EXPECT_EQ(host->pixelOf(window, step.shownWidth - 1, step.shownHeight - 1),
+                  (Rgb{40, step.shownWidth & 0xff, 200}))
+            << step.width << "x" << step.height;
+    }
+    EXPECT_EQ(watch.destroyed(), 0);
+    EXPECT_EQ(watch.created(), 0);
+    backend.close();
+    EXPECT_FALSE(backend.resize(100, 50)) << "closed";
     EXPECT_TRUE(host->children(host->parent).empty());
     EXPECT_TRUE(seenErrors().empty());
 }

@@ -133,10 +133,16 @@ void AEffGUIEditor::rebuild()
     rebuildPending = false;
     void* parent = systemWindow;
     if (!frame || !parent) return;
-    rebuilding = true; // the hints stay as they are: this open only builds
+    // The hints stay as they are: this open only builds. The window stays
+    // too (hosts hold its handle and its connection's fd): the old frame
+    // hands it to the new one, which resizes it.
+    rebuilding = true;
+    keepingWindow = true;
     close();
+    keepingWindow = false;
     open(parent);
     rebuilding = false;
+    if (!frame && backend) backend->close(); // the new panel was not built: nothing may stay open
     askHostForSize();
 }
 
@@ -179,7 +185,12 @@ bool AEffGUIEditor::open(void* parentWindow)
 void AEffGUIEditor::close()
 {
     if (frame) {
-        frame->close(); // the window goes now, even if a mouse loop still holds the frame
+        // The window goes now, even if a mouse loop still holds the frame;
+        // a rebuild keeps it for the next frame.
+        if (keepingWindow)
+            frame->handOverWindow();
+        else
+            frame->close();
         frame->forget();
         frame = nullptr;
     }

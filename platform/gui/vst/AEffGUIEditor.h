@@ -16,7 +16,9 @@
 // every instance (keepScaleIn names the key), read when the editor is made
 // and when it opens; chooseScale stores it. getRect answers the size at the
 // scale in use at any time; a change while open rebuilds the panel at the
-// new size and asks the host for it (audioMasterSizeWindow).
+// new size in the same native window, resized in place (hosts keep its
+// handle, and on X11 the connection's fd), and asks the host for it
+// (audioMasterSizeWindow).
 #pragma once
 
 #include "AEffEditor.h"
@@ -152,8 +154,9 @@ private:
     int hostScale = 0;    // 0: no hint
     int monitorScale = 0; // 0: the system tells none
     int desktopScale = 0;
-    bool desktopAsked = false; // readSystemScales has run at least once
-    bool rebuilding = false;   // open() is rebuilding at a new scale, not opening afresh
+    bool desktopAsked = false;  // readSystemScales has run at least once
+    bool rebuilding = false;    // open() is rebuilding at a new scale, not opening afresh
+    bool keepingWindow = false; // close() hands the window to the frame rebuilt next
     const char* scaleKey = nullptr;
     bool rebuildPending = false;
 
