@@ -50,15 +50,25 @@ pids+=($!)
 export JACK_DEFAULT_SERVER=$server
 wait_for 'jack_lsp >/dev/null 2>&1' "JACK server $server"
 
-# The panel's own window: the child of jalv's window whose size is a panel's.
-panel_size() {
+# The panel's own window: the window inside jalv's whose size is a panel's
+# and that holds no window (the embedding's socket may have the same size);
+# panel_id: its id.
+panel_window() {
   local id size
   for id in $(xdotool search --onlyvisible --maxdepth 10 --name '' 2>/dev/null); do
     size=$(xdotool getwindowgeometry "$id" 2>/dev/null | awk '/Geometry/ { print $2 }')
-    case $size in 870x101 | 1305x152 | 1740x202 | 2610x304 | 3480x404) echo "$size"; return 0 ;; esac
+    case $size in
+      870x101 | 1305x152 | 1740x202 | 2610x304 | 3480x404)
+        xwininfo -id "$id" -children 2>/dev/null | grep -q '^ *0 children' || continue
+        echo "$id $size"
+        return 0
+        ;;
+    esac
   done
   return 1
 }
+panel_size() { panel_window | cut -d' ' -f2; }
+panel_id() { panel_window | cut -d' ' -f1; }
 
 # run CASE EXPECTED [VAR=VALUE...]: jalv with the environment given;
 # EXPECTED "-" only reports the size.
@@ -97,8 +107,8 @@ run gdk-scale-2-xft-dpi-192 - GDK_SCALE=2
 
 # The user's choice while the panel is shown: a right press on an empty part
 # of the panel, "200 %" (the menu's third entry, 14 pixels each at 100 %).
-# The panel is built anew in a new window of its own; jalv's window must
-# grow to hold it (ui:resize) and jalv live on.
+# The panel is built anew in the window jalv embedded (resized, the same
+# id); jalv's window must grow to hold it (ui:resize) and jalv live on.
 xprop -root -remove RESOURCE_MANAGER
 jalv.gtk3 "$uri" >"$work/jalv-menu.log" 2>&1 &
 jalv=$!
@@ -107,6 +117,8 @@ wait_for 'xdotool search --name "Quellon Tyx70" >/dev/null 2>&1' "jalv's window 
 wait_for '[ "$(panel_size)" = 870x101 ]' "the panel at 100 % (menu)"
 sleep 1
 window=$(xdotool search --name "Quellon Tyx70" | head -1)
+embedded=$(panel_id)
+xprop -id "$embedded" _XEMBED_INFO | grep -q '= 0x0, 0x1' || fail "the panel's window has no _XEMBED_INFO 0, 1"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 top=$((Y + HEIGHT - 101))
 xdotool mousemove --sync $((X + 20)) $((top + 10)) mousedown 3 sleep 0.1 mouseup 3 sleep 0.4 \
@@ -114,6 +126,7 @@ xdotool mousemove --sync $((X + 20)) $((top + 10)) mousedown 3 sleep 0.1 mouseup
 wait_for '[ "$(panel_size)" = 1740x202 ]' "the panel at the chosen 200 %"
 sleep 1
 kill -0 "$jalv" 2>/dev/null || fail "jalv ended after the panel's new scale"
+[ "$(panel_id)" = "$embedded" ] || fail "the panel left the window jalv embedded ($embedded) for $(panel_id)"
 outer=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "${outer%x*}" -ge 1740 ] && [ "${outer#*x}" -ge 202 ] || fail "jalv's window $outer does not hold the panel at 200 %"
 import -window "$window" "$build/panel-jalv-menu-200.png"

@@ -124,7 +124,7 @@ inline std::vector<unsigned long> windowPixels(Display* display, unsigned long w
 // The open file behind `fd` (device and inode), 0 when it is not open.
 inline unsigned long long fileIdentity(int fd)
 {
-    struct stat about{};
+    struct stat about {};
     if (fd < 0 || fstat(fd, &about) != 0) return 0;
     return static_cast<unsigned long long>(about.st_dev) << 40 ^ static_cast<unsigned long long>(about.st_ino);
 }

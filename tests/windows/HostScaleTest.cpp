@@ -135,6 +135,9 @@ TEST_F(HostScaleTest, ThePanelComesUpAtTheScreensScaleAndAHostsHintBeatsIt)
     EXPECT_EQ(window(), screen);
     EXPECT_EQ(rect(), screen);
     EXPECT_TRUE(sizeRequests().empty()) << "the host was told the right size before it opened";
+    // The child the host may have subclassed or sized stays through every new scale.
+    const HWND child = GetWindow(parent, GW_CHILD);
+    ASSERT_NE(child, nullptr);
 
     const struct {
         float factor;
@@ -148,6 +151,9 @@ TEST_F(HostScaleTest, ThePanelComesUpAtTheScreensScaleAndAHostsHintBeatsIt)
         EXPECT_EQ(rect(), step.size) << step.factor;
         EXPECT_EQ(window(), step.size) << step.factor << ": REAPER's hint over the monitor's";
         EXPECT_EQ(sizeRequests(), asked) << step.factor;
+        EXPECT_TRUE(IsWindow(child)) << step.factor;
+        EXPECT_EQ(GetWindow(parent, GW_CHILD), child) << step.factor;
+        EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr) << step.factor << ": one child";
     }
     dispatch(effEditClose);
     ASSERT_EQ(1, dispatch(effEditOpen, 0, 0, parent));

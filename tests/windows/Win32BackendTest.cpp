@@ -168,6 +168,38 @@ TEST_F(Win32BackendTest, PresentShowsTheAreaAndPaintKeepsThePicture)
     EXPECT_EQ(shownAt(150, 80), RGB(200, 30, 60));
 }
 
+// A resize keeps the HWND (hosts subclass and size it) and shows pictures
+// of the new size in full; sizes that are none are refused and leave it.
+TEST_F(Win32BackendTest, AResizeKeepsTheWindowAndShowsPicturesOfTheNewSize)
+{
+    const struct {
+        int32_t width, height;
+        bool taken;
+        int32_t shownWidth, shownHeight;
+    } steps[] = {
+        {300, 150, true, 300, 150}, {0, 150, false, 300, 150}, {300, -2, false, 300, 150}, {120, 60, true, 120, 60}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(backend.resize(step.width, step.height), step.taken) << step.width << "x" << step.height;
+        EXPECT_EQ(backend.nativeWindow(), child);
+        EXPECT_TRUE(IsWindow(child));
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(child, &client));
+        EXPECT_EQ(client.right, step.shownWidth);
+        EXPECT_EQ(client.bottom, step.shownHeight);
+        RgbaSurface surface(step.shownWidth, step.shownHeight);
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x) {
+                uint8_t* p = surface.pixel(x, y);
+                p[0] = 20, p[1] = static_cast<uint8_t>(step.shownWidth), p[2] = 90, p[3] = 255;
+            }
+        backend.present(surface, CRect(0, 0, surface.width(), surface.height()));
+        EXPECT_EQ(shownAt(step.shownWidth - 1, step.shownHeight - 1), RGB(20, step.shownWidth & 0xff, 90))
+            << step.width << "x" << step.height;
+    }
+    backend.close();
+    EXPECT_FALSE(backend.resize(100, 50)) << "closed";
+}
+
 TEST_F(Win32BackendTest, PointerIsTheLiveCursorAndButtonState)
 {
     cursorTo(30, 40);
