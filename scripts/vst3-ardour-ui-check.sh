@@ -206,6 +206,7 @@ xdotool mousemove --sync "$knob_x" $((top + $(at 40))) mousedown 1 sleep 0.1 \
 sleep 0.5
 import -window "$plugin_window" "$shot"
 echo "screenshot of Ardour's plug-in window: $shot (${win_w}x$win_h, the panel ${panel_w}x$panel_h)"
+panel_rescale "$panel" "$plugin_window" "$win_x" "$top"
 
 mtime() { stat -c %y "$session/tyx.ardour"; }
 # shellcheck disable=SC2034 # read by the condition below
