@@ -239,10 +239,12 @@ bool ClapPlugin::translate(const clap_event_header_t* event, Event& out)
     if (event->type == CLAP_EVENT_MIDI && event->size >= sizeof(clap_event_midi_t)) {
         clap_event_midi_t e;
         std::memcpy(&e, event, sizeof e);
-        if ((e.data[0] & 0xf0) != 0xb0) return false; // control changes only
+        // Control changes only; a data byte with its top bit set is damaged:
+        // as a controller number it names none, as a value it counts as 0.
+        if ((e.data[0] & 0xf0) != 0xb0 || e.data[1] > 0x7f) return false;
         out.type = Event::Type::ControlChange;
-        out.number = e.data[1] & 0x7f;
-        out.value = (float)(e.data[2] & 0x7f);
+        out.number = e.data[1];
+        out.value = e.data[2] > 0x7f ? 0.0f : (float)e.data[2];
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 #include "FactoryBank.h"
 #include "FloatBits.h"
+#include "MidiEventList.h"
 #include "RecordingHost.h"
 #include "VstReference.h"
 
@@ -466,6 +467,53 @@ TEST(ClapMidi, ControlChangeMovesItsParameterAndIsReportedNotRecorded)
     EXPECT_EQ(out.events[1].param, kDlyTime);
     EXPECT_EQ(out.events[1].time, 90u);
     EXPECT_NE(out.events[1].flags & CLAP_EVENT_DONT_RECORD, 0u);
+}
+
+// Control changes whose data bytes are damaged (a byte with its top bit
+// set, which MIDI reserves for status bytes) do what the VST build does with
+// them: a controller number above 127 is no controller, a value above 127
+// counts as 0, in a block as in flush. Mix (104) and Fbck (109) start away
+// from 0.
+TEST(ClapMidi, DamagedDataBytesActAsInTheVstBuild)
+{
+    struct Case {
+        const char* name;
+        unsigned char status, controller, value;
+    };
+    const Case cases[] = {
+        {"plain", 0xb0, 104, 100},           {"controller with its top bit", 0xb0, 0x80 | 104, 100},
+        {"controller 255", 0xb2, 0xff, 100}, {"value with its top bit", 0xb0, 104, 0xc0},
+        {"value 255", 0xb5, 109, 0xff},      {"value 128", 0xb0, 109, 0x80},
+    };
+    for (const Case& c : cases)
+        for (bool inFlush : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inFlush ? ", in flush" : ", in a block"));
+            ClapTestHost host;
+            ClapInstance instance(library(), host);
+            ASSERT_TRUE(instance.activate(44100.0, 64));
+            VstPlugin vst(TYX_VST_PATH);
+            ASSERT_NE(vst.effect, nullptr);
+            vst.start(44100.0f, 64);
+            ClapEventList start;
+            start.paramValue(0, kMix, 0.5);
+            start.paramValue(0, kFbck, 0.5);
+            instance.flush(&start, nullptr);
+            vst.set((VstInt32)kMix, 0.5f);
+            vst.set((VstInt32)kFbck, 0.5f);
+
+            std::vector<float> in(64, 0.0f), l(64), r(64);
+            ClapEventList events;
+            events.midi(0, c.status, c.controller, c.value);
+            if (inFlush)
+                instance.flush(&events, nullptr);
+            else
+                instance.process(in.data(), in.data(), l.data(), r.data(), 64, &events);
+            tyx::test::MidiEventList midi({{c.status, c.controller, c.value}});
+            vst.dispatch(effProcessEvents, 0, 0, midi.events());
+            vst.process(in.data(), in.data(), l.data(), r.data(), 64);
+            for (clap_id id : {kMix, kFbck})
+                EXPECT_EQ((float)instance.value(id), vst.effect->getParameter(vst.effect, (VstInt32)id)) << id;
+        }
 }
 
 // The host's tempo moves the clock's delay: the host hears of DlyTime
