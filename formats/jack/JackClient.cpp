@@ -35,13 +35,15 @@ std::string openError(jack_status_t status, bool startServer)
 }
 
 // One MIDI control change, as the core takes it; false for anything else.
+// A data byte with its top bit set is damaged: as a controller number it
+// names none, as a value it counts as 0 (as the VST build takes them).
 bool controlChangeOf(const jack_midi_event_t& e, Event& out)
 {
-    if (e.size < 3 || (e.buffer[0] & 0xf0) != 0xb0) return false;
+    if (e.size < 3 || (e.buffer[0] & 0xf0) != 0xb0 || e.buffer[1] > 0x7f) return false;
     out.type = Event::Type::ControlChange;
     out.offset = e.time;
-    out.number = e.buffer[1] & 0x7f;
-    out.value = (float)(e.buffer[2] & 0x7f);
+    out.number = e.buffer[1];
+    out.value = e.buffer[2] > 0x7f ? 0.0f : (float)e.buffer[2];
     return true;
 }
 
