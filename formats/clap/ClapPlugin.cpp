@@ -332,7 +332,8 @@ clap_process_status ClapPlugin::process(const clap_process_t* p)
     const Transport transport = transportOf(p->transport);
 
     // The block in slices of at most kMaxEvents events (one slice unless a
-    // host sends more), each event at its offset.
+    // host sends more), each event at its offset, each slice at its own
+    // song position.
     const uint32_t count = p->in_events ? p->in_events->size(p->in_events) : 0;
     uint32_t next = 0;
     uint32_t start = 0;
@@ -351,7 +352,7 @@ clap_process_status ClapPlugin::process(const clap_process_t* p)
             coreEvents[taken++] = e;
         }
         eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
-        core.process(sliceOf(block, start, end), coreEvents, taken, transport);
+        core.process(sliceOf(block, start, end), coreEvents, taken, core.transportAfter(transport, (int)start));
         for (int i = 0; i < taken; ++i)
             if (coreEvents[i].type == Event::Type::ControlChange)
                 reportControlChange(start + coreEvents[i].offset, coreEvents[i]);

@@ -231,7 +231,8 @@ int JackClient::process(jack_nframes_t frames)
 }
 
 // The block in slices of at most kMaxEvents control changes (one slice
-// unless a controller floods the port), each at its frame.
+// unless a controller floods the port), each at its frame, each slice at
+// its own song position.
 void JackClient::processBlock(const AudioBlock& block, void* midi)
 {
     jack_position_t position;
@@ -256,7 +257,7 @@ void JackClient::processBlock(const AudioBlock& block, void* midi)
             e.offset = at - start;
             events[taken++] = e;
         }
-        core.process(sliceOf(block, start, end), events, taken, transport);
+        core.process(sliceOf(block, start, end), events, taken, core.transportAfter(transport, (int)start));
         start = end;
     } while (start < frames);
 }

@@ -317,7 +317,7 @@ AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 frames)
 // The changes of all queues as one list in time order (at equal offsets in
 // the host's order), each a sound parameter or a control change at its
 // offset, in slices of at most kMaxEvents, each slice played up to the
-// next change.
+// next change at its own song position.
 tresult Vst3Plugin::process(ProcessData& data)
 {
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
@@ -385,7 +385,7 @@ tresult Vst3Plugin::process(ProcessData& data)
             have = next(pending, from);
         }
         eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
-        core.process(sliceOf(block, start, end), coreEvents, taken, transport);
+        core.process(sliceOf(block, start, end), coreEvents, taken, core.transportAfter(transport, start));
         start = end;
     } while (start < frames || have);
 

@@ -516,6 +516,58 @@ TEST(ClapMidi, DamagedDataBytesActAsInTheVstBuild)
         }
 }
 
+// A block crowded with more events than the plug-in takes at once (played
+// in slices) sounds as the same block without them when they change
+// nothing: each slice plays at its own song position. In clock mode the
+// position decides where the clock's boundaries fall, and so where an
+// infinite repeat takes hold.
+TEST(ClapMidi, ACrowdedBlockPlaysAtItsSongPosition)
+{
+    constexpr uint32_t kFrames = 4096;
+    std::vector<float> out[2][2];
+    for (int crowded = 0; crowded < 2; ++crowded) {
+        ClapTestHost host;
+        ClapInstance instance(library(), host);
+        ClapEventList settings;
+        settings.paramValue(0, kDlyClk, 1.0);
+        settings.paramValue(0, kNum, 0.0);
+        settings.paramValue(0, kDen, 3.0); // a quarter note: 22050 frames
+        settings.paramValue(0, kFbck, 0.5);
+        settings.paramValue(0, kMix, 0.5);
+        instance.flush(&settings, nullptr);
+        ASSERT_TRUE(instance.activate(44100.0, kFrames));
+        for (int b = 0; b < 30; ++b) {
+            const std::vector<float> in = noise(kFrames, 40u + (unsigned)b);
+            std::vector<float> l(kFrames), r(kFrames);
+            ClapEventList events;
+            clap_event_transport_t transport;
+            std::memset(&transport, 0, sizeof transport);
+            transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+            transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+            transport.tempo = 120.0;
+            transport.song_pos_beats =
+                (clap_beattime)b * kFrames * 2 * CLAP_BEATTIME_FACTOR / 44100; // 2 beats a second
+            if (b % 6 == 2) events.paramValue(0, kRptInf, 1.0);                // taken up at the clock's next boundary
+            if (b % 6 == 5) events.paramValue(0, kRptInf, 0.0);
+            // A controller that drives nothing, 512 times at the start and
+            // 188 times at frame 2560: the second slice starts there.
+            for (uint32_t i = 0; crowded && i < 700; ++i)
+                events.midi(i < 512 ? 0 : 2560, 0xb0, 3, (uint8_t)(i % 128));
+            instance.process(in.data(), in.data(), l.data(), r.data(), kFrames, &events, nullptr, &transport);
+            out[crowded][0].insert(out[crowded][0].end(), l.begin(), l.end());
+            out[crowded][1].insert(out[crowded][1].end(), r.begin(), r.end());
+        }
+    }
+    // Rounding apart (the block is cut at 2560: the position there is worked
+    // out anew); a repeat taken up a slice late differs by far more.
+    for (int c = 0; c < 2; ++c) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < out[0][c].size(); ++i)
+            worst = std::max(worst, std::fabs(out[1][c][i] - out[0][c][i]));
+        EXPECT_LT(worst, 1e-5f) << "channel " << c;
+    }
+}
+
 // The host's tempo moves the clock's delay: the host hears of DlyTime
 // within the block, and get_value follows.
 TEST(ClapMidi, TempoMovedDelayIsReportedWithinTheBlock)
