@@ -31,25 +31,34 @@ public:
     // threshold, otherwise the same proportion to fs as at 44100 Hz.
     static float cornerFor(bool doubled, float fs, float thresholdHz);
 
-    // One sample through both sections; the sections' states move on.
-    static inline Stereo process(const Coefficients& c, Section& first, Section& second, Stereo x)
+    // One section's step: its output for input x (as computed), and its
+    // state moves on with `kept` as the input it remembers.
+    static inline Stereo section(const Coefficients& c, Section& s, Stereo x, Stereo kept)
     {
         Stereo a0 = Stereo::both(c.a0), a1 = Stereo::both(c.a1), a2 = Stereo::both(c.a2);
         Stereo b1 = Stereo::both(c.b1), b2 = Stereo::both(c.b2);
-        Stereo y = a0 * x + a1 * first.x1 + a2 * first.x2 - b1 * first.y1 - b2 * first.y2;
-        first.x2 = first.x1;
-        first.x1 = x;
-        first.y2 = first.y1;
-        first.y1 = flush(y);
-        // The second section takes the first one's output as computed; its
-        // input history keeps the flushed value.
-        Stereo z = a0 * y + a1 * second.x1 + a2 * second.x2 - b1 * second.y1 - b2 * second.y2;
-        second.x2 = second.x1;
-        second.x1 = first.y1;
-        second.y2 = second.y1;
-        second.y1 = flush(z);
-        return z;
+        Stereo y = a0 * x + a1 * s.x1 + a2 * s.x2 - b1 * s.y1 - b2 * s.y2;
+        s.x2 = s.x1;
+        s.x1 = kept;
+        s.y2 = s.y1;
+        s.y1 = flush(y);
+        return y;
     }
+
+    // One sample through both sections; the sections' states move on. The
+    // second section takes the first one's output as computed; its input
+    // history keeps the flushed value.
+    static inline Stereo process(const Coefficients& c, Section& first, Section& second, Stereo x)
+    {
+        const Stereo y = section(c, first, x, x);
+        return section(c, second, y, first.y1);
+    }
+
+    // n frames of interleaved (left, right) input through both sections
+    // into z, the same bits as process frame by frame. On x86-64 the two
+    // sections run side by side in one register, the second a frame behind
+    // the first.
+    static void run(const Coefficients& c, State& s, const float* x, float* z, int n);
 };
 
 } // namespace tyx

@@ -5,6 +5,7 @@
 #include "Maths.h"
 #include "NoteValues.h"
 #include "OscillatorTerms.h"
+#include "SettledGains.h"
 #include "ParameterInfo.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
@@ -14,14 +15,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace tyx {
 
 namespace {
-
-constexpr float kFeedbackFloor = 1e-5f; // smoothed feedback below this is exactly 0
-constexpr float kWetRounding = 1e-18f;
 
 // A finite input sample beyond this magnitude is limited to it. With the
 // input gain (at most 4) and the filter sums the signal then stays many
@@ -125,71 +122,6 @@ bool consume(std::atomic<bool>& flag)
     return flag.load(std::memory_order_relaxed) && flag.exchange(false, std::memory_order_acquire);
 }
 
-// The per-sample one-pole smoothers (30 Hz) of the gains, mix, feedback and
-// depth. `step` holds (1 - a) * target for each; d is the sample's
-// alternating offset, which the feedback smoother goes without.
-struct Smoothed {
-    float inputGain, outputGain, mix, feedback, depth;
-
-    void advance(float a, const Smoothed& step, float d)
-    {
-        inputGain = a * inputGain + step.inputGain + d;
-        outputGain = a * outputGain + step.outputGain + d;
-        mix = a * mix + step.mix + d;
-        feedback = a * feedback + step.feedback;
-        if (fabsf(feedback) < kFeedbackFloor) feedback = 0.0f;
-        depth = a * depth + step.depth + d;
-    }
-
-    bool sameBits(const Smoothed& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-};
-
-// What one sample takes from the smoothers: the input gain left by the
-// previous sample, then the updated values as the loop uses them.
-struct SampleGains {
-    float d, inputGain, dryGain, wetGain, feedback, depth;
-    // Envelope levels below this leave the modulation inaudible: from the
-    // bound of modulationInaudible, |m * depth| <= (1 + u) |depth|, which
-    // stays below 2^-26 for u < 2^-27 / |depth| - 1 (the two roundings here
-    // add less than 2^-22 relative). Infinite at depth 0; negative, so never
-    // met, for depths from 2^-27 up.
-    float quietLevel;
-
-    static SampleGains of(float d, float inputGainBefore, const Smoothed& now, float dlyInvSign)
-    {
-        float w = now.mix * now.outputGain;
-        w = (w + kWetRounding) - kWetRounding;
-        return SampleGains{d,
-                           inputGainBefore,
-                           now.outputGain - w,
-                           w * dlyInvSign,
-                           now.feedback,
-                           now.depth,
-                           0x1p-27f / fabsf(now.depth) - 1.0f};
-    }
-};
-
-// A sample's gains as the loop applies them, in both lanes. The feedback
-// gain carries the polarity: (h * f) * s with s = +-1 is s * fl(h * f),
-// which is fl(h * (s * f)) because rounding to nearest is symmetric under
-// negation (and the signs of zeros multiply alike), so one product gives
-// the same bits as two.
-struct StereoGains {
-    Stereo inputGain, offset, dryGain, wetGain, feedback;
-    float quietLevel, depth;
-
-    static StereoGains of(const SampleGains& g, float fbInvSign)
-    {
-        return StereoGains{Stereo::both(g.inputGain),
-                           Stereo::both(g.d),
-                           Stereo::both(g.dryGain),
-                           Stereo::both(g.wetGain),
-                           Stereo::both(g.feedback * fbInvSign),
-                           g.quietLevel,
-                           g.depth};
-    }
-};
-
 // ------------------------------------------------------ the loop's stages
 
 // The level window's mean magnitude: the running sum takes the new
@@ -212,6 +144,19 @@ inline Stereo limiterGain(Stereo mean, Stereo one, Stereo two, Stereo quarter)
     return g;
 }
 
+// The oscillator: the phase of each of n samples, moved on by the
+// increment and wrapped into -pi..pi; returns the phase after them.
+inline float oscillatorPhases(float* phases, int n, float phase, float increment)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < n; ++j) {
+        phases[j] = phase;
+        phase = phase + increment;
+        if (phase >= kPi) phase = phase - kTwoPi;
+    }
+    return phase;
+}
+
 // The envelope's share of the modulation: u^0.3 about its middle, weighted.
 inline float envelopeTerm(float level03, float envWeight) { return (maths::pow03(level03) - 0.5f) * envWeight; }
 
@@ -223,10 +168,13 @@ inline float clockFactor(float modulation, float depth, float manualRatio, float
     return speed;
 }
 
-// The hi-cut on the line's output: its new (flushed) state.
-template <bool kHiCut> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
+// The hi-cut on the line's output: its new (flushed) state. kTested: the
+// flush's test ahead (on the modulated clock, whose per-sample chain runs
+// through it).
+template <bool kHiCut, bool kTested> inline Stereo hiCut(Stereo out, Stereo state, float hc, float oneMinusHc)
 {
-    return flush(kHiCut ? oneMinusHc * out + hc * state : out);
+    const Stereo next = kHiCut ? oneMinusHc * out + hc * state : out;
+    return kTested ? flushTested(next) : flush(next);
 }
 
 // The output mix: the wet line and the dry input, or (mono) the mean of
@@ -273,7 +221,7 @@ struct DelayEngine::Block {
     float* outL;
     float* outR;
     int frames;
-    BlockParameters p;
+    const BlockParameters& p;
     bool delayChanged, peakReset; // first-sample requests, lowered once served
     PeriodCount clock;            // the tempo clock's period count over the block
     bool cleanInput;              // every input sample finite and within the input limit
@@ -296,6 +244,7 @@ DelayEngine::DelayEngine()
     derived.repeatInfinite.store(isSwitchOn(input(kRptInf)), std::memory_order_relaxed);
     derived.delayMs.store(delayMsFor(input(kDlyTime)), std::memory_order_relaxed);
     applyDelayLength(loopState, rateCoefficients, derived.delayMs.load(std::memory_order_relaxed));
+    refreshWorking();
     clearEngine();
 }
 
@@ -353,11 +302,9 @@ void DelayEngine::settleSmoothers()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     LoopState& s = loopState;
-    s.smoothedInputGain = derived.inputGain.load(relaxed);
-    s.smoothedOutputGain = derived.outputGain.load(relaxed);
-    s.smoothedMix = inputValues[kMix].load(relaxed);
-    s.smoothedFeedback = inputValues[kFbck].load(relaxed);
-    s.smoothedDepth = inputValues[kDepth].load(relaxed);
+    s.smoothed =
+        Smoothed{derived.inputGain.load(relaxed), derived.outputGain.load(relaxed), inputValues[kMix].load(relaxed),
+                 inputValues[kFbck].load(relaxed), inputValues[kDepth].load(relaxed)};
 }
 
 // The line was just cleared: there is nothing to fade from, so unless the
@@ -391,6 +338,7 @@ void DelayEngine::adoptRate(int rate)
     loopState.ringPosition = 0;
     setBandLimit(BandLimitFilter::cornerFor(derived.doubled.load(std::memory_order_relaxed), rateCoefficients.fs,
                                             kResumeThreshold));
+    refreshWorking();
 }
 
 DisplayState DelayEngine::getDisplayState()
@@ -443,7 +391,7 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
 DelayEngine::BlockParameters DelayEngine::readBlockParameters()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    return BlockParameters{workingValues(), inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
+    return BlockParameters{working, inputValues[kMix].load(relaxed), inputValues[kFbck].load(relaxed),
                            inputValues[kDepth].load(relaxed)};
 }
 
@@ -486,7 +434,6 @@ int DelayEngine::runSamples(Block& b, int start)
     bool peakReset = b.peakReset;
 
     const RateCoefficients& rc = rateCoefficients;
-    const BandLimitFilter::Coefficients band = bandCoefficients;
     const float a = rc.smoothCoef;
     const float oneMinusA = 1.0f - a;
     const float e = rc.envCoef;
@@ -508,7 +455,6 @@ int DelayEngine::runSamples(Block& b, int start)
     // The loop's state in a local for the block (the output arrays cannot
     // alias it), stored back whole at the end.
     LoopState s = loopState;
-    BandLimitFilter::State bandLimit = bandState;
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
@@ -517,28 +463,16 @@ int DelayEngine::runSamples(Block& b, int start)
     ptrdiff_t ringAt = 2 * (ptrdiff_t)s.ringPosition;
     const ptrdiff_t ringMask = 2 * (ptrdiff_t)window - 1; // the window is a power of two
 
-    // Settled smoothers repeat with period two (the offset alternates): when
-    // two samples bring them back to the same bits, every even and every odd
-    // sample of the block takes the same gains, computed here once. The
-    // stored smoothers and offset are those of the block start until the
+    // The stored smoothers and offset are those of the block start until the
     // block's last sample is done.
-    Smoothed smooth{s.smoothedInputGain, s.smoothedOutputGain, s.smoothedMix, s.smoothedFeedback, s.smoothedDepth};
+    Smoothed smooth = s.smoothed;
     const Smoothed smoothStep{oneMinusA * p.inputGain, oneMinusA * p.outputGain, oneMinusA * p.mix,
                               oneMinusA * p.feedback, oneMinusA * p.depth};
-    StereoGains settled[2];
-    Smoothed afterOdd = smooth;
-    {
-        Smoothed first = smooth;
-        first.advance(a, smoothStep, -s.denormalOffset);
-        Smoothed second = first;
-        second.advance(a, smoothStep, s.denormalOffset);
-        settled[0] =
-            StereoGains::of(SampleGains::of(-s.denormalOffset, smooth.inputGain, first, p.dlyInvSign), p.fbInvSign);
-        settled[1] =
-            StereoGains::of(SampleGains::of(s.denormalOffset, first.inputGain, second, p.dlyInvSign), p.fbInvSign);
-        if (kSettled && !second.sameBits(smooth)) return -1;
-        afterOdd = first;
+    if constexpr (kSettled) {
+        const Smoothed target{p.inputGain, p.outputGain, p.mix, p.feedback, p.depth};
+        if (!settledGains.settle(smooth, target, a, s.denormalOffset, p.dlyInvSign, p.fbInvSign)) return -1;
     }
+    const StereoGains* const settled = settledGains.gains();
 
     // The oscillator runs ahead of the loop in chunks: its phase depends on
     // nothing else, and its sine (a library call, which would force the
@@ -576,12 +510,10 @@ int DelayEngine::runSamples(Block& b, int start)
     // (up to 8 instructions a frame).
     const auto filterChunk = [&](int chunk, int count, float offsetBefore) __attribute__((noinline))
     {
-        BandLimitFilter::State pass = bandLimit; // in registers for the pass
-        const auto filterOne = [&](int chunk, int j, Stereo gain, Stereo d) {
+        const auto gainOne = [&](int chunk, int j, Stereo gain, Stereo d) {
             const Stereo in = Stereo::pair(inL[chunk + j], inRight[chunk + j]);
             const Stereo x = gain * (clean ? in : finiteLimited(in, kInputLimit)) + d;
             x.store(&gained[2 * j]);
-            BandLimitFilter::process(band, pass.first, pass.second, x).store(&filtered[2 * j]);
         };
         int j = 0;
         if constexpr (kSettled) {
@@ -589,19 +521,20 @@ int DelayEngine::runSamples(Block& b, int start)
             const StereoGains& even = settled[chunk & 1];
             const StereoGains& odd = settled[(chunk + 1) & 1];
             for (; j + 1 < count; j += 2) {
-                filterOne(chunk, j, even.inputGain, even.offset);
-                filterOne(chunk, j + 1, odd.inputGain, odd.offset);
+                gainOne(chunk, j, even.inputGain, even.offset);
+                gainOne(chunk, j + 1, odd.inputGain, odd.offset);
             }
-            if (j < count) filterOne(chunk, j, even.inputGain, even.offset);
+            if (j < count) gainOne(chunk, j, even.inputGain, even.offset);
         } else {
             float inputGain = smooth.inputGain, offset = offsetBefore; // the smoother's, as the loop has them
             for (; j < count; ++j) {
                 offset = -offset;
-                filterOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
+                gainOne(chunk, j, Stereo::both(inputGain), Stereo::both(offset));
                 inputGain = a * inputGain + smoothStep.inputGain + offset; // as Smoothed::advance
             }
         }
-        bandLimit = pass;
+        BandLimitFilter::run(bandCoefficients, bandState, gained, filtered,
+                             count); // out of line: the members as they are
     };
     // One tick of the delay clock: the input spline's value v goes into the
     // line at the write position (a running hold keeps the cell instead,
@@ -637,14 +570,9 @@ int DelayEngine::runSamples(Block& b, int start)
     const int chunkLimit = b.shiftedOverlap ? 1 : kChunk;
     for (int chunk = start; chunk < frames && !leftUnitClock; chunk += chunkLimit) {
         const int chunkFrames = frames - chunk < chunkLimit ? frames - chunk : chunkLimit;
-        const BandLimitFilter::State bandAtChunk = bandLimit;
+        const BandLimitFilter::State bandAtChunk = bandState;
         filterChunk(chunk, chunkFrames, s.denormalOffset);
-#pragma GCC unroll 4
-        for (int j = 0; j < chunkFrames; ++j) {
-            phases[j] = s.oscPhase;
-            s.oscPhase = s.oscPhase + p.oscIncrement;
-            if (s.oscPhase >= kPi) s.oscPhase = s.oscPhase - kTwoPi;
-        }
+        s.oscPhase = oscillatorPhases(phases, chunkFrames, s.oscPhase, p.oscIncrement);
         if (oscillatorHeard) oscillatorTerms(phases, oscTerms, chunkFrames, p.squareWave, p.oscWeight);
         for (int j = 0; j < chunkFrames; ++j) {
             i = chunk + j;
@@ -756,7 +684,7 @@ int DelayEngine::runSamples(Block& b, int start)
             }
 
             // Hi-cut and feedback (the held line feeds back at unit gain).
-            s.hiCutState = hiCut<kHiCut>(out, s.hiCutState, hc, oneMinusHc);
+            s.hiCutState = hiCut<kHiCut, !kQuiet>(out, s.hiCutState, hc, oneMinusHc);
             s.feedback = held ? s.hiCutState : s.hiCutState * gains.feedback;
 
             // Output mix.
@@ -781,7 +709,7 @@ int DelayEngine::runSamples(Block& b, int start)
                 // The oscillator and the filter ran ahead to the chunk's end:
                 // take them back to their states after this sample.
                 s.oscPhase = j + 1 < chunkFrames ? phases[j + 1] : s.oscPhase;
-                bandLimit = bandAtChunk;
+                bandState = bandAtChunk;
                 filterChunk(chunk, j + 1, s.denormalOffset);
                 break;
             }
@@ -790,7 +718,7 @@ int DelayEngine::runSamples(Block& b, int start)
     const int reached = leftUnitClock ? i + 1 : frames;
     if (kUnit && !leftUnitClock) s.output = s.readSpline(); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
-        smooth = afterOdd; // the state after an odd number of samples
+        smooth = settledGains.afterOdd(); // the state after an odd number of samples
         s.denormalOffset = -s.denormalOffset;
     }
     b.delayChanged = delayChanged;
@@ -798,13 +726,8 @@ int DelayEngine::runSamples(Block& b, int start)
     s.writePosition = (int)(writeAt / 2);
     s.readPosition = (int)(readAt / 2);
     s.ringPosition = (int)(ringAt / 2);
-    s.smoothedInputGain = smooth.inputGain;
-    s.smoothedOutputGain = smooth.outputGain;
-    s.smoothedMix = smooth.mix;
-    s.smoothedFeedback = smooth.feedback;
-    s.smoothedDepth = smooth.depth;
+    s.smoothed = smooth;
     loopState = s;
-    bandState = bandLimit;
     return reached;
 }
 

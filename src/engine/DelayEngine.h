@@ -33,6 +33,7 @@
 #include "DisplayState.h"
 #include "ParameterIndex.h"
 #include "RateCoefficients.h"
+#include "SettledGains.h"
 #include "Stereo.h"
 
 #include <atomic>
@@ -109,7 +110,7 @@ public:
 
     // Read-only inspection for tests. The first and the last read the loop's
     // state: call them on the audio thread or while processing is stopped.
-    float smoothedFeedback() const { return loopState.smoothedFeedback; } // after the last processed sample
+    float smoothedFeedback() const { return loopState.smoothed.feedback; } // after the last processed sample
     float clockSpeed() const { return derived.clockSpeed.load(std::memory_order_relaxed); }
     float manualRatio() const { return derived.manualRatio.load(std::memory_order_relaxed); }
     bool holdActive() const { return loopState.holdActive; } // after the last processed block
@@ -130,6 +131,7 @@ private:
     // takeUpRepeat false (suspend, resume): a new RptInf value waits for the
     // first block.
     void deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat = true);
+    void refreshWorking() { working = workingValues(); }
     void deriveParameter(int index);
     void deriveDelay(uint32_t changed, bool tempoMoved);
     void setBandLimit(float cornerHz);
@@ -168,6 +170,10 @@ private:
         std::atomic<float> bandCorner{14000.0f}; // Hz, the corner of bandCoefficients
     };
     DerivedValues derived;
+    // The audio thread's copy of the derived working values, refreshed
+    // wherever they are derived (refreshWorking), so that a block reads
+    // them as one plain struct.
+    WorkingValues working{};
     bool movedDelayTime = false;
 
     // --- Hand-over flags: raised by one thread (release), consumed by the
@@ -203,13 +209,12 @@ private:
         float holdGain = 1.0f;
         bool lineSilent = true; // nothing written since the line was cleared
         Stereo hiCutState;
-        float envelope = 0.0f; // flushed
-        float oscPhase = 0.0f; // radians, -pi..pi
-        float smoothedInputGain = 1.0f, smoothedOutputGain = 1.0f, smoothedMix = 0.5f;
-        float smoothedFeedback = 0.0f, smoothedDepth = 0.0f;
-        float denormalOffset = 1e-10f; // sign flips every sample
-        float clockSpeed = 1.0f;       // the last sample's S
-        int periodPosition = 0;        // samples
+        float envelope = 0.0f;                           // flushed
+        float oscPhase = 0.0f;                           // radians, -pi..pi
+        Smoothed smoothed{1.0f, 1.0f, 0.5f, 0.0f, 0.0f}; // input and output gain, mix, feedback, depth
+        float denormalOffset = 1e-10f;                   // sign flips every sample
+        float clockSpeed = 1.0f;                         // the last sample's S
+        int periodPosition = 0;                          // samples
         bool tickFlag = false;
 
         void pushInput(Stereo x)
@@ -253,6 +258,7 @@ private:
     // state out of registers.
     BandLimitFilter::State bandState;
     BandLimitFilter::Coefficients bandCoefficients; // the set in use
+    SettledGains settledGains;                      // the last settled block's gains
     float clockSongPosition = 0.0f;                 // quarter notes
     int blockPeriodLength = 0;                      // samples, this block
 };

@@ -162,6 +162,7 @@ void DelayEngine::deriveWorkingValues(const BlockFacts& facts, bool takeUpRepeat
         loopState.holdActive = on && !derived.clockMode.load(relaxed);
         if (on || wasOn) restartWriteGain(loopState);
     }
+    refreshWorking();
 }
 
 // The clock mode and the delay, unless the infinite repeat holds them: it

@@ -38,7 +38,10 @@ inline __m128d sinPairMagnitude(__m128d a)
 } // namespace detail
 #endif
 
-inline void oscillatorTerms(const float* phases, float* terms, int n, bool square, float weight)
+// Out of line: inlined in the loop, it takes registers that the loop keeps
+// its state in (about 3 instructions a frame on the modulated programs).
+__attribute__((noinline)) inline void oscillatorTerms(const float* phases, float* terms, int n, bool square,
+                                                      float weight)
 {
     if (square) {
         for (int j = 0; j < n; ++j)

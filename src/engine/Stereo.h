@@ -130,6 +130,17 @@ inline Stereo flush(Stereo a)
     return Stereo(_mm_cvtpd_ps(_mm_sub_pd(_mm_cvtps_pd(lifted), offset)));
 }
 
+// flush with the scalar flush's test ahead: both lanes at 2^-34 or beyond
+// come back as they are (the same bits, see kFlushIdentity; a quiet NaN,
+// which the full path returns unchanged, too). The branch costs
+// instructions; it pays where the flush is on the per-sample chain.
+inline Stereo flushTested(Stereo a)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_load_ps(kLaneSignBit.lanes), a.v);
+    if ((_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kFlushIdentity))) & 3) == 0) return a;
+    return flush(a);
+}
+
 #else
 
 struct Stereo {
@@ -187,6 +198,7 @@ inline bool bothNonZero(Stereo a) { return a.l != 0.0f && a.r != 0.0f; }
 inline bool anyAbove(Stereo a, Stereo b) { return a.l > b.l || a.r > b.r; }
 
 inline Stereo flush(Stereo a) { return Stereo(flush(a.l), flush(a.r)); }
+inline Stereo flushTested(Stereo a) { return flush(a); } // the scalar flush tests already
 
 inline Stereo opaque(Stereo a) { return a; }
 

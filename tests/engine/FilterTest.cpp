@@ -1,11 +1,13 @@
 // The input band-limit filter (corners by rate and doubler, -6 dB at the
 // corner, unity gain at DC) and the hi-cut in the feedback path.
+#include "BandLimitFilter.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tyx::test {
 namespace {
@@ -112,6 +114,84 @@ TEST(Filters, HiCutDarkensOnlyTheRepeats)
     EXPECT_LT(cutThird, 0.7f * plainThird);
     float cutSecond = brightness(out[1], 2 * echo - 50, 2 * echo + 500);
     EXPECT_LT(cutThird, cutSecond) << "each repeat darker than the one before";
+}
+
+// The flush with its test ahead returns the full flush's bits in both
+// lanes, for every pair of values on either side of the test's bound
+// (2^-34), zeros of both signs, denormals, a quiet NaN and infinities.
+TEST(FlushTested, SameBitsAsTheFullFlush)
+{
+    const float bound = 0x1p-34f;
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1e-40f,
+                            -1e-40f,
+                            1e-30f,
+                            -1e-30f,
+                            bound,
+                            -bound,
+                            std::nextafter(bound, 0.0f),
+                            -std::nextafter(bound, 0.0f),
+                            1.5f * bound,
+                            1e-10f,
+                            1.0f,
+                            -3.5f,
+                            1e30f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float left : values) {
+        for (float right : values) {
+            float tested[2], full[2];
+            flushTested(Stereo::pair(left, right)).store(tested);
+            flush(Stereo::pair(left, right)).store(full);
+            EXPECT_EQ(std::memcmp(tested, full, sizeof tested), 0) << left << ", " << right;
+        }
+    }
+}
+
+// A chunk's pass (both sections side by side, the second a frame behind)
+// against the sections frame by frame: the same output and state bits for
+// every chunk length from one frame up, from a state that has run, with a
+// signal that passes through the flush's range (tiny values and silence)
+// as well as loud ones.
+TEST(BandLimitFilterRun, SameBitsAsFrameByFrame)
+{
+    const auto coefficients = BandLimitFilter::Coefficients::forCorner(14000.0f, 44100.0f);
+    std::vector<float> x(2 * 600);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < x.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float v = (float)(int32_t)noise / 2147483648.0f;
+        x[i] = i < 400 ? v : (i < 800 ? v * 1e-30f : 0.0f); // loud, tiny, silent
+    }
+    for (int n : {1, 2, 3, 4, 5, 16, 127, 128}) {
+        for (int start = 0; start + n <= 600; start += 37) {
+            BandLimitFilter::State chunked, framed;
+            for (int k = 0; k < start; ++k) // the same history for both
+                BandLimitFilter::process(coefficients, framed.first, framed.second, Stereo::load(&x[2 * k]));
+            chunked = framed;
+            std::vector<float> z(2 * n), expected(2 * n);
+            BandLimitFilter::run(coefficients, chunked, &x[2 * start], z.data(), n);
+            for (int k = 0; k < n; ++k)
+                BandLimitFilter::process(coefficients, framed.first, framed.second, Stereo::load(&x[2 * (start + k)]))
+                    .store(&expected[2 * k]);
+            ASSERT_EQ(std::memcmp(z.data(), expected.data(), z.size() * sizeof(float)), 0)
+                << n << " frames from " << start;
+            const BandLimitFilter::Section* sections[2][2] = {{&chunked.first, &framed.first},
+                                                              {&chunked.second, &framed.second}};
+            for (auto& pair : sections) {
+                float a[8], b[8];
+                for (int h = 0; h < 4; ++h) {
+                    const Stereo* sa = &pair[0]->x1 + h;
+                    const Stereo* sb = &pair[1]->x1 + h;
+                    sa->store(&a[2 * h]);
+                    sb->store(&b[2 * h]);
+                }
+                ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << n << " frames from " << start;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -215,6 +215,32 @@ TEST(HostServices, RateChangeKeepsDoublerCorner)
     EXPECT_EQ(engine.bandLimitCorner(), 14000.0f);
 }
 
+// A new rate takes effect in the loop at once: an engine that ran, was
+// resumed at another rate and given no parameter since sounds as one whose
+// rate-dependent values (the oscillator's step, the band limit) were derived
+// again by a parameter set to the value it had.
+TEST(HostServices, RateChangeReachesTheLoop)
+{
+    const std::vector<float> input = sine(48000, 440.0f, 0.5f);
+    for (float rate : {96000.0f, 22050.0f}) {
+        std::vector<float> out[2];
+        for (int touched = 0; touched < 2; ++touched) {
+            DelayEngine engine;
+            applyProgram(engine, findCase("factory1")->values); // the sine at 0.44 Hz, Depth above 0
+            engine.resume(44100.0f);
+            run(engine, input);
+            engine.suspend();
+            engine.resume(rate);
+            if (touched) {
+                engine.setParameter(kRate, engine.getParameter(kRate));
+                engine.setParameter(kDlyx2, engine.getParameter(kDlyx2));
+            }
+            out[touched] = run(engine, input);
+        }
+        EXPECT_TRUE(out[0] == out[1]) << rate << " Hz";
+    }
+}
+
 // Every resume silences the line; one at the rate in use keeps the buffers.
 TEST(HostServices, ResumeAtSameRateSilencesRepeats)
 {

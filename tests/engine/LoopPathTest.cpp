@@ -50,6 +50,13 @@ std::vector<EngineCase> handOverCases()
         // Modulation fades in and out: the smoothers settle back to Depth 0.
         program0("depthInAndOut", {{kWaveform, 0.3f}},
                  {{25000, kDepth, 0.6f}, {45000, kDepth, 0.0f}, {100000, kManVCO, 0.7f}, {110000, kManVCO, 0.5f}}),
+        // Settled smoothers, and then only a polarity changes: the settled
+        // gains of the blocks before must not be taken again.
+        program0("settledPolarities", {{kWaveform, 0.3f}},
+                 {{20000, kFbInv, kOn}, {40000, kDlyInv, kOn}, {60000, kFbInv, 0.0f}, {80000, kDlyInv, 0.0f}}),
+        // The same on the modulated clock (Depth above 0).
+        program0("settledPolaritiesModulated", {{kWaveform, 0.3f}, {kDepth, 0.5f}},
+                 {{20000, kDlyInv, kOn}, {40000, kFbInv, kOn}, {60000, kDlyInv, 0.0f}}),
         // Delay time changes while the clock runs at 1, mono mix, power off and on.
         program0("delayChangesPowerOff", {{kPower, 0.25f}},
                  {{30000, kDlyTime, 0.3f}, {60000, kPower, kOn}, {60001, kDlyTime, 0.02f}}),
