@@ -398,6 +398,48 @@ TEST(ClapRender, WritesEveryFrameAndNothingElse)
     }
 }
 
+// A host that hands over more frames than it announced at activation gets
+// every one of them played, as the same frames in announced blocks are (32-
+// and 64-bit buffers, events past the announced length at their offsets).
+TEST(ClapRender, BlocksLongerThanAnnouncedArePlayedWhole)
+{
+    constexpr uint32_t kAnnounced = 256, kLong = 1000;
+    for (bool doubles : {false, true}) {
+        SCOPED_TRACE(doubles ? "64-bit" : "32-bit");
+        std::vector<float> out[2][2];
+        for (int whole = 0; whole < 2; ++whole) {
+            ClapTestHost host;
+            ClapInstance instance(library(), host);
+            instance.doubles = doubles;
+            ClapEventList settings;
+            settings.paramValue(0, kDlyTime, 0.004);
+            settings.paramValue(0, kFbck, 0.6);
+            instance.flush(&settings, nullptr);
+            ASSERT_TRUE(instance.activate(44100.0, kAnnounced));
+            for (int b = 0; b < 6; ++b) {
+                const std::vector<float> inL = noise(kLong, 70u + (unsigned)b), inR = noise(kLong, 90u + (unsigned)b);
+                std::vector<float> l(kLong, 5.0f), r(kLong, 5.0f);
+                ClapEventList events;
+                events.paramValue(700, kMix, 0.1 * b);
+                if (whole) {
+                    instance.process(inL.data(), inR.data(), l.data(), r.data(), kLong, &events);
+                } else {
+                    for (uint32_t at = 0; at < kLong; at += kAnnounced) {
+                        const uint32_t n = std::min(kAnnounced, kLong - at);
+                        ClapEventList part;
+                        if (at <= 700 && 700 < at + n) part.paramValue(700 - at, kMix, 0.1 * b);
+                        instance.process(inL.data() + at, inR.data() + at, l.data() + at, r.data() + at, n, &part);
+                    }
+                }
+                out[whole][0].insert(out[whole][0].end(), l.begin(), l.end());
+                out[whole][1].insert(out[whole][1].end(), r.begin(), r.end());
+            }
+        }
+        EXPECT_EQ(tyx::test::firstDifference(out[1][0], out[0][0]), -1);
+        EXPECT_EQ(tyx::test::firstDifference(out[1][1], out[0][1]), -1);
+    }
+}
+
 // reset clears the echoes and keeps the values: after it, silence in gives
 // what a fresh instance gives for silence, however long the echo rang.
 TEST(ClapRender, ResetClearsTheEchoesAndKeepsTheValues)
