@@ -89,7 +89,14 @@ inline float num(int step) { return ((float)step + 0.5f) / 5.0f; }
 
 // What a host does, written once and played on both faces.
 struct Step {
-    enum Kind { Set, Play, Save, Restore, Stop, Start } kind;
+    enum Kind {
+        Set,
+        Play,
+        Save,
+        Restore,
+        Stop,
+        Start
+    } kind;
     int index = 0;
     float value = 0.0f;
 };
@@ -152,8 +159,13 @@ inline std::vector<Step> savedSession()
 // infinite repeat held.
 inline std::vector<Step> runningBefore()
 {
-    return {{Step::Start},   {Step::Set, kFbck, 0.8f},   {Step::Set, kDlyClk, 1.0f},
-            {Step::Play, 8}, {Step::Set, kRptInf, 1.0f}, {Step::Play, 12}, {Step::Set, kRate, 0.9f},
+    return {{Step::Start},
+            {Step::Set, kFbck, 0.8f},
+            {Step::Set, kDlyClk, 1.0f},
+            {Step::Play, 8},
+            {Step::Set, kRptInf, 1.0f},
+            {Step::Play, 12},
+            {Step::Set, kRate, 0.9f},
             {Step::Play, 3}};
 }
 
