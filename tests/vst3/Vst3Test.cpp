@@ -479,6 +479,42 @@ TEST(Vst3Render, EqualsTheVstRenderBitForBit)
     }
 }
 
+// A host that hands over more frames than it announced in its setup gets
+// every one of them played, as the same frames in announced blocks are
+// (changes past the announced length at their offsets).
+TEST(Vst3Render, BlocksLongerThanAnnouncedArePlayedWhole)
+{
+    constexpr int32 kAnnounced = 256, kLong = 1000;
+    std::vector<float> out[2][2];
+    for (int whole = 0; whole < 2; ++whole) {
+        Vst3TestHost host;
+        Vst3Instance instance(module(), host);
+        instance.controller->setParamNormalized(kDlyTime, 0.004);
+        instance.controller->setParamNormalized(kFbck, 0.6);
+        ASSERT_TRUE(instance.activate(44100.0, kAnnounced));
+        for (int b = 0; b < 6; ++b) {
+            const std::vector<float> inL = noise(kLong, 70u + (unsigned)b), inR = noise(kLong, 90u + (unsigned)b);
+            std::vector<float> l(kLong, 5.0f), r(kLong, 5.0f);
+            if (whole) {
+                ParameterChanges changes;
+                changes.add(kMix, 700, 0.1 * b);
+                instance.process(inL.data(), inR.data(), l.data(), r.data(), kLong, &changes);
+            } else {
+                for (int32 at = 0; at < kLong; at += kAnnounced) {
+                    const int32 n = std::min(kAnnounced, kLong - at);
+                    ParameterChanges part;
+                    if (at <= 700 && 700 < at + n) part.add(kMix, 700 - at, 0.1 * b);
+                    instance.process(inL.data() + at, inR.data() + at, l.data() + at, r.data() + at, n, &part);
+                }
+            }
+            out[whole][0].insert(out[whole][0].end(), l.begin(), l.end());
+            out[whole][1].insert(out[whole][1].end(), r.begin(), r.end());
+        }
+    }
+    EXPECT_EQ(tyx::test::firstDifference(out[1][0], out[0][0]), -1);
+    EXPECT_EQ(tyx::test::firstDifference(out[1][1], out[0][1]), -1);
+}
+
 // A block of no frames only takes its changes; more changes than the
 // plug-in cuts a block into at once are all taken, in time order.
 TEST(Vst3Render, FlushesAndCrowdedBlocksLoseNoChange)
