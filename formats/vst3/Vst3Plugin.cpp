@@ -415,7 +415,7 @@ tresult Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info)
 
 tresult Vst3Plugin::getParamStringByValue(ParamID id, ParamValue value, String128 string)
 {
-    if (!string) return kInvalidArgument;
+    if (!string || !std::isfinite(value)) return kInvalidArgument; // no number, no text
     char text[128];
     if (id == Vst3Parameters::kProgramId)
         core.programName(programOf(value), text);

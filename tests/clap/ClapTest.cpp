@@ -196,6 +196,13 @@ TEST(ClapParams, TextsAreTheVstTextsAndReadBack)
     EXPECT_FALSE(params->text_to_value(instance.plugin, 18, "1", &out));
     char tiny[2];
     EXPECT_FALSE(params->value_to_text(instance.plugin, kMix, 0.3, tiny, sizeof tiny));
+    // A value that is no number has no text (it used to get the lowest
+    // value's, +inf too).
+    for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY})
+        for (clap_id id : {kInput, kDlyTime, kRptInf, kNum}) {
+            char text[64] = "untouched";
+            EXPECT_FALSE(params->value_to_text(instance.plugin, id, bad, text, sizeof text)) << id << " at " << bad;
+        }
 }
 
 // Text to value and back gives the same text over the whole range of

@@ -408,6 +408,13 @@ TEST(Vst3Params, TextsAreTheVstTextsAndReadBack)
     ParamValue v = 0.5;
     EXPECT_NE(instance.controller->getParamValueByString(kFbck, nonsense.data(), v), kResultTrue);
     EXPECT_EQ(v, 0.5);
+    // A value that is no number has no text (it used to get the lowest
+    // value's, +inf too; the program selector program 1's name).
+    for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY})
+        for (ParamID id : {(ParamID)0, kDlyTime, kRptInf, kNum, kProgram, kFirstController + 7}) {
+            String128 text{};
+            EXPECT_NE(instance.controller->getParamStringByValue(id, bad, text), kResultTrue) << id << " at " << bad;
+        }
 }
 
 // Parameter queues inside a block take effect at their offsets: the VST 3
