@@ -6,8 +6,9 @@
 #     the desktop's 150 %, 1305 x 152, which jalv's window takes whole
 #     (ui:resize);
 #   - GDK_SCALE=2: jalv 1.6.6 hands the panel no ui:scaleFactor; its GTK
-#     scale makes the embedding (suil) stretch the panel's window to twice
-#     the size the panel asked for, while the panel draws at 100 %. Only
+#     scale makes the embedding (suil's socket) twice the size the panel
+#     asked for, while the panel's own window stays at that size and draws
+#     at 100 %. Only
 #     reported: it is what this host does, not a check. So is the same with
 #     Xft.dpi 192 as well (a desktop at 200 % sets both).
 # Last, the user chooses 200 % in the panel's menu while jalv shows it.
