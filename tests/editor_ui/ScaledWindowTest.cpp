@@ -8,6 +8,7 @@
 // Labelled xvfb: run under `xvfb-run -a`.
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
+#include "ChildWindowWatch.h"
 #include "DisplayAvailable.h"
 #include "FileContents.h"
 #include "FileSettingsStore.h"
@@ -315,8 +316,13 @@ TEST_F(ScaledWindowTest, ARightPressOnAnEmptyPartOfThePanelChoosesTheScale)
     EXPECT_EQ(storedChoice(), 0u);
 
     // On the empty panel: the menu opens where it was pressed; "150 %" is its second entry.
+    // The panel stays in the window the host was given, resized.
+    const Window first = child;
+    tyx::test::ChildWindowWatch watch(display, parent);
     run(move(kEmptyPanel) + "mousedown 3 sleep 0.1 mouseup 3 sleep 0.3 " + move(kEmptyPanel, 20, 1 + 14 + 7) +
         "sleep 0.2 mousedown 1 sleep 0.1 mouseup 1");
+    EXPECT_EQ(childWindow(), first);
+    EXPECT_EQ(watch.destroyed(), 0);
     EXPECT_EQ(windowSize(), Size(1305, 152));
     ERect* r = nullptr;
     ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &r), 1);
