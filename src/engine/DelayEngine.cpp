@@ -271,7 +271,6 @@ void DelayEngine::clearEngine()
         h = Stereo();
     for (auto& r : s.readHistory)
         r = Stereo();
-    s.output = CatmullRom();
     s.hiCutState = Stereo();
     s.feedback = Stereo();
     s.oscPhase = 0.0f;
@@ -455,6 +454,9 @@ int DelayEngine::runSamples(Block& b, int start)
     // The loop's state in a local for the block (the output arrays cannot
     // alias it), stored back whole at the end.
     LoopState s = loopState;
+    // The spline through the read history, which the output reads between
+    // ticks: a function of the history, so it is made here, not kept.
+    CatmullRom output = s.readSpline();
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
@@ -648,10 +650,10 @@ int DelayEngine::runSamples(Block& b, int start)
                 out = bothNonZero(s.readHistory[1]) ? s.readHistory[1] : s.readSpline().at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
-                    // Leaving the unit clock: the read spline of the last tick
-                    // and the last sample's S (both 1) are where the general
-                    // loop expects them.
-                    s.output = s.readSpline();
+                    // Leaving the unit clock: this sample goes on from the
+                    // read spline of the last tick and the last sample's S
+                    // (both 1), as the general loop expects them.
+                    output = s.readSpline();
                     leftUnitClock = true;
                 }
                 s.clockSpeed = speed;
@@ -669,12 +671,12 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
                 s.tickPhase = phi;
                 s.clockStep = step;
-                if (ticked) s.output = s.readSpline();
+                if (ticked) output = s.readSpline();
 
                 if (s.delayLength < 3.0f && !held)
                     out = limited;
                 else
-                    out = phi == 0.0f ? s.output.atZero() : s.output.at(phi);
+                    out = phi == 0.0f ? output.atZero() : output.at(phi);
 
                 if (!kSteady && delayChanged) {
                     delayChanged = false;
@@ -697,10 +699,7 @@ int DelayEngine::runSamples(Block& b, int start)
             if (!(kSteady && !kUnit) && i == holdStartsAt) {
                 s.holdActive = true;
                 s.holdGain = kHoldStartGain;
-                if constexpr (kUnit) {
-                    s.output = s.readSpline();
-                    leftUnitClock = true;
-                }
+                if constexpr (kUnit) leftUnitClock = true;
             }
             if constexpr (kSettled)
                 settledNow =
@@ -716,7 +715,6 @@ int DelayEngine::runSamples(Block& b, int start)
         }
     }
     const int reached = leftUnitClock ? i + 1 : frames;
-    if (kUnit && !leftUnitClock) s.output = s.readSpline(); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
         smooth = settledGains.afterOdd(); // the state after an odd number of samples
         s.denormalOffset = -s.denormalOffset;

@@ -200,7 +200,6 @@ private:
         float clockStep = 1.0f;   // the previous sample's 1/S
         Stereo inputHistory[4];   // x[t-3] .. x[t], limited line input
         Stereo readHistory[4];    // r0 (oldest) .. r3
-        CatmullRom output;        // the spline through the read history
         Stereo levelSum;
         int ringPosition = 0;
         Stereo feedback;
