@@ -4,11 +4,13 @@
 // display change (only those views are drawn), one where the strip's
 // controller display and a button's mouse-over frame change, and a full
 // redraw of the window. The engine's
-// snapshot is scripted so each case changes exactly what it names.
+// snapshot is scripted so each case changes exactly what it names. Each at
+// 100, 150 and 200 % (the argument).
 #include "CFrame.h"
 #include "Editor.h"
 #include "HeadlessBackend.h"
 #include "Platform.h"
+#include "Scale.h"
 #include "Tyx.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +33,7 @@ public:
 };
 
 struct OpenPanel {
-    OpenPanel()
+    explicit OpenPanel(int percent)
     {
         auto owned = std::make_unique<tyx::gui::HeadlessBackend>();
         backend = owned.get();
@@ -39,6 +41,7 @@ struct OpenPanel {
         effect = std::make_unique<ScriptedTyx>(host);
         editor = static_cast<tyx::Editor*>(effect->getEditor());
         editor->setWindowBackend(std::move(owned));
+        editor->setHostScale(percent / 100.0);
         editor->open(&parent);
         idle();
         idle();
@@ -70,17 +73,17 @@ void reportBlits(benchmark::State& state, const OpenPanel& panel, int32_t blitsB
 
 void BM_EditorIdleNothingChanged(benchmark::State& state)
 {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     const int32_t blits = panel.backend->blitCount();
     for (auto _ : state)
         panel.idle();
     reportBlits(state, panel, blits);
 }
-BENCHMARK(BM_EditorIdleNothingChanged);
+BENCHMARK(BM_EditorIdleNothingChanged)->Arg(100)->Arg(150)->Arg(200);
 
 void BM_EditorIdleMeterAndDisplay(benchmark::State& state)
 {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     const int32_t blits = panel.backend->blitCount();
     int i = 0;
     for (auto _ : state) {
@@ -92,31 +95,32 @@ void BM_EditorIdleMeterAndDisplay(benchmark::State& state)
     }
     reportBlits(state, panel, blits);
 }
-BENCHMARK(BM_EditorIdleMeterAndDisplay);
+BENCHMARK(BM_EditorIdleMeterAndDisplay)->Arg(100)->Arg(150)->Arg(200);
 
 // The pointer between the Fbck knob (bound to a controller) and the bank
 // load button: each idle the controller display and the button's
 // mouse-over frame change.
 void BM_EditorIdleStripHoverAndMidiDisplay(benchmark::State& state)
 {
-    OpenPanel panel;
+    const int percent = static_cast<int>(state.range(0));
+    OpenPanel panel(percent);
     panel.effect->bindController(6, 7);
     const int32_t blits = panel.backend->blitCount();
     int i = 0;
     for (auto _ : state) {
         if (i++ % 2)
-            panel.backend->setPointer(217, 42, 0); // Fbck
+            panel.backend->setPointer(tyx::gui::scaled(217, percent), tyx::gui::scaled(42, percent), 0); // Fbck
         else
-            panel.backend->setPointer(346, 93, 0); // bank load
+            panel.backend->setPointer(tyx::gui::scaled(346, percent), tyx::gui::scaled(93, percent), 0); // bank load
         panel.idle();
     }
     reportBlits(state, panel, blits);
 }
-BENCHMARK(BM_EditorIdleStripHoverAndMidiDisplay);
+BENCHMARK(BM_EditorIdleStripHoverAndMidiDisplay)->Arg(100)->Arg(150)->Arg(200);
 
 void BM_EditorFullRedraw(benchmark::State& state)
 {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     const int32_t blits = panel.backend->blitCount();
     for (auto _ : state) {
         panel.editor->getFrame()->setDirty(true);
@@ -124,7 +128,7 @@ void BM_EditorFullRedraw(benchmark::State& state)
     }
     reportBlits(state, panel, blits);
 }
-BENCHMARK(BM_EditorFullRedraw);
+BENCHMARK(BM_EditorFullRedraw)->Arg(100)->Arg(150)->Arg(200);
 
 } // namespace
 

@@ -20,12 +20,18 @@
 # A picture of the plug-in window goes to BUILD/panel-ardour.png (as
 # docs/lv2/panel-ardour.png was made). Every wait is bounded and waits for
 # the window or file it needs, so a slow machine waits longer, not wrongly.
+# With TYX_PANEL_SCALE=150 or 200 the user's choice of scale is in the
+# settings file first (Ardour's own ui:scaleFactor, 1 at its default UI
+# scale, is the host's hint, which the user's choice beats): the panel must
+# come up at that size in Ardour's window (ui:resize), and the drag is made
+# at that scale (BUILD/panel-ardour-<scale>.png).
 # About 10 s. Not part of CI; run it by hand after a build:
 #
-#   scripts/lv2-ardour-ui-check.sh [build/release]
+#   [TYX_PANEL_SCALE=200] scripts/lv2-ardour-ui-check.sh [build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ardour/lv2-session.sh
+. scripts/ardour/panel-scale.sh
 build=${1:-build/release}
 bundle=$(cd "$build/Tyx70.lv2" && pwd)
 uri=https://tyx-auralworks.net/lv2/tyx70
@@ -58,6 +64,7 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 
 mkdir -p "$work/lv2" "$work/home" "$work/config/ardour7"
 ln -s "$bundle" "$work/lv2/Tyx70.lv2"
 export LV2_PATH=$work/lv2:/usr/lib/lv2 HOME=$work/home XDG_CONFIG_HOME=$work/config
+panel_scale_setup panel-ardour
 
 # The session, with Tyx70 on the track "Tyx".
 session=$work/session
@@ -113,7 +120,7 @@ touch "$work/config/ardour7/.a7"
 
 # Xvfb picks a free display itself (a display number of our choosing could
 # be another engineer's X server).
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 'grep -q "^[0-9]" "$work/display"' "Xvfb's display number" 100
 DISPLAY=:$(head -1 "$work/display")
@@ -164,26 +171,30 @@ plugin_window=$(window_named "^$title$")
 [ -n "$plugin_window" ] || { no_dialog; fail "no plug-in window after $attempt double-clicks on the processor"; }
 echo "Ardour's plug-in window is open (double-click $attempt)"
 
-# The panel: Tyx70's own child window, 870 x 101, at the bottom of the
-# plug-in window (Ardour's plug-in toolbar is above it).
+# The panel: Tyx70's own child window, 870 x 101 at 100 %, at the bottom of
+# the plug-in window (Ardour's plug-in toolbar is above it).
 eval "$(xdotool getwindowgeometry --shell "$plugin_window")"
 win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 # shellcheck disable=SC2034 # set by the condition below
 panel=""
 wait_for 'panel=$(for w in $(xdotool search --onlyvisible --name "^$" 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$w")"
-            [ "$WIDTH" = 870 ] && [ "$HEIGHT" = 101 ] && [ "$X" = "$win_x" ] && [ "$Y" = $((win_y + win_h - 101)) ] && echo "$w"
-          done | head -1); [ -n "$panel" ]' "Tyx70's panel inside the plug-in window" 100
-top=$((win_y + win_h - 101))
+            [ "$WIDTH" = "$panel_w" ] && [ "$HEIGHT" = "$panel_h" ] && [ "$X" = "$win_x" ] && [ "$Y" = $((win_y + win_h - panel_h)) ] && echo "$w"
+          done | head -1); [ -n "$panel" ]' "Tyx70's panel (${panel_w}x$panel_h) inside the plug-in window" 100
+# The plug-in window may have grown to the panel's size after it opened.
+eval "$(xdotool getwindowgeometry --shell "$plugin_window")"
+win_w=$WIDTH win_h=$HEIGHT
+top=$((win_y + win_h - panel_h))
 sleep 1 # the panel's first frames
 
-# Fbck's knob: 208, 40 on the panel; dragged up 60 pixels.
-xdotool mousemove --sync $((win_x + 208)) $((top + 40)) mousedown 1 sleep 0.1 \
-        mousemove --sync $((win_x + 208)) $((top + 10)) sleep 0.1 mousemove --sync $((win_x + 208)) $((top - 20)) \
+# Fbck's knob: 208, 40 on the panel at 100 %; dragged up 60 pixels at 100 %.
+knob_x=$((win_x + $(at 208)))
+xdotool mousemove --sync "$knob_x" $((top + $(at 40))) mousedown 1 sleep 0.1 \
+        mousemove --sync "$knob_x" $((top + $(at 10))) sleep 0.1 mousemove --sync "$knob_x" $((top - $(at 20))) \
         sleep 0.1 mouseup 1
 sleep 0.5
-import -window "$plugin_window" "$build/panel-ardour.png"
-echo "screenshot of Ardour's plug-in window: $build/panel-ardour.png (${win_w}x$win_h)"
+import -window "$plugin_window" "$shot"
+echo "screenshot of Ardour's plug-in window: $shot (${win_w}x$win_h, the panel ${panel_w}x$panel_h)"
 
 mtime() { stat -c %y "$session/tyx.ardour"; }
 # shellcheck disable=SC2034 # read by the condition below

@@ -38,6 +38,7 @@ quick_packages=(
   clang-format                       # the formatting check (scripts/check-format.sh)
   liblilv-dev lilv-utils sordi python3   # Tyx70.lv2's checks: its test host, lv2apply/lv2info/lv2bench, lv2_validate
   jackd2                             # tyx70's tests: a JACK server on its dummy backend
+  locales                            # a locale whose decimal mark is a comma (de_DE), for the parsers' tests
 )
 # The rest of scripts/test.sh.
 packages=(
@@ -64,6 +65,18 @@ case "${1:-}" in
     exit 2
     ;;
 esac
+
+# The tests' locale with a decimal comma, made once from the locales package.
+comma_locale() {
+  [[ " ${wanted[*]} " == *" locales "* ]] || return 0
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The tests want the de_DE.UTF-8 locale: sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" >&2
+    return 0
+  fi
+  localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+}
+trap comma_locale EXIT
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -19,12 +19,17 @@ scratch=$(mktemp -d /tmp/tyx70-windows-XXXXXX)
 # A fresh wine prefix for every run, at the build's own place in /tmp (the one
 # cmake/WindowsTests.cmake picks), and left there so that ctest can be run
 # again by hand afterwards.
+# The prefix whose screen has 192 dpi (wine-run.sh's TYX_WINE_DPI) is made
+# afresh beside it.
 prefix=/tmp/tyx70-wine-$(printf '%s' "$PWD/$build" | sha1sum | cut -c1-12)
-[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-rm -rf "$prefix" "$prefix.lock"
+for p in "$prefix" "$prefix-dpi192"; do
+  [ -d "$p" ] && WINEPREFIX=$p wineserver -k 2>/dev/null || true
+  rm -rf "$p" "$p.lock"
+done
 xvfb_pid=
 cleanup() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix-dpi192 wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }

@@ -114,10 +114,13 @@ if [ "${TYX_LV2_HOSTS:-0}" = 1 ]; then
   scripts/lv2-jalv-check.sh build/release
   scripts/lv2-ardour-check.sh build/release
   scripts/lv2-ardour-ui-check.sh build/release
+  TYX_PANEL_SCALE=200 scripts/lv2-ardour-ui-check.sh build/release
+  scripts/lv2-jalv-scale-check.sh build/release
   scripts/lv2-ardour-render.sh build/release
   step "Tyx70.vst3 in Ardour: scan, render, session, MIDI mapping, the panel"
   scripts/vst3-ardour-check.sh build/release
   scripts/vst3-ardour-ui-check.sh build/release
+  TYX_PANEL_SCALE=200 scripts/vst3-ardour-ui-check.sh build/release
 fi
 
 step "Windows build: Tyx70.dll cross-compiled, tests under wine"

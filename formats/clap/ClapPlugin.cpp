@@ -102,6 +102,7 @@ bool ClapPlugin::init()
     hostExtensions.timers = hostExtension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
     hostExtensions.fds = hostExtension<clap_host_posix_fd_support_t>(host, CLAP_EXT_POSIX_FD_SUPPORT);
     hostExtensions.threads = hostExtension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
+    hostExtensions.gui = hostExtension<clap_host_gui_t>(host, CLAP_EXT_GUI);
     core.setHost(this);
     // As the VST build starts: the default bank where there is a panel,
     // then program 0. The host reads the values it starts with.
@@ -144,7 +145,14 @@ void ClapPlugin::displayChanged()
     host->request_callback(host);
 }
 
-void ClapPlugin::sizeChanged(int, int) {}
+// The panel's new scale (its user's choice, the host's): the host gives the
+// window the size it asks for (can_resize is false: only the panel
+// changes it).
+void ClapPlugin::sizeChanged(int width, int height)
+{
+    if (width > 0 && height > 0 && hostExtensions.gui && hostExtensions.gui->request_resize)
+        hostExtensions.gui->request_resize(host, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
 
 void ClapPlugin::onMainThread()
 {
@@ -558,7 +566,7 @@ const void* ClapPlugin::guiExtension(const char* id) const
         },
         [](const clap_plugin_t* p, const char* api, bool floating) { return self(p).createPanel(api, floating); },
         [](const clap_plugin_t* p) { self(p).destroyPanel(); },
-        [](const clap_plugin_t*, double) { return false; }, // pixels 1:1
+        [](const clap_plugin_t* p, double scale) { return self(p).panel && self(p).panel->setHostScale(scale); },
         [](const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return self(p).panelSize(w, h); },
         [](const clap_plugin_t*) { return false; },
         [](const clap_plugin_t*, clap_gui_resize_hints_t* hints) {

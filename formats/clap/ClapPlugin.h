@@ -99,6 +99,7 @@ private:
         const clap_host_timer_support_t* timers = nullptr;
         const clap_host_posix_fd_support_t* fds = nullptr;
         const clap_host_thread_check_t* threads = nullptr;
+        const clap_host_gui_t* gui = nullptr;
     } hostExtensions;
     ClapEditor* panel = nullptr;
     clap_id panelTimer = CLAP_INVALID_ID; // timer ids may be 0

@@ -1,8 +1,10 @@
 // The C entry point of the panel's binary, lv2ui_descriptor: the editor as
-// an X11 UI (Lv2Ui). No exception crosses into the host.
+// an X11 UI (Lv2Ui), with the idle and options interfaces. No exception
+// crosses into the host.
 #include "Lv2PortMap.h"
 #include "Lv2Ui.h"
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <cstring>
@@ -49,9 +51,26 @@ int uiIdle(LV2UI_Handle handle)
 
 const LV2UI_Idle_Interface kIdleInterface = {uiIdle};
 
+// The panel reads no option back to the host; it takes ui:scaleFactor.
+uint32_t uiGetOptions(LV2_Handle, LV2_Options_Option*) { return LV2_OPTIONS_ERR_BAD_KEY; }
+
+uint32_t uiSetOptions(LV2_Handle handle, const LV2_Options_Option* options)
+{
+    try {
+        return static_cast<Lv2Ui*>(handle)->setOptions(options);
+    } catch (...) {
+        return LV2_OPTIONS_ERR_UNKNOWN;
+    }
+}
+
+const LV2_Options_Interface kOptionsInterface = {uiGetOptions, uiSetOptions};
+
 const void* uiExtensionData(const char* uri)
 {
-    return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdleInterface : nullptr;
+    if (!uri) return nullptr;
+    if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdleInterface;
+    if (std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &kOptionsInterface;
+    return nullptr;
 }
 
 const LV2UI_Descriptor kUiDescriptor = {

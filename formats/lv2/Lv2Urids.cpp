@@ -5,6 +5,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
 #include <lv2/time/time.h>
+#include <lv2/ui/ui.h>
 
 namespace tyx::lv2 {
 
@@ -31,6 +32,7 @@ bool Lv2Urids::map(const LV2_URID_Map* m)
     timeBarBeat = id(LV2_TIME__barBeat);
     timeBeatUnit = id(LV2_TIME__beatUnit);
     timeBeatsPerBar = id(LV2_TIME__beatsPerBar);
+    uiScaleFactor = id(LV2_UI__scaleFactor);
     stateVersion = id(TYX_LV2_URI "#stateVersion");
     stateBank = id(TYX_LV2_URI "#bank");
     stateCurrentProgram = id(TYX_LV2_URI "#currentProgram");

@@ -14,6 +14,7 @@ struct Lv2Urids {
     LV2_URID atomChunk = 0, atomString = 0, atomSequence = 0, atomEventTransfer = 0, midiEvent = 0;
     LV2_URID timePosition = 0, timeBeatsPerMinute = 0, timeSpeed = 0, timeBeat = 0, timeBar = 0;
     LV2_URID timeBarBeat = 0, timeBeatUnit = 0, timeBeatsPerBar = 0;
+    LV2_URID uiScaleFactor = 0; // the panel's option
     // State keys.
     LV2_URID stateVersion = 0, stateBank = 0, stateCurrentProgram = 0, stateMidiBindings = 0;
     LV2_URID statePresetProgram = 0; // a factory preset's program

@@ -16,6 +16,7 @@ constexpr const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#
                                   "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                                   "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                   "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                                  "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                                   "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -195,8 +196,9 @@ std::string TurtleWriter::description() const
     // the plug-in through the control and notify ports.
     out += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n";
     out += "    lv2:requiredFeature ui:parent , ui:idleInterface , urid:map ;\n";
-    out += "    lv2:optionalFeature ui:resize , ui:touch ;\n";
-    out += "    lv2:extensionData ui:idleInterface ;\n";
+    out += "    lv2:optionalFeature ui:resize , ui:touch , opts:options ;\n";
+    out += "    lv2:extensionData ui:idleInterface , opts:interface ;\n";
+    out += "    opts:supportedOption ui:scaleFactor ;\n";
     out += "    ui:portNotification [\n        ui:plugin " + iri(kPluginUri) +
            " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n    ] .\n";
     return out;

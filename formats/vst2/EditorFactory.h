@@ -20,6 +20,12 @@ public:
     // Draws the panel of `editor` into the snapshot's buffer; false when it
     // cannot (no editor, another size).
     static bool drawSnapshot(AEffEditor* editor, const EditorSnapshot& snapshot);
+    // A host's scale factor for the panel of `editor`; false when there is
+    // no panel or the factor is not a positive number.
+    static bool setHostScale(AEffEditor* editor, double factor);
+    // The scale fixed by a tool (kEditorScaleRequest); false without a panel
+    // or for a percent that is no scale (0 lifts it).
+    static bool setFixedScale(AEffEditor* editor, int percent);
 };
 
 } // namespace tyx

@@ -18,6 +18,12 @@ constexpr const char* kVendor = "www.tyx-auralworks.net";
 // At most 63 characters: the interface's limit is 64 bytes with the terminator.
 constexpr const char* kProduct = "Quellon Tyx70 - stereo delay on a clock of its own";
 
+// REAPER's scale message: effVendorSpecific with index 'PreS', value 'AeCs'
+// and the scale factor in opt. Answered 1 when the panel takes the factor
+// (it then draws at that scale and REAPER does not stretch it).
+constexpr VstInt32 kHostScaleIndex = vstFourCC('P', 'r', 'e', 'S');
+constexpr VstIntPtr kHostScaleValue = vstFourCC('A', 'e', 'C', 's');
+
 } // namespace
 
 Tyx::Tyx(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster, 1, kNumParameters)
@@ -43,6 +49,10 @@ VstIntPtr Tyx::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void
         auto* snapshot = static_cast<EditorSnapshot*>(ptr);
         return snapshot && EditorFactory::drawSnapshot(editor, *snapshot) ? 1 : 0;
     }
+    if (opcode == effVendorSpecific && index == kEditorScaleRequest)
+        return value >= 0 && value <= 200 && EditorFactory::setFixedScale(editor, static_cast<int>(value)) ? 1 : 0;
+    if (opcode == effVendorSpecific && index == kHostScaleIndex && value == kHostScaleValue)
+        return EditorFactory::setHostScale(editor, opt) ? 1 : 0;
     return CPresetSystemEffect::dispatcher(opcode, index, value, ptr, opt);
 }
 

@@ -1,9 +1,9 @@
 #include "Vst3View.h"
 
-#include "Editor.h"
 #include "EmbeddedPanel.h"
 #include "Vst3Plugin.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace tyx::vst3 {
@@ -65,9 +65,8 @@ tresult Vst3View::isPlatformTypeSupported(FIDString type) { return supported(typ
 tresult Vst3View::attached(void* parent, FIDString type)
 {
     if (!parent || !supported(type)) return kInvalidArgument;
-    if (panel) return kResultFalse;
-    panel = std::make_unique<EmbeddedPanel>(plugin, plugin.pluginCore());
-    if (!panel->attach(parent)) {
+    if (isAttached()) return kResultFalse;
+    if (!panelObject().attach(parent)) {
         panel.reset();
         return kResultFalse;
     }
@@ -99,16 +98,33 @@ void Vst3View::stopRunLoop()
 tresult Vst3View::removed()
 {
     stopRunLoop();
-    if (panel) plugin.viewClosed(this);
+    if (isAttached()) plugin.viewClosed(this);
     panel.reset();
     return kResultOk;
 }
 
-ViewRect Vst3View::rect() const
+EmbeddedPanel& Vst3View::panelObject()
 {
-    const int32 w = panel ? (int32)panel->width() : Editor::kWidth;
-    const int32 h = panel ? (int32)panel->height() : Editor::kHeight;
-    return ViewRect{0, 0, w, h};
+    if (!panel) {
+        panel = std::make_unique<EmbeddedPanel>(plugin, plugin.pluginCore());
+        if (contentScale > 0.0f) panel->setHostScale(contentScale);
+    }
+    return *panel;
+}
+
+bool Vst3View::isAttached() const { return panel && panel->attached(); }
+
+ViewRect Vst3View::rect()
+{
+    EmbeddedPanel& shown = panelObject();
+    return ViewRect{0, 0, (int32)shown.width(), (int32)shown.height()};
+}
+
+tresult Vst3View::setContentScaleFactor(float factor)
+{
+    if (!std::isfinite(factor) || factor <= 0.0f) return kInvalidArgument;
+    contentScale = factor;
+    return panelObject().setHostScale(factor) ? kResultTrue : kResultFalse;
 }
 
 tresult Vst3View::getSize(ViewRect* size)
@@ -146,12 +162,12 @@ tresult Vst3View::setFrame(IPlugFrame* f)
 
 void Vst3View::onTimer()
 {
-    if (panel) panel->idle();
+    if (isAttached()) panel->idle();
 }
 
 void Vst3View::onFDIsSet(int)
 {
-    if (panel) panel->idle();
+    if (isAttached()) panel->idle();
 }
 
 void Vst3View::requestSize(int width, int height)

@@ -1,5 +1,6 @@
 // The plug-in's view: the whole panel (EmbeddedPanel) inside the host's
-// window, an X11 window id on Linux, an HWND on Windows. On Linux the host's
+// window, an X11 window id on Linux, an HWND on Windows, at the host's
+// content scale (or the user's choice). On Linux the host's
 // run loop drives it: a timer for idle and redraws, and a watch on the X11
 // connection for the window's events; on Windows a timer of its own.
 //
@@ -48,9 +49,11 @@ public:
     tresult TYX_VST3_API canResize() override { return kResultFalse; }
     tresult TYX_VST3_API checkSizeConstraint(ViewRect* rect) override;
 
-    // IPlugViewContentScaleSupport: the host's hint. The panel keeps its
-    // own pixel size, so the hint is declined.
-    tresult TYX_VST3_API setContentScaleFactor(float) override { return kResultFalse; }
+    // IPlugViewContentScaleSupport: the host's hint (a factor, 1 = 100 %),
+    // taken before or after the view is attached: the panel goes to the
+    // nearest of its scales unless the user chose one, getSize answers its
+    // size, and an attached panel asks the host for it (resizeView).
+    tresult TYX_VST3_API setContentScaleFactor(float factor) override;
 
     // The run loop's calls.
     void TYX_VST3_API onTimer() override;
@@ -63,7 +66,12 @@ private:
     ~Vst3View();
     static bool supported(FIDString type);
     void stopRunLoop();
-    ViewRect rect() const;
+    // The panel, made at the first question about it (its size, a scale)
+    // and opened when the view is attached; the host's scale kept over
+    // a removal.
+    EmbeddedPanel& panelObject();
+    bool isAttached() const;
+    ViewRect rect();
 
     std::atomic<uint32> references{1};
     Vst3Plugin& plugin;
@@ -72,6 +80,7 @@ private:
     bool timerRegistered = false;
     bool fdRegistered = false;
     std::unique_ptr<EmbeddedPanel> panel;
+    float contentScale = 0.0f; // the host's, 0 for none
 };
 
 } // namespace tyx::vst3

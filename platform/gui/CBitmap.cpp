@@ -2,7 +2,9 @@
 
 #include "CDrawContext.h"
 #include "BitmapResource.h"
+#include "Scale.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -28,6 +30,40 @@ bool CBitmap::decodePng(const uint8_t* png, size_t size, tyx::gui::RgbaSurface& 
     std::memcpy(out.pixels(), rgba, static_cast<size_t>(width) * height * 4);
     stbi_image_free(rgba);
     return true;
+}
+
+namespace {
+// Each pixel of `out` (already sized) from the pixel of `in` it lies over.
+void enlarge(const tyx::gui::RgbaSurface& in, tyx::gui::RgbaSurface& out)
+{
+    for (int32_t y = 0; y < out.height(); ++y) {
+        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * in.height() / out.height());
+        for (int32_t x = 0; x < out.width(); ++x) {
+            const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * in.width() / out.width());
+            std::memcpy(out.pixel(x, y), in.pixel(sx, sy), 4);
+        }
+    }
+}
+} // namespace
+
+const tyx::gui::RgbaSurface& CBitmap::getPixels(int percent) const
+{
+    using tyx::gui::scaled;
+    if (percent != 150 && percent != 200) return pixels;
+    tyx::gui::RgbaSurface& out = scaledPixels[percent == 150 ? 0 : 1];
+    if (!out.isEmpty() || pixels.isEmpty()) return out.isEmpty() ? pixels : out;
+    const int32_t width = scaled(pixels.width(), percent), height = scaled(pixels.height(), percent);
+    tyx::gui::RgbaSurface drawn;
+    // A strip's frames are each rounded on their own: the picture at the
+    // scale may be a few pixels taller or shorter than the whole one scaled.
+    if (resourceId >= 0 && tyx::gui::loadBitmapResource(resourceId, percent, drawn) && drawn.width() == width &&
+        std::abs(drawn.height() - height) <= pixels.height() / 2) {
+        out = std::move(drawn);
+    } else {
+        out.resize(width, height);
+        enlarge(pixels, out);
+    }
+    return out;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& destination, const CPoint& offset) const

@@ -2,6 +2,12 @@
 // RGBA, shared by reference counting (remember/forget). A bitmap that could
 // not be loaded (unknown id, damaged bytes) has zero size and draws
 // nothing.
+//
+// Its size is the 100 % one. At 150 % and 200 % it draws from the picture of
+// that scale: the resource's own (drawn sharp at the scale), loaded at its
+// first use; where there is none (a bitmap made of pixels or PNG bytes, a
+// resource without that scale or of another size) the 100 % picture
+// enlarged, each physical pixel from the logical pixel it lies in.
 #pragma once
 
 #include "CPoint.h"
@@ -28,6 +34,8 @@ public:
     int32_t getResourceId() const { return resourceId; }
     bool isLoaded() const { return !pixels.isEmpty(); }
     const tyx::gui::RgbaSurface& getPixels() const { return pixels; }
+    // The picture at a scale (Scale.h); the 100 % one for a percent that is no scale.
+    const tyx::gui::RgbaSurface& getPixels(int percent) const;
 
     // PNG bytes into straight-alpha RGBA; false (and `out` untouched) when
     // they cannot be read.
@@ -47,4 +55,6 @@ public:
 private:
     int32_t resourceId = -1;
     tyx::gui::RgbaSurface pixels;
+    // 150 % and 200 %, made at their first use.
+    mutable tyx::gui::RgbaSurface scaledPixels[2];
 };

@@ -4,8 +4,10 @@
 
 #include "CBitmap.h"
 #include "FontRenderer.h"
+#include "Scale.h"
 #include "WindowBackend.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +66,35 @@ CDrawContext::CDrawContext(tyx::gui::RgbaSurface* surface, tyx::gui::FontRendere
                            tyx::gui::WindowBackend* input, CFrame* frame)
     : surface(surface), fonts(fonts), input(input), frame(frame)
 {
+    percent = frame ? frame->getScale() : 100;
     resetClipRect();
+}
+
+void CDrawContext::setScale(int scalePercent)
+{
+    percent = tyx::gui::isScale(scalePercent) ? scalePercent : 100;
+    resetClipRect();
+}
+
+CRect CDrawContext::toPhysical(const CRect& rect) const
+{
+    using tyx::gui::scaled;
+    if (percent == 100) return rect;
+    const int32_t left = scaled(rect.left, percent), top = scaled(rect.top, percent);
+    return CRect(left, top, left + scaled(rect.width(), percent), top + scaled(rect.height(), percent));
+}
+
+CPoint CDrawContext::toLogical(const CPoint& point) const
+{
+    return CPoint(tyx::gui::unscaled(point.h, percent), tyx::gui::unscaled(point.v, percent));
+}
+
+CRect CDrawContext::getClipRect() const
+{
+    using tyx::gui::unscaled;
+    if (clip.isEmpty()) return CRect();
+    return CRect(unscaled(clip.left, percent), unscaled(clip.top, percent), -unscaled(-clip.right, percent),
+                 -unscaled(-clip.bottom, percent));
 }
 
 int32_t CDrawContext::getMouseButtons()
@@ -81,7 +111,7 @@ int32_t CDrawContext::getMouseButtons()
 void CDrawContext::getMouseLocation(CPoint& where)
 {
     if (frame && frame->isClosed()) return; // where it was last read
-    where = input ? input->pointer().where : CPoint();
+    where = input ? toLogical(input->pointer().where) : CPoint();
 }
 
 void CDrawContext::resetClipRect() { clip = surface ? CRect(0, 0, surface->width(), surface->height()) : CRect(); }
@@ -89,36 +119,33 @@ void CDrawContext::resetClipRect() { clip = surface ? CRect(0, 0, surface->width
 void CDrawContext::setClipRect(const CRect& rect)
 {
     resetClipRect();
-    clip = clip.intersection(rect);
+    clip = clip.intersection(toPhysical(rect));
 }
 
-void CDrawContext::blendPixel(int32_t x, int32_t y, const CColor& color)
+void CDrawContext::fillPhysical(const CRect& rect, const CColor& color)
 {
-    if (!clip.pointInside(CPoint(x, y))) return;
-    const uint8_t rgb[3] = {color.red, color.green, color.blue};
-    blendOver(surface->pixel(x, y), rgb, color.alpha);
-}
-
-void CDrawContext::fillRect(const CRect& rect)
-{
+    if (!surface) return;
     const CRect area = rect.intersection(clip);
-    const uint8_t rgb[3] = {fillColor.red, fillColor.green, fillColor.blue};
+    const uint8_t rgb[3] = {color.red, color.green, color.blue};
     for (int32_t y = area.top; y < area.bottom; ++y)
         for (int32_t x = area.left; x < area.right; ++x)
-            blendOver(surface->pixel(x, y), rgb, fillColor.alpha);
+            blendOver(surface->pixel(x, y), rgb, color.alpha);
 }
 
+void CDrawContext::fillRect(const CRect& rect) { fillPhysical(toPhysical(rect), fillColor); }
+
+// The four edges, each pixel once (a thin rectangle's edges meet, not overlap).
 void CDrawContext::drawRect(const CRect& rect)
 {
     if (rect.isEmpty()) return;
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-        blendPixel(x, rect.top, frameColor);
-        if (rect.bottom - 1 != rect.top) blendPixel(x, rect.bottom - 1, frameColor);
-    }
-    for (int32_t y = rect.top + 1; y < rect.bottom - 1; ++y) {
-        blendPixel(rect.left, y, frameColor);
-        if (rect.right - 1 != rect.left) blendPixel(rect.right - 1, y, frameColor);
-    }
+    const CRect r = toPhysical(rect);
+    const int32_t line = tyx::gui::scaled(1, percent);
+    const int32_t topEnd = std::min(r.bottom, r.top + line), bottomStart = std::max(topEnd, r.bottom - line);
+    const int32_t leftEnd = std::min(r.right, r.left + line), rightStart = std::max(leftEnd, r.right - line);
+    fillPhysical(CRect(r.left, r.top, r.right, topEnd), frameColor);
+    fillPhysical(CRect(r.left, bottomStart, r.right, r.bottom), frameColor);
+    fillPhysical(CRect(r.left, topEnd, leftEnd, bottomStart), frameColor);
+    fillPhysical(CRect(rightStart, topEnd, r.right, bottomStart), frameColor);
 }
 
 void CDrawContext::lineTo(const CPoint& to)
@@ -129,7 +156,7 @@ void CDrawContext::lineTo(const CPoint& to)
     const int32_t sx = x < to.h ? 1 : -1, sy = y < to.v ? 1 : -1;
     int32_t error = dx + dy;
     for (;;) {
-        blendPixel(x, y, frameColor);
+        fillPhysical(toPhysical(CRect(x, y, x + 1, y + 1)), frameColor);
         if (x == to.h && y == to.v) break;
         const int32_t twice = 2 * error;
         if (twice >= dy) error += dy, x += sx;
@@ -138,14 +165,17 @@ void CDrawContext::lineTo(const CPoint& to)
     pen = to;
 }
 
-int32_t CDrawContext::getStringWidth(const char* utf8) { return fonts ? fonts->stringWidth(font, utf8) : 0; }
-
-int32_t CDrawContext::textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align)
+int32_t CDrawContext::getStringWidth(const char* utf8)
 {
-    constexpr int32_t kMargin = 2; // pixels between the text and a left or right edge
+    const int32_t physical = fonts ? fonts->stringWidth(font, utf8) : 0;
+    return -tyx::gui::unscaled(-physical, percent);
+}
+
+int32_t CDrawContext::textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align, int32_t margin)
+{
     switch (align) {
-    case kLeftText: return rect.left + kMargin;
-    case kRightText: return rect.right - kMargin - width;
+    case kLeftText: return rect.left + margin;
+    case kRightText: return rect.right - margin - width;
     case kCenterText: break;
     }
     return rect.left + (rect.width() - width) / 2;
@@ -162,9 +192,10 @@ void CDrawContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign
 {
     if (!fonts || !utf8 || !surface) return;
     const CRect saved = clip;
-    clip = clip.intersection(rect);
-    int32_t penX = textLeft(rect, getStringWidth(utf8), align);
-    const int32_t baseline = textBaseline(rect);
+    const CRect physical = toPhysical(rect);
+    clip = clip.intersection(physical);
+    int32_t penX = textLeft(physical, fonts->stringWidth(font, utf8), align, tyx::gui::scaled(kTextMargin, percent));
+    const int32_t baseline = textBaseline(physical);
     while (*utf8) {
         const auto* g = fonts->glyph(font, tyx::gui::nextCodepoint(utf8));
         if (!g) continue;
@@ -188,11 +219,20 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& destination, c
                               uint8_t alpha)
 {
     if (!surface || !bitmap.isLoaded()) return;
-    const tyx::gui::RgbaSurface& source = bitmap.getPixels();
+    const tyx::gui::RgbaSurface& source = bitmap.getPixels(percent);
+    // The offset into the picture at the scale: in proportion to its size,
+    // so the frames of a film strip (each scaled(frameHeight) high) start
+    // where they were drawn.
+    const auto proportional = [](int32_t at, int32_t scaledSize, int32_t size) {
+        return size > 0 ? static_cast<int32_t>((2 * static_cast<int64_t>(at) * scaledSize + size) / (2 * size)) : at;
+    };
+    const CPoint from(proportional(offset.h, source.width(), bitmap.getWidth()),
+                      proportional(offset.v, source.height(), bitmap.getHeight()));
+    const CRect to = toPhysical(destination);
     // The destination pixel (x, y) shows the source pixel (x - shift.h, y - shift.v).
-    const CPoint shift(destination.left - offset.h, destination.top - offset.v);
+    const CPoint shift(to.left - from.h, to.top - from.v);
     const CRect sourceInDestination = CRect(0, 0, source.width(), source.height()).offset(shift.h, shift.v);
-    const CRect area = destination.intersection(clip).intersection(sourceInDestination);
+    const CRect area = to.intersection(clip).intersection(sourceInDestination);
     for (int32_t y = area.top; y < area.bottom; ++y) {
         uint8_t* d = surface->pixel(area.left, y);
         const uint8_t* s = source.pixel(area.left - shift.h, y - shift.v);

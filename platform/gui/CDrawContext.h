@@ -2,6 +2,13 @@
 // mouse state (buttons, modifiers, cursor position) that the controls'
 // blocking mouse loops read. Reference-counted: whoever creates one calls
 // forget when done.
+//
+// Scale: callers speak in logical (100 %) pixels; the surface holds
+// physical ones, `scale` percent of them (Scale.h). A rectangle lands at
+// scaled(left), scaled(top) with scaled(width) x scaled(height), as the
+// artwork is drawn; a bitmap is drawn from its picture at the scale, text
+// with a font renderer made at it, a line of one logical pixel is that
+// many physical ones wide; the mouse comes back in logical pixels.
 #pragma once
 
 #include "CColor.h"
@@ -30,8 +37,16 @@ public:
     // Draws into `surface` with `fonts` (null: no text); the mouse state is
     // read from `input` (null: no buttons, cursor at 0, 0). Nothing here is
     // owned.
+    // The scale is the frame's (100 without one) until setScale.
     CDrawContext(tyx::gui::RgbaSurface* surface, tyx::gui::FontRenderer* fonts, tyx::gui::WindowBackend* input,
                  CFrame* frame = nullptr);
+
+    int getScale() const { return percent; }
+    // Also resets the clip rectangle.
+    void setScale(int scalePercent);
+    // A logical rectangle's physical pixels, and a physical point's logical one.
+    CRect toPhysical(const CRect& rect) const;
+    CPoint toLogical(const CPoint& point) const;
 
     CFrame* getFrame() const { return frame; }
     tyx::gui::RgbaSurface* getSurface() const { return surface; }
@@ -48,7 +63,8 @@ public:
 
     // Everything drawn is cut to the clip rectangle and the surface.
     void setClipRect(const CRect& clip);
-    CRect getClipRect() const { return clip; }
+    // Logical: the smallest rectangle holding the physical clip.
+    CRect getClipRect() const;
     void resetClipRect();
 
     void setFillColor(const CColor& color) { fillColor = color; }
@@ -67,9 +83,13 @@ public:
     void lineTo(const CPoint& point); // frame colour, both end points drawn
     // Text in the font colour, vertically centred in rect, cut to rect.
     void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
+    // Logical pixels (the physical width at the scale, rounded up).
     int32_t getStringWidth(const char* utf8);
-    // Where drawString starts a text of `width` pixels, and its baseline.
-    static int32_t textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align);
+    // Where drawString starts a text of `width` pixels, all in one unit
+    // (margin: `margin` pixels from a left or right edge).
+    static int32_t textLeft(const CRect& rect, int32_t width, CHoriTxtAlign align, int32_t margin = kTextMargin);
+    static constexpr int32_t kTextMargin = 2; // logical pixels between the text and a left or right edge
+    // The baseline of text drawn in the physical rectangle `rect`.
     int32_t textBaseline(const CRect& rect);
 
     // The part of the bitmap at `offset` into `destination`; see CBitmap.
@@ -77,14 +97,16 @@ public:
                     uint8_t alpha = 255);
 
 private:
-    void blendPixel(int32_t x, int32_t y, const CColor& color);
+    // Physical rectangles, cut to the clip.
+    void fillPhysical(const CRect& area, const CColor& color);
 
+    int percent = 100;
     tyx::gui::RgbaSurface* surface;
     tyx::gui::FontRenderer* fonts;
     tyx::gui::WindowBackend* input;
     CFrame* frame;
     int32_t pressButtons = -1; // the press to answer at the next read, or -1
-    CRect clip;
+    CRect clip;                // physical
     CColor fillColor = kWhiteCColor;
     CColor frameColor = kBlackCColor;
     CColor fontColor = kBlackCColor;

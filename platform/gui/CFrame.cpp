@@ -4,6 +4,7 @@
 #include "CDrawContext.h"
 #include "CTextEdit.h"
 #include "FrameOwner.h"
+#include "Scale.h"
 #include "WindowBackend.h"
 
 #include <algorithm>
@@ -14,11 +15,16 @@ constexpr int32_t kMaxEventsPerIdle = 64; // the rest waits for the next idle
 } // namespace
 
 CFrame::CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor)
-    : CView(size), editor(editor), parentWindow(systemWindow), surface(size.width(), size.height())
+    : CView(size),
+      editor(editor),
+      percent(editor && tyx::gui::isScale(editor->scale()) ? editor->scale() : 100),
+      parentWindow(systemWindow),
+      surface(tyx::gui::scaled(size.width(), percent), tyx::gui::scaled(size.height(), percent)),
+      fonts(percent)
 {
     frame = this;
     tyx::gui::WindowBackend* windows = editor ? editor->getWindowBackend() : nullptr;
-    if (windows && windows->open(systemWindow, size.width(), size.height())) backend = windows;
+    if (windows && windows->open(systemWindow, surface.width(), surface.height())) backend = windows;
     CView::setDirty(true); // everything is drawn at the first idle
 }
 
@@ -92,7 +98,11 @@ CView* CFrame::getViewAt(const CPoint& where, bool deep) const
     return nullptr;
 }
 
-void CFrame::getCurrentLocation(CPoint& where) { where = backend ? backend->pointer().where : CPoint(); }
+void CFrame::getCurrentLocation(CPoint& where)
+{
+    const CPoint physical = backend ? backend->pointer().where : CPoint();
+    where = CPoint(tyx::gui::unscaled(physical.h, percent), tyx::gui::unscaled(physical.v, percent));
+}
 
 CView* CFrame::getCurrentView()
 {
@@ -145,7 +155,10 @@ void CFrame::mouse(CDrawContext* context, CPoint& where, int32_t buttons)
         if (modalView->getMouseableArea().pointInside(where)) modalView->mouse(context, where, buttons);
         return;
     }
-    if (CView* view = getViewAt(where)) view->mouse(context, where, buttons);
+    if (CView* view = getViewAt(where))
+        view->mouse(context, where, buttons);
+    else if (editor)
+        editor->onEmptyClick(context, where, buttons);
 }
 
 bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
@@ -204,7 +217,7 @@ void CFrame::dispatch(const tyx::gui::WindowEvent& event)
         return;
     }
     CDrawContext* context = createDrawContext();
-    CPoint where = event.where;
+    CPoint where = context->toLogical(event.where);
     CKeyCode key = event.key;
     switch (event.type) {
     case Type::MouseDown:
@@ -241,12 +254,12 @@ void CFrame::redrawDirty()
 
 void CFrame::redrawArea(const CRect& area, bool showNow)
 {
-    const CRect clip = area.intersection(CRect(0, 0, surface.width(), surface.height()));
+    const CRect clip = area.intersection(CRect(0, 0, size.width(), size.height()));
     CDrawContext context(&surface, &fonts, backend, this);
     context.setClipRect(clip);
     if (!clip.isEmpty()) {
         if (background)
-            background->draw(&context, CRect(0, 0, surface.width(), surface.height()));
+            background->draw(&context, CRect(0, 0, size.width(), size.height()));
         else {
             context.setFillColor(kBlackCColor);
             context.fillRect(clip);
@@ -265,7 +278,7 @@ void CFrame::redrawArea(const CRect& area, bool showNow)
     for (CView* view : views)
         drawView(view);
     if (modalView) drawView(modalView);
-    pendingShow.add(clip);
+    pendingShow.add(context.toPhysical(clip));
     if (showNow) showPending();
 }
 

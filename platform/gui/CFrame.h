@@ -5,7 +5,7 @@
 //
 // Mouse: a click goes to the modal view while one is open (only when it
 // lies inside that view), else to the last-added view whose mouse area
-// holds the click. The wheel goes to the view under the given position (or
+// holds the click, else to the editor (FrameOwner::onEmptyClick). The wheel goes to the view under the given position (or
 // the modal view). Drops are refused by every view.
 //
 // idle: takes the pending window events and hands them out, then redraws
@@ -44,7 +44,11 @@ class CFrame : public CView {
 public:
     // Opens a child window of `systemWindow` of the size of `size` through
     // the editor's backend (if it has one). The editor may be null (a frame
-    // without window, gestures or host).
+    // without window, gestures or host). `size` and every view's rectangle
+    // are logical (100 %) pixels; the frame is drawn at the editor's scale
+    // (FrameOwner::scale, fixed for the frame's life): its surface, window,
+    // the rectangles shown and the backend's pointer are physical pixels,
+    // and the positions handed to views logical ones.
     CFrame(const CRect& size, void* systemWindow, tyx::gui::FrameOwner* editor);
     ~CFrame() override;
 
@@ -52,6 +56,9 @@ public:
     // views stay until the last reference to the frame goes. Harmless twice.
     void close();
     bool isClosed() const { return closed; }
+    // True while idle hands out an event (a control's mouse loop may be
+    // running inside it): the frame must not be replaced then.
+    bool isDispatching() const { return dispatching; }
 
     // Views. The frame takes over the caller's reference.
     virtual bool addView(CView* view);
@@ -116,6 +123,8 @@ public:
     bool doIdleStuff();
 
     const tyx::gui::RgbaSurface& getSurface() const { return surface; }
+    // Percent (Scale.h).
+    int getScale() const { return percent; }
     tyx::gui::FontRenderer& getFontRenderer() { return fonts; }
 
     bool isTypeOf(const char* className) const override;
@@ -126,6 +135,7 @@ private:
     void showPending();
 
     tyx::gui::FrameOwner* editor;
+    int percent;
     tyx::gui::WindowBackend* backend = nullptr;
     void* parentWindow;
     std::vector<CView*> views;

@@ -114,9 +114,13 @@ void COptionMenu::draw(CDrawContext* context)
 CRect COptionMenu::popupRect(CDrawContext* context) const
 {
     int32_t widest = 60;
-    if (tyx::gui::FontRenderer* fonts = context ? context->getFontRenderer() : nullptr)
+    if (context) {
+        const CFont font = context->getFont();
+        context->setFont(kPopupFont);
         for (const auto& entry : entries)
-            widest = std::max(widest, fonts->stringWidth(kPopupFont, entry.c_str()));
+            widest = std::max(widest, context->getStringWidth(entry.c_str()));
+        context->setFont(font);
+    }
     columnWidth = kCheckColumn + widest + kTextPadding;
     const int32_t count = std::max(getNbEntries(), 1);
     const int32_t rows = std::min(count, itemsPerColumn);
@@ -140,6 +144,7 @@ void COptionMenu::drawPopup(CDrawContext* frameContext, const CRect& popup, int3
                             tyx::gui::RgbaSurface& picture) const
 {
     CDrawContext context(&picture, frameContext ? frameContext->getFontRenderer() : nullptr, nullptr);
+    context.setScale(frameContext ? frameContext->getScale() : 100);
     const CRect all(0, 0, popup.width(), popup.height());
     context.setFillColor(kMenuBack);
     context.fillRect(all);
@@ -174,14 +179,20 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
     tyx::gui::WindowBackend* backend = frame ? frame->getBackend() : nullptr;
     if (!backend || entries.empty()) return -1;
     const CRect popup = popupRect(context);
-    if (!backend->openPopup(popup)) return -1;
-    tyx::gui::RgbaSurface picture(popup.width(), popup.height());
-    int32_t highlighted = -2;                   // forces the first picture
-    bool pressHeld = (buttons & kLButton) != 0; // the press that opened the menu
+    // The pop-up window and its picture in physical pixels, the items in logical ones.
+    const CRect shown = context->toPhysical(popup);
+    if (!backend->openPopup(shown)) return -1;
+    tyx::gui::RgbaSurface picture(shown.width(), shown.height());
+    int32_t highlighted = -2; // forces the first picture
+    // The button of the press that opened the menu (a right press for a
+    // context menu); a later press is a left one.
+    const int32_t opening = buttons & kLButton ? kLButton : buttons & kRButton;
+    bool pressHeld = opening != 0;
     bool secondPress = false;
     int32_t chosen = -1;
     for (;;) {
-        const tyx::gui::PointerState state = backend->pointer();
+        tyx::gui::PointerState state = backend->pointer();
+        state.where = context->toLogical(state.where);
         const int32_t item = entryAt(popup, state.where);
         if (item != highlighted) {
             highlighted = item;
@@ -189,7 +200,7 @@ int32_t COptionMenu::runPopup(CDrawContext* context, int32_t buttons)
             backend->presentPopup(picture);
         }
         const bool down = (state.buttons & kLButton) != 0;
-        if (pressHeld && !down) { // release of the opening press: on an entry, it is chosen
+        if (pressHeld && !(state.buttons & opening)) { // release of the opening press: on an entry, it is chosen
             pressHeld = false;
             if (item >= 0) {
                 chosen = item;

@@ -1,7 +1,8 @@
 // A list of entries of which one is current; the value is the index of
 // the current entry. Drawn as a text display of the current entry (unless
 // kNoDrawStyle). A left click opens the list in a pop-up window of its own
-// below the control (the editor window is too small to hold it): up to
+// below the control (the editor window is too small to hold it), drawn at
+// the frame's scale: up to
 // getNbItemsPerColumn entries per column, a check mark at the current entry
 // with kCheckStyle. Releasing or clicking the button on an entry makes it
 // current and tells the listener; a click outside the pop-up closes it
@@ -40,6 +41,13 @@ public:
     void setValue(float value) override;
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons = kReadButtons) override;
+
+    // Runs the pop-up for a press of `buttons` (the left or the right
+    // button: its release on an entry chooses it) and answers the entry
+    // chosen, or -1; the current entry and the listener are left alone. For
+    // a menu of the frame's own (attached to the frame, not one of its
+    // views) as well.
+    int32_t popUp(CDrawContext* context, int32_t buttons) { return runPopup(context, buttons); }
 
     // The pop-up's rectangle in frame coordinates, and the entry at a point
     // of the frame (-1: none).

@@ -18,7 +18,7 @@ struct FontRenderer::State {
     std::unordered_map<uint64_t, Glyph> glyphs;
 };
 
-FontRenderer::FontRenderer() : state(std::make_unique<State>())
+FontRenderer::FontRenderer(int percent) : state(std::make_unique<State>())
 {
     const EmbeddedResource* font = findEmbeddedResource(kEmbeddedFontId);
     if (!font || stbtt_InitFont(&state->info, font->data, stbtt_GetFontOffsetForIndex(font->data, 0)) == 0) return;
@@ -26,7 +26,8 @@ FontRenderer::FontRenderer() : state(std::make_unique<State>())
     stbtt_GetFontVMetrics(&state->info, &ascent, &descent, &gap);
     for (int32_t f = 0; f < kNumFonts; ++f) {
         float scale =
-            stbtt_ScaleForPixelHeight(&state->info, static_cast<float>(fontPixelHeight(static_cast<CFont>(f))));
+            stbtt_ScaleForPixelHeight(&state->info, static_cast<float>(fontPixelHeight(static_cast<CFont>(f))) *
+                                                        static_cast<float>(percent) / 100.0f);
         state->scale[f] = scale;
         state->ascent[f] = static_cast<int32_t>(std::lround(ascent * scale));
         state->descent[f] = static_cast<int32_t>(std::lround(-descent * scale));

@@ -1,7 +1,8 @@
 // Text from the embedded TrueType font, rasterised with stb_truetype into
 // 8-bit coverage and kept per font size and character, so that a string
 // costs a few lookups and blends after its first use. One per frame (and
-// one per pop-up picture): no process-wide cache.
+// one per pop-up picture): no process-wide cache. Made at the frame's scale,
+// so text at 200 % is drawn from outlines twice the size, not enlarged.
 #pragma once
 
 #include "CFont.h"
@@ -22,7 +23,8 @@ public:
         std::vector<uint8_t> coverage; // width * height, 0..255
     };
 
-    FontRenderer();
+    // Every size rasterised at `percent` of its pixel height (Scale.h).
+    explicit FontRenderer(int percent = 100);
     ~FontRenderer();
     FontRenderer(const FontRenderer&) = delete;
     FontRenderer& operator=(const FontRenderer&) = delete;

@@ -4,7 +4,11 @@
 // this; AEffGUIEditor (tyx_gui_vst) implements it for VST 2.4 editors.
 #pragma once
 
+#include "CPoint.h"
+
 #include <cstdint>
+
+class CDrawContext;
 
 namespace tyx::gui {
 
@@ -27,6 +31,16 @@ public:
     virtual void doIdleStuff() = 0;
     // False once no more input will come; mouse loops stop then.
     virtual bool isInputAlive() const = 0;
+
+    // The scale, in percent, that a frame made now is drawn at (Scale.h).
+    virtual int scale() const { return 100; }
+
+    // A press on no view (no modal view open): the panel's own menu, if
+    // it has one. `where` in frame coordinates.
+    virtual void onEmptyClick(CDrawContext* context, const CPoint& where, int32_t buttons)
+    {
+        (void)context, (void)where, (void)buttons;
+    }
 
 protected:
     ~FrameOwner() = default; // not deleted through this interface

@@ -2,6 +2,7 @@
 
 #include "CButtonState.h"
 #include "Win32Api.h"
+#include "Win32Dpi.h"
 #include "Win32KeyMap.h"
 #include "Win32WindowClass.h"
 
@@ -77,9 +78,11 @@ bool Win32Backend::open(void* parent, int32_t width, int32_t height)
     shown.prepare(width, height);
     // Clipped to its siblings and clipping its own children: it paints every
     // pixel itself and never draws over a host's other child windows.
+    const Win32Dpi::Awareness aware;
     child = CreateWindowExW(0, Win32WindowClass::name(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                             0, 0, width, height, hwnd(parent), nullptr, Win32WindowClass::module(), this);
     if (!child) return fail("Windows refused the child window");
+    dpi = Win32Dpi::windowDpi(hwnd(child));
     return true;
 }
 
@@ -104,6 +107,7 @@ void Win32Backend::close()
     hostKey = windowPress = KeyPress{};
     skipCharacter = false;
     highSurrogate = 0;
+    dpi = 0;
 }
 
 void Win32Backend::forgetWindow(void* window)
@@ -168,6 +172,7 @@ PointerState Win32Backend::pointer()
     // Once input has ended every button reads as released, so that a mouse
     // loop waiting for the release ends too.
     if (!child) return {lastPointer.where, 0};
+    const Win32Dpi::Awareness aware;
     POINT where{};
     if (GetCursorPos(&where) && ScreenToClient(hwnd(child), &where)) lastPointer.where = CPoint(where.x, where.y);
     lastPointer.buttons = Win32KeyMap::liveButtons();
@@ -195,6 +200,7 @@ bool Win32Backend::pause(uint32_t milliseconds)
 bool Win32Backend::openPopup(const CRect& area)
 {
     if (!child || area.isEmpty()) return false;
+    const Win32Dpi::Awareness aware; // the pop-up's pixels and place are the child's
     POINT corner{area.left, area.top};
     ClientToScreen(hwnd(child), &corner);
     if (!popup) {
@@ -229,6 +235,15 @@ void Win32Backend::closePopup()
     popupShown.reset();
     DestroyWindow(window);
 }
+
+double Win32Backend::desktopScale() { return Win32Dpi::factor(Win32Dpi::systemDpi()); }
+
+double Win32Backend::childScale(void* parent)
+{
+    return parent && IsWindow(hwnd(parent)) ? Win32Dpi::factor(Win32Dpi::windowDpi(hwnd(parent))) : 0.0;
+}
+
+double Win32Backend::windowScale() const { return child ? Win32Dpi::factor(dpi) : 0.0; }
 
 void Win32Backend::setKeyboardFocus(bool focus)
 {
@@ -353,6 +368,10 @@ intptr_t Win32Backend::handle(void* window, uint32_t message, uintptr_t wParam, 
     case WM_KEYUP: windowKey(static_cast<uint32_t>(wParam), lParam, message == WM_KEYDOWN); return 0;
     case WM_CHAR: windowCharacter(static_cast<uint32_t>(wParam)); return 0;
     case WM_KILLFOCUS: hasFocus = false; break; // taken by someone else: nothing to give back
+    case WM_DPICHANGED:                         // the new DPI in both halves; a child is not moved by it
+        dpi = LOWORD(wParam);
+        return 0;
+    case WM_DPICHANGED_AFTERPARENT: dpi = Win32Dpi::windowDpi(self); return 0;
     default: break;
     }
     return DefWindowProcW(self, message, wParam, lParam);

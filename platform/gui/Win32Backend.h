@@ -1,7 +1,16 @@
 // The window backend of Windows hosts: a plain child window (WS_CHILD, no
-// border, 1:1 pixels: the host's DPI scaling is left alone) of the HWND the
-// host passes to effEditOpen, of the module's own window class
-// (Win32WindowClass). No hook, no subclassing of the host's window.
+// border) of the HWND the host passes to effEditOpen, of the module's own
+// window class (Win32WindowClass). No hook, no subclassing of the host's
+// window.
+//
+// Scale: the child is per-monitor DPI aware where Windows allows it
+// (Win32Dpi), so its pixels are the screen's; windowScale() is its
+// monitor's DPI / 96, read at open and again when Windows tells it of
+// another (WM_DPICHANGED, or WM_DPICHANGED_AFTERPARENT for a child whose
+// parent moved to another monitor). The editor follows it at its idle.
+// The live pointer and the pop-up's place are reckoned in the same
+// awareness, so they agree with the window's pixels whatever the host's
+// own is.
 //
 // Painting: present() copies the area into the window's DIB (Win32Picture)
 // and has Windows paint that area at once (InvalidateRect + UpdateWindow);
@@ -64,6 +73,14 @@ public:
     void setKeyboardFocus(bool focus) override;
     bool acceptHostKey(const CKeyCode& key, bool down) override;
 
+    // The system's DPI / 96 as the host's thread sees it (0 where unknown).
+    double desktopScale() override;
+    // The DPI of the parent's monitor / 96 (96 for a parent that is not DPI
+    // aware: Windows keeps our child like it); 0 where unknown.
+    double childScale(void* parent) override;
+    // The open window's monitor DPI / 96; 0 while closed or where unknown.
+    double windowScale() const override;
+
     // For tests and diagnostics.
     void* popupWindow() const { return popup; }
     const Win32Picture& picture() const { return shown; }
@@ -105,6 +122,7 @@ private:
     KeyPress windowPress;       // the last press that came as a message
     bool skipCharacter = false; // the coming WM_CHAR belongs to a press the host had
     uint16_t highSurrogate = 0;
+    unsigned dpi = 0; // of the child's monitor, 0 unknown
 };
 
 } // namespace tyx::gui

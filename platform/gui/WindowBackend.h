@@ -103,6 +103,19 @@ public:
     virtual void presentPopup(const RgbaSurface& surface) = 0;
     virtual void closePopup() = 0;
 
+    // The scale the desktop asks of its windows where the host tells none
+    // (a factor: 1 = 96 dpi): X11's Xft.dpi, the system DPI on Windows; 0
+    // where it says none. Asked when the editor opens; may connect to the
+    // display for the question.
+    virtual double desktopScale() { return 0.0; }
+    // The scale the system gives a child window of `parent` that scales
+    // itself (Windows: the DPI of the parent's monitor, as the parent's own
+    // DPI awareness sees it); 0 where the system tells none.
+    virtual double childScale(void* parent) { return (void)parent, 0.0; }
+    // The same for the open window, which follows it to another monitor
+    // (Windows); 0 while closed or where the system tells none.
+    virtual double windowScale() const { return 0.0; }
+
     // Asks for (true) or gives back (false) the keyboard, so that key
     // presses arrive as KeyDown events while a text field is edited.
     virtual void setKeyboardFocus(bool focus) = 0;

@@ -18,6 +18,7 @@ constexpr EventType kExpose = EventType::Expose;
 #include "X11ErrorHandler.h"
 #include "X11ImageBuffer.h"
 #include "X11KeyMap.h"
+#include "X11ResourceDpi.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -52,6 +53,18 @@ bool X11Backend::canOpen()
 {
     const char* name = std::getenv("DISPLAY");
     return name && *name;
+}
+
+double X11Backend::desktopScale()
+{
+    if (!canOpen()) return 0.0;
+    Display* asked = XOpenDisplay(nullptr);
+    if (!asked) return 0.0;
+    X11ErrorHandler::adopt(asked);
+    const double factor = X11ResourceDpi::factor(XResourceManagerString(asked));
+    XCloseDisplay(asked);
+    X11ErrorHandler::release(asked);
+    return factor;
 }
 
 bool X11Backend::fail(const char* why)

@@ -15,6 +15,9 @@
 // TrueColor (any depth of 16, 24 or 32 bits); that is what every current
 // X server offers.
 //
+// The desktop's scale is its Xft.dpi resource (X11ResourceDpi), which
+// GNOME, KDE and xrdb set for high-resolution screens.
+//
 // canOpen() answers whether DISPLAY names a display, without connecting:
 // it is asked when the plug-in is created (maybe in a host's scanner) and
 // must stay cheap and silent. A DISPLAY that names a dead server makes
@@ -64,6 +67,10 @@ public:
 
     void setKeyboardFocus(bool focus) override;
     bool ownsKeyboard() override; // asks the server who has the focus now
+
+    // Xft.dpi / 96 of the display DISPLAY names, read on a connection made
+    // for the question (the resource string as it is now), 0 without one.
+    double desktopScale() override;
 
     // For tests and diagnostics.
     Window window() const { return child; }

@@ -15,6 +15,8 @@
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "Quantiser.h"
+#include "Scale.h"
+#include "SettingsKeys.h"
 #include "TyxKickButton.h"
 #include "TyxOnOffButton.h"
 #include "TyxSwitch.h"
@@ -90,7 +92,8 @@ template <> struct PanelClass<PanelKind::About> {
 
 Editor::Editor(AudioEffect* effect, EditorLink* link) : CPresetSystemEditor(effect, link)
 {
-    rect = {0, 0, kHeight, kWidth};
+    setUnscaledSize(kWidth, kHeight);
+    keepScaleIn(kProductKey);
     const uint32_t now = getTicks();
     tempoShownSince = now;
     setDelayShownSince = now;
@@ -256,15 +259,15 @@ CControl* Editor::controlForParameter(int index) const
 
 bool Editor::drawSnapshot(uint8_t* rgba, int32_t width, int32_t height)
 {
-    if (!rgba || width != kWidth || height != kHeight) return false;
+    if (!rgba || width != gui::scaled(kWidth, scale()) || height != gui::scaled(kHeight, scale())) return false;
     const bool offScreen = !getFrame();
     if (offScreen) {
         // A window of its own without a screen; the platform's backend is
         // put back afterwards (a new one: it holds nothing while closed).
         setWindowBackend(std::make_unique<gui::HeadlessBackend>());
         static int noParent = 0;
-        setSnapshotOpen(true); // MIDI learn and unlearn stay as they are
-        const bool opened = open(&noParent);
+        setSnapshotOpen(true);                      // MIDI learn and unlearn stay as they are
+        const bool opened = openAtScale(&noParent); // the size the host was told, whatever the headless window says
         setSnapshotOpen(false);
         if (!opened) {
             setWindowBackend(gui::makePlatformBackend());

@@ -74,7 +74,7 @@ public:
 
     // Draws the whole panel, as it would show now, into `rgba` (width x
     // height pixels, 4 bytes each: R G B A, rows top to bottom); false
-    // unless the size is the window's. An open window is drawn where it is;
+    // unless the size is the window's at the scale in use. An open window is drawn where it is;
     // a closed one is built off screen and taken down again.
     bool drawSnapshot(uint8_t* rgba, int32_t width, int32_t height);
 

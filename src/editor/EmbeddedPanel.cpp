@@ -4,6 +4,8 @@
 #include "Editor.h"
 #include "PluginHost.h"
 
+#include <cmath>
+
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -75,6 +77,14 @@ uint32_t EmbeddedPanel::height() const
 {
     ERect* r = nullptr;
     return editor && editor->getRect(&r) && r ? static_cast<uint32_t>(r->bottom - r->top) : Editor::kHeight;
+}
+
+bool EmbeddedPanel::setHostScale(double factor)
+{
+    auto* panel = dynamic_cast<AEffGUIEditor*>(editor);
+    if (!panel || !std::isfinite(factor) || factor <= 0.0) return false;
+    panel->setHostScale(factor);
+    return true;
 }
 
 bool EmbeddedPanel::attach(void* parent)

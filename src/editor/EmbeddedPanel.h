@@ -21,7 +21,11 @@ public:
     EmbeddedPanel(PluginHost& notes, EditorLink& link);
     ~EmbeddedPanel() override;
 
-    // The panel's size in pixels now.
+    // A host's scale for the panel (a factor, 1 = 100 %); it takes the
+    // nearest of its scales unless the user chose one. False for a factor
+    // that is not a positive number.
+    bool setHostScale(double factor);
+    // The panel's size in pixels now (at its scale).
     uint32_t width() const;
     uint32_t height() const;
     // Opens the panel inside `parent` (an X11 window id or an HWND); false

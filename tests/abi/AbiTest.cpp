@@ -2,6 +2,9 @@
 // and dispatcher exactly as a host drives it.
 #include "EditorSnapshot.h"
 #include "RecordingHost.h"
+#ifndef _WIN32
+#include "ScopedEnvironment.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,10 @@ TEST_F(AbiTest, HostQueries)
 #if TYX_PLUGIN_HAS_EDITOR
 TEST_F(AbiTest, EditorAsTheHostSeesIt)
 {
+#ifndef _WIN32
+    // No display: a desktop's Xft.dpi would be the scale of a panel the host gives none.
+    tyx::test::ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+#endif
     Instance fx(host);
 #ifdef _WIN32
     EXPECT_TRUE(fx.effect->flags & effFlagsHasEditor) << "Windows can always show the editor's window";
@@ -200,6 +208,59 @@ TEST_F(AbiTest, EditorAsTheHostSeesIt)
     ASSERT_NE(nullptr, rect);
     EXPECT_EQ(870, rect->right - rect->left);
     EXPECT_EQ(101, rect->bottom - rect->top);
+}
+
+// REAPER's scale message, effVendorSpecific('PreS', 'AeCs', opt = factor),
+// before any open: taken (1) and the rectangle answers the nearest scale at
+// once; refused (0) and the rectangle left as it was for what is no factor
+// or another message. The host is asked for no new size while closed.
+TEST_F(AbiTest, ReapersScaleMessageSizesTheRectangleBeforeAnyOpen)
+{
+#ifndef _WIN32
+    // No display: a desktop's Xft.dpi would be the scale of a panel the host gives none.
+    tyx::test::ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+#endif
+    constexpr VstInt32 kScaleIndex = 0x50726553;  // 'PreS'
+    constexpr VstIntPtr kScaleValue = 0x41654373; // 'AeCs'
+    struct Step {
+        VstInt32 index;
+        VstIntPtr value;
+        float factor;
+        VstIntPtr answer;
+        int width, height;
+    };
+    const Step steps[] = {
+        {kScaleIndex, kScaleValue, 2.0f, 1, 1740, 202},
+        {kScaleIndex, kScaleValue, 0.0f, 0, 1740, 202},
+        {kScaleIndex, kScaleValue, -1.5f, 0, 1740, 202},
+        {kScaleIndex, kScaleValue, NAN, 0, 1740, 202},
+        {kScaleIndex, kScaleValue, INFINITY, 0, 1740, 202},
+        {kScaleIndex, kScaleValue, 1.5f, 1, 1305, 152},
+        {kScaleIndex, kScaleValue + 1, 2.0f, 0, 1305, 152}, // another vendor's message
+        {kScaleIndex + 1, kScaleValue, 2.0f, 0, 1305, 152},
+        {kScaleIndex, kScaleValue, 1.3f, 1, 1305, 152}, // nearest: 150 %
+        {kScaleIndex, kScaleValue, 1.0f, 1, 870, 101},
+        {kScaleIndex, kScaleValue, 3.0f, 1, 1740, 202}, // beyond 200 %: 200 %
+    };
+    Instance fx(host);
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.answer, fx.dispatch(effVendorSpecific, step.index, step.value, nullptr, step.factor))
+            << "factor " << step.factor;
+        ERect* rect = nullptr;
+        ASSERT_EQ(1, fx.dispatch(effEditGetRect, 0, 0, &rect));
+        ASSERT_NE(nullptr, rect);
+        EXPECT_EQ(step.width, rect->right - rect->left) << "factor " << step.factor;
+        EXPECT_EQ(step.height, rect->bottom - rect->top) << "factor " << step.factor;
+        EXPECT_EQ(0, rect->left);
+        EXPECT_EQ(0, rect->top);
+    }
+    EXPECT_TRUE(host.callsOf(audioMasterSizeWindow).empty());
+    // Another instance has a hint of its own.
+    RecordingHost other;
+    Instance second(other);
+    ERect* rect = nullptr;
+    ASSERT_EQ(1, second.dispatch(effEditGetRect, 0, 0, &rect));
+    EXPECT_EQ(870, rect->right - rect->left);
 }
 #else
 // Built without the editor (TYX_BUILD_EDITOR=OFF): the host is told there is
@@ -216,6 +277,8 @@ TEST_F(AbiTest, NoEditorAsTheHostSeesIt)
     std::vector<uint8_t> pixels(870 * 101 * 4);
     EditorSnapshot snapshot{870, 101, pixels.data()};
     EXPECT_EQ(0, fx.dispatch(effVendorSpecific, kEditorSnapshotRequest, 0, &snapshot));
+    EXPECT_EQ(0, fx.dispatch(effVendorSpecific, 0x50726553, 0x41654373, nullptr, 2.0f))
+        << "no panel to scale: REAPER scales its generic one";
     EXPECT_EQ(0, fx.dispatch(effEditIdle));
     EXPECT_EQ(0, fx.dispatch(effEditClose));
 }

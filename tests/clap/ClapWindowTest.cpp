@@ -7,6 +7,7 @@
 
 #include "ClapTestHost.h"
 #include "DisplayAvailable.h"
+#include "ScopedDesktopDpi.h"
 #include "ShellCommands.h"
 
 #include <X11/Xlib.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <cstdlib>
 #include <thread>
@@ -245,4 +247,59 @@ TEST_F(ClapWindowTest, LearnFromThePanelBindsTheNextController)
     again.midi(0, 0xb0, 20, 0);
     fresh.process(in.data(), in.data(), outL.data(), outR.data(), 256, &again);
     EXPECT_EQ(fresh.value(kDepth), 0.0);
+}
+
+// The host's scale: set_scale before the window exists sizes what get_size
+// answers; set_scale while it is shown rebuilds the panel and the host is
+// asked to resize (request_resize), since can_resize stays false; what is
+// no factor is refused. set_size takes the panel's own size only.
+TEST_F(ClapWindowTest, SetScaleIsTakenAndTheHostAskedToResizeToIt)
+{
+    tyx::test::ScopedDesktopDpi desktop(nullptr);
+    using Size = std::pair<uint32_t, uint32_t>;
+    auto size = [this] {
+        Size s{0, 0};
+        EXPECT_TRUE(gui->get_size(instance->plugin, &s.first, &s.second));
+        return s;
+    };
+    auto shown = [this] {
+        XWindowAttributes attributes{};
+        const std::vector<Window> child = children();
+        if (child.size() != 1 || !XGetWindowAttributes(display, child[0], &attributes)) return Size{0, 0};
+        return Size{(uint32_t)attributes.width, (uint32_t)attributes.height};
+    };
+    EXPECT_FALSE(gui->set_scale(instance->plugin, 2.0)) << "no panel yet";
+    ASSERT_TRUE(gui->create(instance->plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE(gui->set_scale(instance->plugin, 2.0));
+    EXPECT_EQ(size(), Size(1740, 202));
+    EXPECT_FALSE(gui->can_resize(instance->plugin));
+    clap_window_t window;
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(instance->plugin, &window) && gui->show(instance->plugin));
+    pump(60);
+    EXPECT_EQ(shown(), Size(1740, 202));
+    EXPECT_TRUE(host.resizeRequests.empty()) << "the host was told the size before it made the window";
+
+    const struct {
+        double factor;
+        bool taken;
+        Size size;
+    } steps[] = {
+        {1.5, true, {1305, 152}},  {0.0, false, {1305, 152}},      {-2.0, false, {1305, 152}},
+        {NAN, false, {1305, 152}}, {INFINITY, false, {1305, 152}}, {1.5, true, {1305, 152}},
+        {1.0, true, {870, 101}},
+    };
+    std::vector<Size> asked;
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.taken, gui->set_scale(instance->plugin, step.factor)) << step.factor;
+        pump(60);
+        if (asked.empty() || asked.back() != step.size) asked.push_back(step.size);
+        EXPECT_EQ(size(), step.size) << step.factor;
+        EXPECT_EQ(shown(), step.size) << step.factor;
+        EXPECT_EQ(host.resizeRequests, asked) << step.factor;
+    }
+    EXPECT_TRUE(gui->set_size(instance->plugin, 870, 101));
+    EXPECT_FALSE(gui->set_size(instance->plugin, 1740, 202));
+    gui->destroy(instance->plugin);
 }

@@ -10,6 +10,7 @@
 #include "EditorUiTestSupport.h"
 #include "FileContents.h"
 #include "PixelDifference.h"
+#include "Scale.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,13 @@ namespace {
 
 class GoldenPanelTest : public EditorUiTest {
 protected:
-    void compareWith(const std::string& name)
+    void compareWith(const std::string& name, int percent = 100)
     {
+        editor->setHostScale(percent / 100.0); // as a host that tells its scale
         openEditor();
         const tyx::gui::RgbaSurface& screen = headless->screen();
-        ASSERT_EQ(screen.width(), 870);
-        ASSERT_EQ(screen.height(), 101);
+        ASSERT_EQ(screen.width(), tyx::gui::scaled(870, percent));
+        ASSERT_EQ(screen.height(), tyx::gui::scaled(101, percent));
         const std::string golden = std::string(TYX_EDITOR_GOLDEN_DIR) + "/" + name + ".png";
         if (tyx::test::regeneratingGolden("TYX_REGENERATE_PANEL_IMAGES")) {
             ASSERT_TRUE(headless->saveScreen(golden.c_str())) << golden;
@@ -67,6 +69,27 @@ TEST_F(GoldenPanelTest, WithPowerOffAndInfiniteRepeat)
     effect->setParameter(6, 0.9f);
     effect->shown = {-1.0f, 0.0f, 1234, 1234, false};
     compareWith("panel-power-off");
+}
+
+// The same panels at 150 % and 200 %, from the artwork drawn at each scale
+// and the font rasterised at it (ScaledPanelTest.cpp compares them with the
+// 100 % pictures).
+TEST_F(GoldenPanelTest, AtStartAt150And200Percent)
+{
+    for (int percent : {150, 200}) {
+        effect->shown = {0.0f, 0.0f, 500, 500, false};
+        compareWith("panel-start-" + std::to_string(percent), percent);
+        editor->close();
+    }
+}
+
+TEST_F(GoldenPanelTest, InClockModeAt200Percent)
+{
+    effect->setParameter(15, kOn);
+    effect->setParameter(16, numValue(1)); // 3/8
+    effect->setParameter(17, denValue(5));
+    effect->shown = {1.0f, 0.5f, 750, 750, true};
+    compareWith("panel-clock-200", 200);
 }
 
 // Tyx70's vendor-specific request draws the same panel with no window at

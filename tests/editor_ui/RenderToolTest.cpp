@@ -1,7 +1,10 @@
 // tyx70-render --screenshot as a user runs it: the built tool loading the
 // built plug-in, the settings applied before the panel is drawn.
+#include "AEffGUIEditor.h"
 #include "CBitmap.h"
 #include "FileContents.h"
+#include "FileSettingsStore.h"
+#include "SettingsKeys.h"
 #include "ShellCommands.h"
 #include "TempFolder.h"
 
@@ -75,6 +78,50 @@ TEST_F(RenderToolScreenshotTest, TheStartPanelIsTheSameFileEveryTime)
     const std::vector<uint8_t> expected = tyx::test::readBytes(golden);
     ASSERT_FALSE(expected.empty()) << golden << " is missing: run with TYX_REGENERATE_GOLDEN=1";
     EXPECT_TRUE(tyx::test::readBytes(folder / "start.png") == expected) << "differs from " << golden;
+}
+
+// --scale: the panel at 150 or 200 %, over a choice the user stored; the
+// start panel at each scale is the same file every time, as at 100 %
+// (TYX_REGENERATE_GOLDEN=1 rewrites the two).
+TEST_F(RenderToolScreenshotTest, DrawsThePanelAtTheScaleGivenOverTheStoredChoice)
+{
+    const fs::path config = folder / "config";
+    tyx::os::FileSettingsStore settings((config / "Tyx-auralworks" / "Tyx70.settings").string());
+    ASSERT_TRUE(settings.createFolder());
+    auto key = settings.createForWrite(tyx::kProductKey);
+    ASSERT_TRUE(key && key->writeDword(AEffGUIEditor::kScaleValue, 150));
+    const std::string home = "XDG_CONFIG_HOME=" + config.string() + " ";
+    struct Case {
+        const char* given;
+        int width, height;
+        const char* golden; // or null
+    };
+    const Case cases[] = {
+        {"", 1305, 152, "screenshot-start-150.png"}, // the stored choice
+        {"--scale 2", 1740, 202, "screenshot-start-200.png"},
+        {"--scale 100", 870, 101, "screenshot-start.png"},
+        {"--scale 150%", 1305, 152, "screenshot-start-150.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const fs::path file = folder / "scaled.png";
+        fs::remove(file);
+        ASSERT_EQ(run(home + TYX_RENDER_EXE + " --plugin " + TYX_PLUGIN_PATH + " -q " + c.given + " --screenshot " +
+                      file.string()),
+                  0);
+        const std::vector<uint8_t> bytes = tyx::test::readBytes(file);
+        ASSERT_FALSE(bytes.empty());
+        CBitmap shot(bytes.data(), bytes.size());
+        EXPECT_EQ(shot.getWidth(), c.width);
+        EXPECT_EQ(shot.getHeight(), c.height);
+        const fs::path golden = fs::path(TYX_SOURCE_DIR) / "tests/editor_ui/golden" / c.golden;
+        if (const char* regenerate = std::getenv("TYX_REGENERATE_GOLDEN");
+            regenerate && *regenerate == '1' && *c.given != 0 && c.width != 870) {
+            fs::copy_file(file, golden, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        EXPECT_TRUE(bytes == tyx::test::readBytes(golden)) << "differs from " << golden;
+    }
 }
 
 TEST_F(RenderToolScreenshotTest, RefusesWhatCannotBeDrawnAndSaysWhy)

@@ -24,22 +24,27 @@
 #include "TempFolder.h"
 
 #include "DisplayAvailable.h"
+#include "ScopedDesktopDpi.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tyx::test {
@@ -105,18 +110,20 @@ protected:
         if (!startDirectory.empty() && chdir(startDirectory.c_str()) != 0) ADD_FAILURE() << "cannot go back";
     }
 
-    // The UI with the three features and nothing else.
-    void openUi()
+    // The UI with the three features and, where given, more of them.
+    void openUi(const std::vector<const LV2_Feature*>& more = {})
     {
         features[0] = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
         features[1] = {LV2_UI__idleInterface, nullptr};
         features[2] = {LV2_URID__map, world.mapFeature()};
-        const LV2_Feature* list[] = {&features[0], &features[1], &features[2], nullptr};
+        std::vector<const LV2_Feature*> list{&features[0], &features[1], &features[2]};
+        list.insert(list.end(), more.begin(), more.end());
+        list.push_back(nullptr);
         bridge.emplace(world, *plugin, [this](uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
             descriptor->port_event(ui, port, size, protocol, data);
         });
         ui = descriptor->instantiate(descriptor, "https://tyx-auralworks.net/lv2/tyx70", TYX70_LV2_BUNDLE,
-                                     Lv2PanelBridge::write, &*bridge, &widget, list);
+                                     Lv2PanelBridge::write, &*bridge, &widget, list.data());
         ASSERT_NE(ui, nullptr);
         ASSERT_TRUE(cycleUntil([&] { return panel().remote().hasStatus(); }));
     }
@@ -204,7 +211,13 @@ protected:
 
 TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
 {
-    openUi();
+    // The host's ui:touch, which hears the gesture around the writes.
+    std::vector<std::pair<uint32_t, bool>> touches;
+    LV2UI_Touch touch{&touches, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+                          static_cast<std::vector<std::pair<uint32_t, bool>>*>(handle)->emplace_back(port, grabbed);
+                      }};
+    const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+    openUi({&touchFeature});
     // The widget is the panel's own child window of the host's parent.
     Window root = 0, parentOfChild = 0, *children = nullptr;
     unsigned count = 0;
@@ -228,6 +241,8 @@ TEST_F(Lv2UiTest, KnobDraggedWithTheMouseWritesThePortAndThePluginTakesIt)
     EXPECT_LE(written, 1.0f);
     EXPECT_EQ(core().parameter(kFbck), written);                                  // the plug-in took the port
     EXPECT_EQ(core().program(core().currentProgram())->getValue(kFbck), written); // and its program keeps it
+    const std::vector<std::pair<uint32_t, bool>> grabbedAndReleased{{kFbck, true}, {kFbck, false}};
+    EXPECT_EQ(touches, grabbedAndReleased) << "the drag is one gesture on the host's port";
 }
 
 TEST_F(Lv2UiTest, ProgramChosenFromTheListOrTheStepperMovesThePortsAndShowsItsName)
@@ -315,6 +330,136 @@ TEST_F(Lv2UiTest, PanelOpenedAgainShowsWhatThePluginHoldsNow)
     ASSERT_TRUE(cycleUntil([&] { return nameField() == "lezlie"; }));
     EXPECT_EQ(panel().remote().currentProgram(), 11);
     EXPECT_EQ(panel().remote().parameter(kFbck), core().parameter(kFbck));
+}
+
+// A host's ui:resize that records what it is told.
+struct ResizeRecorder {
+    std::vector<std::pair<int, int>> sizes;
+    LV2UI_Resize resize{this, [](LV2UI_Feature_Handle handle, int width, int height) {
+                            static_cast<ResizeRecorder*>(handle)->sizes.emplace_back(width, height);
+                            return 0;
+                        }};
+    LV2_Feature feature{LV2_UI__resize, &resize};
+};
+
+// One option of the host's, with its value held here.
+struct ScaleOption {
+    ScaleOption(LV2_URID key, LV2_URID type, uint32_t size, const void* data)
+    {
+        std::memcpy(value, data, size);
+        options[0] = {LV2_OPTIONS_INSTANCE, 0, key, size, type, value};
+        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+    }
+    // A copy holds its own value.
+    ScaleOption(const ScaleOption& other)
+        : ScaleOption(other.options[0].key, other.options[0].type, other.options[0].size, other.value)
+    {}
+    ScaleOption& operator=(const ScaleOption&) = delete;
+    alignas(8) unsigned char value[8] = {};
+    LV2_Options_Option options[2];
+    LV2_Feature feature{LV2_OPTIONS__options, options};
+};
+
+class Lv2UiScaleTest : public Lv2UiTest {
+protected:
+    LV2_URID map(const char* uri) { return world.mapFeature()->map(world.mapFeature()->handle, uri); }
+    ScaleOption floatOption(float factor) { return {map(LV2_UI__scaleFactor), map(LV2_ATOM__Float), 4, &factor}; }
+    std::pair<int, int> windowSize()
+    {
+        XWindowAttributes attributes{};
+        XSync(display, False);
+        if (!XGetWindowAttributes(display, window(), &attributes)) return {0, 0};
+        return {attributes.width, attributes.height};
+    }
+    const LV2_Options_Interface* optionsInterface() const
+    {
+        return static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+    }
+    ResizeRecorder resized;
+};
+
+using Sizes = std::vector<std::pair<int, int>>;
+
+// The host's ui:scaleFactor at instantiation opens the panel at that scale
+// and the host is told its size; a factor set later through the options
+// interface changes it and the host is told again; what is no factor is
+// refused and changes nothing.
+TEST_F(Lv2UiScaleTest, TheHostsScaleOptionSizesThePanelAndEveryNewSizeIsTold)
+{
+    tyx::test::ScopedDesktopDpi desktop(nullptr);
+    ScaleOption two = floatOption(2.0f);
+    openUi({&resized.feature, &two.feature});
+    EXPECT_EQ(resized.sizes, (Sizes{{1740, 202}}));
+    EXPECT_EQ(windowSize(), std::make_pair(1740, 202));
+
+    const LV2_Options_Interface* options = optionsInterface();
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(options->set, nullptr);
+    const double factor = 1.5;
+    const int32_t integer = 2;
+    const float notANumber = NAN, zero = 0.0f;
+    struct Step {
+        const char* what;
+        ScaleOption option;
+        uint32_t status;
+        Sizes told;
+    };
+    const Step steps[] = {
+        {"1.5 as a double",
+         {map(LV2_UI__scaleFactor), map(LV2_ATOM__Double), 8, &factor},
+         LV2_OPTIONS_SUCCESS,
+         {{1740, 202}, {1305, 152}}},
+        {"an integer",
+         {map(LV2_UI__scaleFactor), map(LV2_ATOM__Int), 4, &integer},
+         LV2_OPTIONS_ERR_BAD_VALUE,
+         {{1740, 202}, {1305, 152}}},
+        {"not a number",
+         {map(LV2_UI__scaleFactor), map(LV2_ATOM__Float), 4, &notANumber},
+         LV2_OPTIONS_ERR_BAD_VALUE,
+         {{1740, 202}, {1305, 152}}},
+        {"zero",
+         {map(LV2_UI__scaleFactor), map(LV2_ATOM__Float), 4, &zero},
+         LV2_OPTIONS_ERR_BAD_VALUE,
+         {{1740, 202}, {1305, 152}}},
+        {"a float of the wrong size",
+         {map(LV2_UI__scaleFactor), map(LV2_ATOM__Float), 8, &factor},
+         LV2_OPTIONS_ERR_BAD_VALUE,
+         {{1740, 202}, {1305, 152}}},
+        {"another option",
+         {map(LV2_UI__updateRate), map(LV2_ATOM__Float), 4, &zero},
+         LV2_OPTIONS_SUCCESS,
+         {{1740, 202}, {1305, 152}}},
+        {"1.0", floatOption(1.0f), LV2_OPTIONS_SUCCESS, {{1740, 202}, {1305, 152}, {870, 101}}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.status, options->set(ui, step.option.options)) << step.what;
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        EXPECT_EQ(resized.sizes, step.told) << step.what;
+        EXPECT_EQ(windowSize(), step.told.back()) << step.what;
+    }
+    EXPECT_EQ(options->set(ui, nullptr), LV2_OPTIONS_SUCCESS) << "no options at all";
+}
+
+// Without a scale from the host the desktop's Xft.dpi rules; the host's
+// option beats it; and the panel works at its new size.
+TEST_F(Lv2UiScaleTest, WithoutAScaleOptionTheDesktopsXftDpiRules)
+{
+    {
+        tyx::test::ScopedDesktopDpi desktop(tyx::test::ScopedDesktopDpi::withDpi("144").c_str());
+        openUi({&resized.feature});
+        EXPECT_EQ(resized.sizes, (Sizes{{1305, 152}}));
+        EXPECT_EQ(windowSize(), std::make_pair(1305, 152));
+        descriptor->cleanup(ui);
+        ui = nullptr;
+    }
+    tyx::test::ScopedDesktopDpi desktop(tyx::test::ScopedDesktopDpi::withDpi("192").c_str());
+    ScaleOption one = floatOption(1.0f);
+    resized.sizes.clear();
+    openUi({&resized.feature, &one.feature});
+    EXPECT_EQ(resized.sizes, (Sizes{{870, 101}}));
+    EXPECT_EQ(windowSize(), std::make_pair(870, 101));
+    ASSERT_TRUE(cycleUntil([&] { return panel().remote().hasStatus(); }));
 }
 
 } // namespace

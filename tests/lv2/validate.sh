@@ -33,11 +33,18 @@ if [ $with_ui = 1 ]; then
   expect 'Binary: +file://.*/Tyx70-lv2-ui\.so$' # the panel's own binary
   # The panel asks for no instance-access: it works through the ports.
   ! grep -q 'instance-access' "$bundle"/*.ttl || fail "the panel still names instance-access"
+  # The host's scale reaches it as an option, at instantiation or later.
+  grep -q 'opts:supportedOption ui:scaleFactor' "$bundle/Tyx70.ttl" || fail "the panel names no scale option"
+  grep -qE 'lv2:extensionData .*opts:interface' "$bundle/Tyx70.ttl" || fail "the panel offers no options interface"
 else
   ! grep -qE 'ui#X11UI|UIs?:' "$info" || fail "a bundle without the editor names a panel"
 fi
-expect 'Extension Data: +http://lv2plug.in/ns/ext/state#interface'
-expect 'http://lv2plug.in/ns/ext/worker#interface'
+# The plug-in's extension data, in whatever order lv2info lists them.
+sed -n '/Extension Data:/,/Presets:/p' "$info" >"$work/extensions.txt"
+for extension in state worker; do
+  grep -qF "http://lv2plug.in/ns/ext/$extension#interface" "$work/extensions.txt" ||
+    fail "lv2info lacks the extension data $extension#interface"
+done
 expect 'Binary: +file://.*/Tyx70-lv2\.so$'
 symbols=(input output mix dly_time dlyx2 dly_inv fbck hi_cut fb_inv man_vco depth waveform rate rpt_inf power
          dly_clk num den in_l in_r out_l out_r control notify)

@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "--plot-scale needs linear or db, got 'log'",
                     ""},
+        // --scale sizes an editor only, and only at a scale.
+        CommandCase{"ScaleWithoutEditor",
+                    {"--scale", "150", "IN", "OUT"},
+                    2,
+                    "--scale sizes the editor of --screenshot or --edit",
+                    ""},
+        CommandCase{"ScaleUnknown", {"--scale", "120", "--list"}, 2, "--scale needs 100, 150 or 200", ""},
+        CommandCase{"ScaleAsAFactorButNotOne", {"--scale", "1.25", "--list"}, 2, "got '1.25'", ""},
         // Channels the plug-in has no input for are reported.
         CommandCase{"FourChannelsIntoTwoInputs",
                     {"--quiet", "IN4", "OUT"},

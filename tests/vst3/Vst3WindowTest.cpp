@@ -6,6 +6,7 @@
 #include <gtest/gtest.h> // before Xlib.h, whose None would clash with gtest's
 
 #include "DisplayAvailable.h"
+#include "ScopedDesktopDpi.h"
 #include "ShellCommands.h"
 #include "Vst3TestHost.h"
 
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -140,11 +142,27 @@ TEST_F(Vst3WindowTest, ProbedViewsAndPlatforms)
     EXPECT_EQ(wish.right, 870);
     EXPECT_EQ(wish.bottom, 101);
     EXPECT_EQ(probe->attached(reinterpret_cast<void*>(parent), kPlatformTypeHWND), kInvalidArgument);
-    // Its interfaces reach each other; the scale hint is declined while
-    // the panel has one size.
+    // Its interfaces reach each other; the host's scale, before the view
+    // is attached, is the size it answers (the nearest of 100, 150 and
+    // 200 %); what is no factor is refused.
     void* scale = nullptr;
     ASSERT_EQ(probe->queryInterface(IPlugViewContentScaleSupport::iid.bytes, &scale), kResultOk);
-    EXPECT_EQ(static_cast<IPlugViewContentScaleSupport*>(scale)->setContentScaleFactor(2.0f), kResultFalse);
+    auto* scaling = static_cast<IPlugViewContentScaleSupport*>(scale);
+    const struct {
+        float factor;
+        tresult answer;
+        int32 width, height;
+    } hints[] = {{2.0f, kResultTrue, 1740, 202},
+                 {0.0f, kInvalidArgument, 1740, 202},
+                 {NAN, kInvalidArgument, 1740, 202},
+                 {1.5f, kResultTrue, 1305, 152},
+                 {1.2f, kResultTrue, 870, 101}};
+    for (const auto& hint : hints) {
+        EXPECT_EQ(scaling->setContentScaleFactor(hint.factor), hint.answer) << hint.factor;
+        ASSERT_EQ(probe->getSize(&size), kResultOk);
+        EXPECT_EQ(size.right - size.left, hint.width) << hint.factor;
+        EXPECT_EQ(size.bottom - size.top, hint.height) << hint.factor;
+    }
     void* back = nullptr;
     ASSERT_EQ(static_cast<FUnknown*>(scale)->queryInterface(IPlugView::iid.bytes, &back), kResultOk);
     EXPECT_EQ(back, probe);
@@ -279,4 +297,46 @@ TEST_F(Vst3WindowTest, TheStripsStepperSelectsAProgramTheHostFollows)
     units->getProgramName(1, 1, name);
     units->release();
     EXPECT_EQ(instance->text(100, 1.0 / 16.0), tyx::test::narrow(name));
+}
+
+// The host's content scale while the view is attached: the panel is built
+// anew at it and the host asked to resize the view (resizeView), which it
+// does here; getSize and the window follow. A scale given before attaching
+// opens the view at it, and is kept for the next attachment.
+TEST_F(Vst3WindowTest, TheHostsContentScaleResizesTheView)
+{
+    tyx::test::ScopedDesktopDpi desktop(nullptr);
+    auto shown = [this] {
+        XWindowAttributes attributes{};
+        const std::vector<Window> child = children();
+        if (child.size() != 1 || !XGetWindowAttributes(display, child[0], &attributes)) return std::make_pair(0, 0);
+        return std::make_pair(attributes.width, attributes.height);
+    };
+    ASSERT_TRUE(open());
+    void* scale = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.bytes, &scale), kResultOk);
+    auto* scaling = static_cast<IPlugViewContentScaleSupport*>(scale);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultTrue);
+    pump(100);
+    ASSERT_EQ(host.resizeRequests.size(), 1u);
+    EXPECT_EQ(host.resizeRequests[0].right - host.resizeRequests[0].left, 1305);
+    EXPECT_EQ(host.resizeRequests[0].bottom - host.resizeRequests[0].top, 152);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right, 1305);
+    EXPECT_EQ(shown(), std::make_pair(1305, 152));
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultTrue);
+    pump(60);
+    EXPECT_EQ(host.resizeRequests.size(), 1u) << "the same scale again: nothing to ask";
+    scaling->release();
+
+    view->removed();
+    EXPECT_TRUE(children().empty());
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right, 1305) << "the host's scale outlives the removal";
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+    pump(60);
+    EXPECT_EQ(shown(), std::make_pair(1305, 152));
+    EXPECT_EQ(host.resizeRequests.size(), 1u) << "the host was told the size before it attached";
+    close();
 }

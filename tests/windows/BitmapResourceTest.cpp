@@ -88,10 +88,11 @@ struct BitmapResourceTest : ::testing::Test {
     const std::string dll = windowsPath(TYX70_DLL);
 
     // The tool's screenshot of `plugin`'s panel: the PNG file's bytes.
-    std::vector<uint8_t> screenshot(const std::string& plugin, const char* name)
+    std::vector<uint8_t> screenshot(const std::string& plugin, const char* name, const std::string& options = "")
     {
         const std::string file = (folder / name).string();
-        std::string command = "\"" + tool + "\" -q --plugin \"" + plugin + "\" --screenshot \"" + file + "\"";
+        std::string command =
+            "\"" + tool + "\" -q --plugin \"" + plugin + "\" " + options + " --screenshot \"" + file + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
@@ -114,6 +115,21 @@ TEST_F(BitmapResourceTest, TheUntouchedDllDrawsTheLinuxPanelByteForByte)
     const std::vector<uint8_t> shot = screenshot(dll, "start.png");
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(shot == expected) << "the panel differs from the Linux build's " << TYX_SCREENSHOT_GOLDEN;
+}
+
+// At 150 and 200 % the DLL draws from its bitmap resources id + 10000 and
+// id + 20000: the same files as the Linux build's tool writes.
+TEST_F(BitmapResourceTest, TheUntouchedDllDrawsTheLinuxPanelAtEveryScale)
+{
+    for (const char* scale : {"150", "200"}) {
+        SCOPED_TRACE(scale);
+        const std::string golden = std::string(TYX_GOLDEN_DIR) + "/screenshot-start-" + scale + ".png";
+        const std::vector<uint8_t> expected = tyx::test::readBytes(windowsPath(golden.c_str()));
+        ASSERT_FALSE(expected.empty()) << golden;
+        const std::vector<uint8_t> shot = screenshot(dll, "scaled.png", std::string("--scale ") + scale);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_TRUE(shot == expected) << "the panel differs from the Linux build's " << golden;
+    }
 }
 
 TEST_F(BitmapResourceTest, ABitmapReplacedInTheDllIsWhatThePanelShows)

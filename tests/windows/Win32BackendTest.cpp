@@ -334,5 +334,72 @@ TEST_F(Win32BackendTest, AParentDestroyedFirstEndsInputAndCloseIsSafe)
     backend.close();
 }
 
+// The editor's windows are per-monitor aware under a host thread that is
+// not (the child like its aware parent; the pop-up, a top-level window,
+// by the backend's own doing), the host's thread is left as it was, and
+// the monitor's DPI follows what Windows tells the window. (Windows, and
+// wine, keep a child as unaware as an unaware parent: such a host's panel
+// is stretched by the system with the host.)
+TEST_F(Win32BackendTest, TheChildIsDpiAwareAndFollowsTheDpiWindowsTellsIt)
+{
+    using SetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    using GetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
+    using GetWindowContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto threadContext = reinterpret_cast<GetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    auto windowContext = reinterpret_cast<GetWindowContext>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetWindowDpiAwarenessContext")));
+    auto awarenessOf = reinterpret_cast<AwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    auto setThreadContext = reinterpret_cast<SetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+    if (!setThreadContext || !threadContext || !windowContext || !awarenessOf)
+        GTEST_SKIP() << "no DPI awareness functions here";
+
+    // A host whose thread is not DPI aware, as many are.
+    backend.close();
+    const DPI_AWARENESS_CONTEXT before = setThreadContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+    ASSERT_EQ(DPI_AWARENESS_UNAWARE, awarenessOf(threadContext()));
+    ASSERT_TRUE(backend.open(host, kWidth, kHeight));
+    child = static_cast<HWND>(backend.nativeWindow());
+    EXPECT_EQ(DPI_AWARENESS_PER_MONITOR_AWARE, awarenessOf(windowContext(child)));
+    EXPECT_EQ(DPI_AWARENESS_UNAWARE, awarenessOf(threadContext())) << "the host's thread is left as it was";
+    ASSERT_TRUE(backend.openPopup(CRect(0, 0, 40, 20)));
+    EXPECT_EQ(DPI_AWARENESS_PER_MONITOR_AWARE, awarenessOf(windowContext(static_cast<HWND>(backend.popupWindow()))));
+    EXPECT_EQ(DPI_AWARENESS_UNAWARE, awarenessOf(threadContext()));
+    backend.closePopup();
+    backend.pointer();
+    EXPECT_EQ(DPI_AWARENESS_UNAWARE, awarenessOf(threadContext()));
+    setThreadContext(before);
+
+    const double atOpen = backend.windowScale();
+    EXPECT_GT(atOpen, 0.0) << "the monitor's DPI is known from the start";
+    struct Message {
+        UINT message;
+        unsigned dpi; // 0: the window's own, as Windows reports it
+        double scale;
+    };
+    const Message messages[] = {
+        {WM_DPICHANGED, 192, 2.0},
+        {WM_DPICHANGED, 144, 1.5},
+        {WM_DPICHANGED_AFTERPARENT, 0, atOpen},
+        {WM_DPICHANGED, 120, 1.25},
+    };
+    for (const Message& m : messages) {
+        RECT suggested{0, 0, kWidth, kHeight};
+        SendMessageW(child, m.message, m.dpi ? MAKEWPARAM(m.dpi, m.dpi) : 0,
+                     m.message == WM_DPICHANGED ? reinterpret_cast<LPARAM>(&suggested) : 0);
+        EXPECT_DOUBLE_EQ(m.scale, backend.windowScale()) << std::hex << m.message << std::dec << " " << m.dpi;
+        RECT client{};
+        GetClientRect(child, &client);
+        EXPECT_EQ(kWidth, client.right) << "the window keeps its size: the editor resizes it";
+    }
+    backend.close();
+    EXPECT_EQ(0.0, backend.windowScale()) << "closed: no monitor";
+    EXPECT_GT(backend.desktopScale(), 0.0) << "the system's DPI is known without a window";
+}
+
 } // namespace
 } // namespace tyx::gui

@@ -46,7 +46,7 @@ class KnobEditor : public AEffGUIEditor {
 public:
     explicit KnobEditor(AudioEffect* effect) : AEffGUIEditor(effect)
     {
-        rect = {0, 0, 100, 200};
+        setUnscaledSize(200, 100);
         setWindowBackend(std::make_unique<tyx::gui::X11Backend>());
     }
     bool open(void* parent) override

@@ -2,6 +2,8 @@
 
 #ifdef TYX_RENDER_X11
 
+#include "HostCallback.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -34,13 +36,7 @@ public:
         window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, (unsigned)width, (unsigned)height, 0,
                                      BlackPixel(display, screen), BlackPixel(display, screen));
         XStoreName(display, window, title.c_str());
-        // A fixed size, as a host's plug-in window has.
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = width;
-        hints->min_height = hints->max_height = height;
-        XSetWMNormalHints(display, window, hints);
-        XFree(hints);
+        fixSize(width, height);
         deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display, window, &deleteMessage, 1);
         XSelectInput(display, window, StructureNotifyMask);
@@ -51,6 +47,23 @@ public:
         while (event.type != MapNotify);
         XSync(display, False);
         return true;
+    }
+    // A fixed size, as a host's plug-in window has.
+    void fixSize(int width, int height)
+    {
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
+    // The plug-in asked for another size (audioMasterSizeWindow).
+    void resize(int width, int height)
+    {
+        fixSize(width, height);
+        XResizeWindow(display, window, (unsigned)width, (unsigned)height);
+        XFlush(display);
     }
     // Takes the pending events; false once the user asked to close.
     bool stillOpen()
@@ -99,6 +112,7 @@ bool EditorWindow::run(const Effect& effect, const std::string& title, std::stri
             effect.dispatch(effEditIdle);
             nextIdle = now + std::chrono::milliseconds(kIdleIntervalMs);
         }
+        if (HostCallback::takeSizeRequest(width, height)) parent.resize(width, height);
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(nextIdle - std::chrono::steady_clock::now());
         parent.waitForEvents(wait.count() > 0 ? (int)wait.count() : 0);

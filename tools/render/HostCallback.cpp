@@ -35,6 +35,16 @@ VstIntPtr VSTCALLBACK HostCallback::audioMaster(AEffect*, VstInt32 opcode, VstIn
     return gLiveCallback->answer(opcode, index, value, ptr, opt);
 }
 
+bool HostCallback::takeSizeRequest(int& width, int& height)
+{
+    HostCallback* host = gLiveCallback;
+    if (!host || host->requestedWidth == 0) return false;
+    width = host->requestedWidth;
+    height = host->requestedHeight;
+    host->requestedWidth = host->requestedHeight = 0;
+    return true;
+}
+
 void HostCallback::setSampleRate(double sampleRate)
 {
     hostTime.sampleRate = sampleRate;
@@ -71,7 +81,7 @@ void HostCallback::beginBlock(double samplePos)
 VstIntPtr HostCallback::canDo(const char* capability)
 {
     if (!capability) return 0;
-    static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo"};
+    static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "sizeWindow"};
     for (const char* yes : kYes)
         if (std::strcmp(capability, yes) == 0) return 1;
     return 0;
@@ -81,6 +91,11 @@ VstIntPtr HostCallback::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
 {
     switch (opcode) {
     case audioMasterVersion: return kHostVersion;
+    case audioMasterSizeWindow:
+        if (index <= 0 || value <= 0 || index > 16384 || value > 16384) return 0;
+        requestedWidth = index;
+        requestedHeight = static_cast<int>(value);
+        return 1;
     case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&hostTime);
     case audioMasterPinConnected: {
         // value 0 asks about an input, anything else about an output; 0 means connected.

@@ -39,6 +39,10 @@ public:
 
     VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
+    // The editor's last audioMasterSizeWindow not yet taken (its window
+    // follows it: the panel chose another scale); false when there is none.
+    static bool takeSizeRequest(int& width, int& height);
+
 private:
     static VstIntPtr canDo(const char* capability);
 
@@ -46,4 +50,6 @@ private:
     int maxBlockSize = 512;
     int inputPins = 0;
     int outputPins = 0;
+    int requestedWidth = 0; // 0: no request waiting
+    int requestedHeight = 0;
 };

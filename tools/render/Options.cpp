@@ -13,10 +13,10 @@ constexpr double kMaxWarmUpSeconds = 60.0; // it takes that long in real time
 constexpr int kMinPlotWidth = 64, kMinPlotHeight = 32, kMaxPlotSide = 8192;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const char* const kValueOptions[] = {"--plugin",     "--set",        "--block",      "--tempo",         "--tail",
-                                     "--plot",       "--plot-size",  "--plot-scale", "--bench-seconds", "--format",
-                                     "--demo-input", "--warmup",     "--preset",     "--bank",          "--program",
-                                     "--cc",         "--screenshot", "--save-preset"};
+const char* const kValueOptions[] = {"--plugin",     "--set",        "--block",       "--tempo",         "--tail",
+                                     "--plot",       "--plot-size",  "--plot-scale",  "--bench-seconds", "--format",
+                                     "--demo-input", "--warmup",     "--preset",      "--bank",          "--program",
+                                     "--cc",         "--screenshot", "--save-preset", "--scale"};
 
 bool takesValue(const std::string& name)
 {
@@ -155,6 +155,8 @@ bool Options::parseOption(const std::string& name, const std::string& value, std
         }
         mode = Mode::Screenshot;
         screenshot = value;
+    } else if (name == "--scale") {
+        return parseScale(value, error);
     } else if (name == "--save-preset") {
         if (value.empty()) {
             error = "--save-preset needs a file name";
@@ -258,6 +260,23 @@ bool Options::checkFiles(const std::vector<std::string>& files, std::string& err
     return true;
 }
 
+// 100, 150 or 200, as a percentage (a trailing % allowed) or a factor (1, 1.5, 2).
+bool Options::parseScale(const std::string& value, std::string& error)
+{
+    static const struct {
+        const char* text;
+        int percent;
+    } kNames[] = {{"100", 100}, {"150", 150}, {"200", 200}, {"100%", 100}, {"150%", 150}, {"200%", 200},
+                  {"1", 100},   {"1.5", 150}, {"2", 200},   {"1.0", 100},  {"2.0", 200}};
+    for (const auto& name : kNames)
+        if (value == name.text) {
+            editorScale = name.percent;
+            return true;
+        }
+    error = "--scale needs 100, 150 or 200 (or 1, 1.5, 2), got '" + value + "'";
+    return false;
+}
+
 bool Options::checkProgramChoice(std::string& error) const
 {
     if (mode == Mode::Help || mode == Mode::DemoInput) return true;
@@ -340,6 +359,10 @@ bool Options::parse(int argc, const char* const* argv, std::string& error)
         error = "--save-preset saves the settings of a render, --list, --screenshot or --edit";
         return false;
     }
+    if (editorScale && !edit && mode != Mode::Screenshot && !help) {
+        error = "--scale sizes the editor of --screenshot or --edit";
+        return false;
+    }
     if (help)
         mode = Mode::Help;
     else if (list)
@@ -358,8 +381,8 @@ const char* Options::usage()
        tyx70-render [options] --list
        tyx70-render [options] --bench [INPUT]
        tyx70-render --demo-input FILE
-       tyx70-render [options] --screenshot FILE.png
-       tyx70-render [options] --edit [--save-preset FILE.tyx] [INPUT OUTPUT]
+       tyx70-render [options] --screenshot FILE.png [--scale S]
+       tyx70-render [options] --edit [--scale S] [--save-preset FILE.tyx] [INPUT OUTPUT]
 
 Renders INPUT through a VST 2.4 effect into OUTPUT, as a host would: the
 sample rate is the input's, blocks go through processReplacing, and silence
@@ -413,6 +436,9 @@ is appended so the echoes ring out. A mono input feeds every plug-in input.
   --edit               open the editor in a window of its own, embedded as a
                        host does; when it is closed, render INPUT to OUTPUT
                        (if given) with the settings chosen
+  --scale S            the editor of --screenshot or --edit at 100, 150 or
+                       200 % (also 1, 1.5, 2) instead of the size chosen in
+                       its menu; Tyx70 answers its own request for this
   --save-preset FILE.tyx  save the 18 sound parameters as a Tyx70 preset:
                        those given by --preset, --bank, --program and --set,
                        or with --edit as they were when the window was closed

@@ -60,6 +60,7 @@ public:
     int plotWidth = 1200;
     int plotHeight = 480;
     bool plotDecibels = false; // --plot-scale db
+    int editorScale = 0;       // --scale: the editor's size in percent (100, 150, 200); 0: the plug-in's own choice
     AudioFile::SampleFormat sampleFormat = AudioFile::SampleFormat::Default;
     bool quiet = false;
     bool progress = false;
@@ -73,4 +74,5 @@ private:
     bool parseOption(const std::string& name, const std::string& value, std::string& error);
     bool checkFiles(const std::vector<std::string>& files, std::string& error);
     bool checkProgramChoice(std::string& error) const;
+    bool parseScale(const std::string& value, std::string& error);
 };

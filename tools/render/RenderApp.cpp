@@ -357,6 +357,16 @@ void RenderApp::report(const StreamRender::Summary& summary, double sampleRate) 
                 (double)summary.frames / sampleRate, decibels(summary.peak), rmsDifference);
 }
 
+// --scale, through Tyx70's own request (EditorSnapshot.h).
+bool RenderApp::applyEditorScale(const Effect& effect, std::string& error) const
+{
+    if (options.editorScale == 0) return true;
+    if (effect.dispatch(effVendorSpecific, kEditorScaleRequest, options.editorScale) == 1) return true;
+    error = "the plug-in '" + effect.effectName() + "' cannot show its editor at " +
+            std::to_string(options.editorScale) + " % (it does not answer Tyx70's scale request)";
+    return false;
+}
+
 // The editor drawn off screen after the settings, as the user would see it
 // on opening the window.
 int RenderApp::screenshot()
@@ -364,6 +374,7 @@ int RenderApp::screenshot()
     Host host;
     std::string error;
     if (const int status = prepareHost(host)) return status;
+    if (!applyEditorScale(host.effect(), error)) return fail(error);
     EditorScreenshot shot;
     if (!shot.take(host.effect(), error) || !shot.save(options.screenshot, error)) return fail(error);
     if (!options.quiet)
@@ -384,6 +395,7 @@ int RenderApp::edit()
     Host host;
     if (const int status = startHost(host, rendering ? input.sampleRate() : kListSampleRate)) return status;
     if (rendering) warnOfUnplayedChannels(host.effect(), input.channelCount());
+    if (!applyEditorScale(host.effect(), error)) return fail(error);
     const std::string title = host.effect().effectName() + " - " + kProgram;
     if (!EditorWindow::run(host.effect(), title, error)) return fail(error);
     if (!options.savePreset.empty())

@@ -38,6 +38,8 @@ private:
     int render();
     int screenshot();
     int edit();
+    // --scale: false with a message when the plug-in does not take it.
+    bool applyEditorScale(const Effect& effect, std::string& error) const;
     int savePresetOnly();
     int savePreset(const Host& host) const;
     // Renders input through a host already started, into options.output.

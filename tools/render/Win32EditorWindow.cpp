@@ -3,6 +3,7 @@
 // about every 20 ms from the message loop on this thread, effEditClose
 // when the user closes the window (before the window goes).
 #include "EditorWindow.h"
+#include "HostCallback.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -118,6 +119,12 @@ bool EditorWindow::run(const Effect& effect, const std::string& title, std::stri
         if (static_cast<int32_t>(now - nextIdle) >= 0) {
             effect.dispatch(effEditIdle);
             nextIdle = now + kIdleIntervalMs;
+        }
+        if (HostCallback::takeSizeRequest(width, height)) { // the panel chose another scale
+            RECT resized{0, 0, width, height};
+            AdjustWindowRectEx(&resized, kStyle, FALSE, 0);
+            SetWindowPos(window, nullptr, 0, 0, resized.right - resized.left, resized.bottom - resized.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         const int32_t wait = static_cast<int32_t>(nextIdle - GetTickCount());
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait > 0 ? static_cast<DWORD>(wait) : 0, QS_ALLINPUT);
