@@ -276,8 +276,8 @@ void DelayEngine::clearEngine()
     s.oscPhase = 0.0f;
     s.tickPhase = 0.0f;
     s.peakLevel = 0.0f;
-    s.tickFlag = false;
-    s.lineSilent = true;
+    blockState.tickFlag = false;
+    blockState.lineSilent = true;
     tickAckRequest.store(false, std::memory_order_relaxed);
     shownPeak.store(0.0f, std::memory_order_relaxed);
     shownPhase.store(0.0f, std::memory_order_relaxed);
@@ -310,9 +310,9 @@ void DelayEngine::settleSmoothers()
 // hold takes over, new input is written at full level from the first
 // sample. A hold that starts (and a running line that the repeat leaves)
 // fades over 50 ms.
-void DelayEngine::restartWriteGain(LoopState& s)
+void DelayEngine::restartWriteGain(LoopState& s) const
 {
-    s.holdGain = (s.holdActive || !s.lineSilent) ? kHoldStartGain : 1.0f;
+    s.holdGain = (s.holdActive || !blockState.lineSilent) ? kHoldStartGain : 1.0f;
 }
 
 void DelayEngine::resume(float hostSampleRate)
@@ -374,14 +374,16 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
         clockSongPosition = TempoClock::advance(clockSongPosition, frames, tempo, rateCoefficients.fs);
     float ms = derived.delayMs.load(relaxed);
     LoopState& s = loopState;
-    const int carried = s.periodPosition; // where the count expected this block to start
+    const int carried = blockState.periodPosition; // where the count expected this block to start
     blockPeriodLength = TempoClock::periodLength(ms, rateCoefficients.fs);
-    s.periodPosition = TempoClock::periodPosition(clockSongPosition, ms, tempo, rateCoefficients.fs, blockPeriodLength);
+    blockState.periodPosition =
+        TempoClock::periodPosition(clockSongPosition, ms, tempo, rateCoefficients.fs, blockPeriodLength);
     // The count only sees a boundary inside a block. When a boundary falls
     // on the block start (blocks aligned with the period, or a position that
     // rounds to just before it) the new position lies far behind the carried
     // one: that is the boundary, and a waiting hold starts here.
-    if (s.periodPosition < carried - blockPeriodLength / 2 && !s.holdActive && derived.repeatInfinite.load(relaxed)) {
+    if (blockState.periodPosition < carried - blockPeriodLength / 2 && !s.holdActive &&
+        derived.repeatInfinite.load(relaxed)) {
         s.holdActive = true;
         s.holdGain = kHoldStartGain;
     }
@@ -763,7 +765,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // Until the first sound after a clear, values set before it (a program
     // restored before or after switching on) start at their targets: there
     // is no sound to glide from.
-    if (loopState.lineSilent) settleSmoothers();
+    if (blockState.lineSilent) settleSmoothers();
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rateCoefficients.levelWindow;
     loopState.levelSum = Stereo();
@@ -784,7 +786,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const int window20 = rateCoefficients.window20;
     const int periodLength = blockPeriodLength;
     const PeriodCount clock =
-        PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
+        PeriodCount::of(blockState.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
     const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
     Block b{inL,
             inRight,
@@ -803,17 +805,18 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // branches; Depth 0 selects one laid out for the unmodulated clock.
     withConstants([&](auto power, auto mono, auto hiCut, auto quiet) { run<power(), mono(), hiCut(), quiet()>(b); },
                   p.power, b.mono, p.hiCut, p.depth == 0.0f);
-    s.periodPosition = clock.finalPosition;
-    s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
+    BlockState& bs = blockState;
+    bs.periodPosition = clock.finalPosition;
+    bs.tickFlag = (tickAck ? false : bs.tickFlag) || clock.anyNear;
 
-    if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20) s.tickFlag = true;
+    if (bs.periodPosition + 1 < window20 || bs.periodPosition + 1 > periodLength - window20) bs.tickFlag = true;
     if (frames > 0) {
         derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
-        s.lineSilent = false;
+        bs.lineSilent = false;
     }
     shownPhase.store(s.oscPhase, std::memory_order_relaxed);
     shownPeak.store(s.peakLevel, std::memory_order_relaxed);
-    shownTick.store(s.tickFlag, std::memory_order_relaxed);
+    shownTick.store(bs.tickFlag, std::memory_order_relaxed);
 }
 
 } // namespace tyx
