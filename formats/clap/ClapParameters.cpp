@@ -61,7 +61,7 @@ float ClapParameters::normalised(clap_id id, double value)
 
 bool ClapParameters::text(clap_id id, double value, char* text, size_t size)
 {
-    if (!valid(id) || !text || size == 0) return false;
+    if (!valid(id) || !text || size == 0 || !std::isfinite(value)) return false; // no number, no text
     char buffer[64];
     parameterText((int)id, normalised(id, value), buffer, sizeof buffer);
     if (std::strlen(buffer) >= size) return false;

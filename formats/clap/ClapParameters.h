@@ -23,7 +23,7 @@ public:
     static double hostValue(clap_id id, float normalised);
     static float normalised(clap_id id, double value);
     // The display text of a host value, as the VST build writes it; false
-    // when it does not fit `size`.
+    // when it does not fit `size` or the value is not finite.
     static bool text(clap_id id, double value, char* text, size_t size);
     // A host value whose text is `text` (for a number, the lowest value
     // shown as that number or above); false when the text means nothing.

@@ -247,10 +247,12 @@ bool ClapPlugin::translate(const clap_event_header_t* event, Event& out)
     if (event->type == CLAP_EVENT_MIDI && event->size >= sizeof(clap_event_midi_t)) {
         clap_event_midi_t e;
         std::memcpy(&e, event, sizeof e);
-        if ((e.data[0] & 0xf0) != 0xb0) return false; // control changes only
+        // Control changes only; a data byte with its top bit set is damaged:
+        // as a controller number it names none, as a value it counts as 0.
+        if ((e.data[0] & 0xf0) != 0xb0 || e.data[1] > 0x7f) return false;
         out.type = Event::Type::ControlChange;
-        out.number = e.data[1] & 0x7f;
-        out.value = (float)(e.data[2] & 0x7f);
+        out.number = e.data[1];
+        out.value = e.data[2] > 0x7f ? 0.0f : (float)e.data[2];
         return true;
     }
     return false;
@@ -284,9 +286,10 @@ AudioBlock sliceOf(const AudioBlock& block, uint32_t from, uint32_t to)
 
 } // namespace
 
-// The audio: 32-bit buffers as given; 64-bit ones, a missing input or
-// output, through the buffers made at activation.
-AudioBlock ClapPlugin::audioBlock(const clap_process_t* p, uint32_t frames)
+// The audio of frames from..from+frames: 32-bit buffers as given; 64-bit
+// ones, a missing input or output, through the buffers made at activation
+// (`frames` is at most their length).
+AudioBlock ClapPlugin::audioBlock(const clap_process_t* p, uint32_t from, uint32_t frames)
 {
     float* work = scratch.data();
     const size_t n = silence.size();
@@ -297,12 +300,12 @@ AudioBlock ClapPlugin::audioBlock(const clap_process_t* p, uint32_t frames)
         const clap_audio_buffer_t& in = p->audio_inputs[0];
         const bool stereo = in.channel_count > 1;
         if (in.data32) {
-            block.inLeft = in.data32[0];
-            block.inRight = stereo ? in.data32[1] : nullptr;
+            block.inLeft = in.data32[0] + from;
+            block.inRight = stereo ? in.data32[1] + from : nullptr;
         } else if (in.data64) {
             for (uint32_t i = 0; i < frames; ++i) {
-                work[i] = (float)in.data64[0][i];
-                if (stereo) work[n + i] = (float)in.data64[1][i];
+                work[i] = (float)in.data64[0][from + i];
+                if (stereo) work[n + i] = (float)in.data64[1][from + i];
             }
             block.inLeft = work;
             block.inRight = stereo ? work + n : nullptr;
@@ -312,10 +315,20 @@ AudioBlock ClapPlugin::audioBlock(const clap_process_t* p, uint32_t frames)
     block.outLeft = work + 2 * n;
     block.outRight = out && out->channel_count == 1 ? nullptr : work + 3 * n;
     if (out && out->data32 && out->channel_count > 0) {
-        block.outLeft = out->data32[0];
-        block.outRight = out->channel_count > 1 ? out->data32[1] : nullptr;
+        block.outLeft = out->data32[0] + from;
+        block.outRight = out->channel_count > 1 ? out->data32[1] + from : nullptr;
     }
     return block;
+}
+
+// 64-bit outputs take the part played into the buffers made at activation.
+void ClapPlugin::copyOutDoubles(const clap_process_t* p, const AudioBlock& block, uint32_t from)
+{
+    const clap_audio_buffer_t* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
+    if (!out || out->data32 || !out->data64) return;
+    for (uint32_t c = 0; c < out->channel_count && c < 2; ++c)
+        for (int i = 0; i < block.frames; ++i)
+            out->data64[c][from + i] = (c == 0 ? block.outLeft : block.outRight)[i];
 }
 
 void ClapPlugin::reportControlChange(uint32_t time, const Event& event)
@@ -328,48 +341,51 @@ void ClapPlugin::reportControlChange(uint32_t time, const Event& event)
     collect(time, CLAP_EVENT_DONT_RECORD, edit);
 }
 
+// The block in parts of at most the length announced at activation (a
+// host may hand over more), each in slices of at most kMaxEvents events
+// (one slice unless a host sends more), each event at its offset, each
+// part and slice at its own song position.
 clap_process_status ClapPlugin::process(const clap_process_t* p)
 {
     if (!p) return CLAP_PROCESS_ERROR;
-    const uint32_t frames = std::min<uint32_t>(p->frames_count, (uint32_t)silence.size());
+    const uint32_t most = (uint32_t)silence.size();
+    const uint32_t frames = most == 0 ? 0 : p->frames_count; // nothing before activation
     Speaking speak(this);
     takeQueuedEdits();
-    const AudioBlock block = audioBlock(p, frames);
     const Transport transport = transportOf(p->transport);
 
-    // The block in slices of at most kMaxEvents events (one slice unless a
-    // host sends more), each event at its offset.
     const uint32_t count = p->in_events ? p->in_events->size(p->in_events) : 0;
     uint32_t next = 0;
     uint32_t start = 0;
     do {
-        int taken = 0;
-        uint32_t end = frames;
-        for (; next < count; ++next) {
-            Event e;
-            if (!translate(p->in_events->get(p->in_events, next), e)) continue;
-            const uint32_t at = std::max(start, std::min(e.offset, frames));
-            if (taken == kMaxEvents) {
-                end = at;
-                break;
+        const uint32_t partStart = start;
+        const uint32_t partEnd = frames - start > most ? start + most : frames;
+        const AudioBlock block = audioBlock(p, partStart, partEnd - partStart);
+        do {
+            int taken = 0;
+            uint32_t end = partEnd;
+            for (; next < count; ++next) {
+                Event e;
+                if (!translate(p->in_events->get(p->in_events, next), e)) continue;
+                const uint32_t at = std::max(start, std::min(e.offset, frames));
+                if (at >= partEnd && partEnd < frames) break; // the next part's
+                if (taken == kMaxEvents) {
+                    end = at;
+                    break;
+                }
+                e.offset = at - start;
+                coreEvents[taken++] = e;
             }
-            e.offset = at - start;
-            coreEvents[taken++] = e;
-        }
-        eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
-        core.process(sliceOf(block, start, end), coreEvents, taken, transport);
-        for (int i = 0; i < taken; ++i)
-            if (coreEvents[i].type == Event::Type::ControlChange)
-                reportControlChange(start + coreEvents[i].offset, coreEvents[i]);
-        start = end;
+            eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
+            core.process(sliceOf(block, start - partStart, end - partStart), coreEvents, taken,
+                         core.transportAfter(transport, (int)start));
+            for (int i = 0; i < taken; ++i)
+                if (coreEvents[i].type == Event::Type::ControlChange)
+                    reportControlChange(start + coreEvents[i].offset, coreEvents[i]);
+            start = end;
+        } while (start < partEnd);
+        copyOutDoubles(p, block, partStart);
     } while (start < frames);
-
-    const clap_audio_buffer_t* out = p->audio_outputs_count > 0 ? p->audio_outputs : nullptr;
-    if (out && !out->data32 && out->data64) {
-        for (uint32_t c = 0; c < out->channel_count && c < 2; ++c)
-            for (uint32_t i = 0; i < frames; ++i)
-                out->data64[c][i] = (c == 0 ? block.outLeft : block.outRight)[i];
-    }
     sendCollected(p->out_events, frames);
     return CLAP_PROCESS_CONTINUE;
 }

@@ -77,7 +77,8 @@ private:
     // not to be recorded.
     bool translate(const clap_event_header_t* event, Event& out);
     void reportControlChange(uint32_t time, const Event& event);
-    AudioBlock audioBlock(const clap_process_t* process, uint32_t frames);
+    AudioBlock audioBlock(const clap_process_t* process, uint32_t from, uint32_t frames);
+    void copyOutDoubles(const clap_process_t* process, const AudioBlock& block, uint32_t from);
     void log(clap_log_severity severity, const char* text) const;
 
     // The panel (gui, timer-support, posix-fd-support).

@@ -35,13 +35,15 @@ std::string openError(jack_status_t status, bool startServer)
 }
 
 // One MIDI control change, as the core takes it; false for anything else.
+// A data byte with its top bit set is damaged: as a controller number it
+// names none, as a value it counts as 0 (as the VST build takes them).
 bool controlChangeOf(const jack_midi_event_t& e, Event& out)
 {
-    if (e.size < 3 || (e.buffer[0] & 0xf0) != 0xb0) return false;
+    if (e.size < 3 || (e.buffer[0] & 0xf0) != 0xb0 || e.buffer[1] > 0x7f) return false;
     out.type = Event::Type::ControlChange;
     out.offset = e.time;
-    out.number = e.buffer[1] & 0x7f;
-    out.value = (float)(e.buffer[2] & 0x7f);
+    out.number = e.buffer[1];
+    out.value = e.buffer[2] > 0x7f ? 0.0f : (float)e.buffer[2];
     return true;
 }
 
@@ -229,7 +231,8 @@ int JackClient::process(jack_nframes_t frames)
 }
 
 // The block in slices of at most kMaxEvents control changes (one slice
-// unless a controller floods the port), each at its frame.
+// unless a controller floods the port), each at its frame, each slice at
+// its own song position.
 void JackClient::processBlock(const AudioBlock& block, void* midi)
 {
     jack_position_t position;
@@ -254,7 +257,7 @@ void JackClient::processBlock(const AudioBlock& block, void* midi)
             e.offset = at - start;
             events[taken++] = e;
         }
-        core.process(sliceOf(block, start, end), events, taken, transport);
+        core.process(sliceOf(block, start, end), events, taken, core.transportAfter(transport, (int)start));
         start = end;
     } while (start < frames);
 }

@@ -120,7 +120,7 @@ ParamValue Vst3Parameters::toNormalised(ParamID id, ParamValue plain)
 
 bool Vst3Parameters::text(ParamID id, ParamValue normalised, char* text, int size)
 {
-    if (size <= 0) return false;
+    if (size <= 0 || !std::isfinite(normalised)) return false; // no number, no text
     if (isSound(id)) {
         parameterText((int)id, pluginValue(id, normalised), text, (size_t)size);
         return true;

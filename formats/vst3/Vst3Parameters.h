@@ -38,7 +38,8 @@ public:
     static ParamValue toPlain(ParamID id, ParamValue normalised);
     static ParamValue toNormalised(ParamID id, ParamValue plain);
     // The display text of a sound or controller parameter (the program
-    // selector's names are the plug-in's); false for another id.
+    // selector's names are the plug-in's); false for another id or a value
+    // that is not finite.
     static bool text(ParamID id, ParamValue normalised, char* text, int size);
     static bool parse(ParamID id, const char* text, ParamValue& normalised);
 };

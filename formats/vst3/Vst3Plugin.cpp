@@ -285,10 +285,11 @@ uint32 Vst3Plugin::getProcessContextRequirements()
     return kNeedTempo | kNeedTimeSignature | kNeedTransportState | kNeedProjectTimeMusic;
 }
 
-// The audio of bus 0 each way: the host's buffers where it gives them, the
-// silence and scratch buffers made at setup for the rest. One channel in
-// plays on both; one channel out takes the mono mix.
-AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 frames)
+// The audio of bus 0 each way, frames from..from+frames: the host's buffers
+// where it gives them, the silence and scratch buffers made at setup for the
+// rest (`frames` is at most their length). One channel in plays on both;
+// one channel out takes the mono mix.
+AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 from, int32 frames)
 {
     AudioBlock block;
     block.frames = frames;
@@ -296,8 +297,8 @@ AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 frames)
     if (data.numInputs > 0 && data.inputs) {
         const AudioBusBuffers& in = data.inputs[0];
         if (in.numChannels > 0 && in.channelBuffers32 && in.channelBuffers32[0]) {
-            block.inLeft = in.channelBuffers32[0];
-            block.inRight = in.numChannels > 1 ? in.channelBuffers32[1] : nullptr;
+            block.inLeft = in.channelBuffers32[0] + from;
+            block.inRight = in.numChannels > 1 && in.channelBuffers32[1] ? in.channelBuffers32[1] + from : nullptr;
         }
     }
     block.outLeft = scratch.data();
@@ -306,8 +307,9 @@ AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 frames)
         AudioBusBuffers& out = data.outputs[0];
         out.silenceFlags = 0;
         if (out.numChannels > 0 && out.channelBuffers32 && out.channelBuffers32[0]) {
-            block.outLeft = out.channelBuffers32[0];
+            block.outLeft = out.channelBuffers32[0] + from;
             block.outRight = out.numChannels > 1 ? out.channelBuffers32[1] : nullptr;
+            if (block.outRight) block.outRight += from;
             if (out.numChannels > 1 && !block.outRight) block.outRight = scratch.data() + maxFrames;
         }
     }
@@ -316,15 +318,15 @@ AudioBlock Vst3Plugin::audioBlock(const ProcessData& data, int32 frames)
 
 // The changes of all queues as one list in time order (at equal offsets in
 // the host's order), each a sound parameter or a control change at its
-// offset, in slices of at most kMaxEvents, each slice played up to the
-// next change.
+// offset; the block in parts of at most the length announced in the setup
+// (a host may hand over more), each in slices of at most kMaxEvents, each
+// part and slice played up to the next change at its own song position.
 tresult Vst3Plugin::process(ProcessData& data)
 {
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
-    const int32 frames = std::clamp(data.numSamples, 0, maxFrames);
+    const int32 frames = std::max(data.numSamples, 0);
     Speaking speak(this);
     processing = &data;
-    const AudioBlock block = audioBlock(data, frames);
     const Transport transport = transportOf(data.processContext);
 
     IParameterChanges* changes = data.inputParameterChanges;
@@ -370,24 +372,31 @@ tresult Vst3Plugin::process(ProcessData& data)
     bool have = next(pending, from);
     int32 start = 0;
     do {
-        int taken = 0;
-        int32 end = frames;
-        while (have) {
-            const int32 at = std::max(start, (int32)pending.offset);
-            if (taken == kMaxEvents) {
-                end = at;
-                break;
+        const int32 partStart = start;
+        const int32 partEnd = frames - start > maxFrames ? start + maxFrames : frames;
+        const AudioBlock block = audioBlock(data, partStart, partEnd - partStart);
+        do {
+            int taken = 0;
+            int32 end = partEnd;
+            while (have) {
+                const int32 at = std::max(start, (int32)pending.offset);
+                if (at >= partEnd && partEnd < frames) break; // the next part's
+                if (taken == kMaxEvents) {
+                    end = at;
+                    break;
+                }
+                tyx::Event e = pending;
+                e.offset = (uint32_t)(at - start);
+                coreEvents[taken++] = e;
+                ++queuePoint[from];
+                have = next(pending, from);
             }
-            tyx::Event e = pending;
-            e.offset = (uint32_t)(at - start);
-            coreEvents[taken++] = e;
-            ++queuePoint[from];
-            have = next(pending, from);
-        }
-        eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
-        core.process(sliceOf(block, start, end), coreEvents, taken, transport);
-        start = end;
-    } while (start < frames || have);
+            eventTime = end > 0 ? end - 1 : 0; // the core's own notes come at the slice's end
+            core.process(sliceOf(block, start - partStart, end - partStart), coreEvents, taken,
+                         core.transportAfter(transport, start));
+            start = end;
+        } while (start < partEnd || (have && partEnd == frames));
+    } while (start < frames);
 
     processing = nullptr;
     return kResultOk;
@@ -406,7 +415,7 @@ tresult Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info)
 
 tresult Vst3Plugin::getParamStringByValue(ParamID id, ParamValue value, String128 string)
 {
-    if (!string) return kInvalidArgument;
+    if (!string || !std::isfinite(value)) return kInvalidArgument; // no number, no text
     char text[128];
     if (id == Vst3Parameters::kProgramId)
         core.programName(programOf(value), text);

@@ -128,7 +128,7 @@ private:
     ~Vst3Plugin() override;
     tresult readState(IBStream* stream);
     void releaseHost();
-    AudioBlock audioBlock(const ProcessData& data, int32 frames);
+    AudioBlock audioBlock(const ProcessData& data, int32 from, int32 frames);
     int32 takeParameterChanges(IParameterChanges* changes, int32 frames);
     void runBlock(const AudioBlock& block, int32 eventCount, const Transport& transport);
     void report(int index, float value);

@@ -83,6 +83,14 @@ void PluginCore::process(const AudioBlock& block, const Event* events, int event
     }
 }
 
+Transport PluginCore::transportAfter(const Transport& transport, int frames) const
+{
+    Transport later = transport;
+    if (frames > 0 && later.hasPosition && later.hasTempo)
+        later.position += frames * later.tempo / (60.0 * engine.sampleRate());
+    return later;
+}
+
 // Frames start..end of the block; the song position moves on with them.
 void PluginCore::runEngine(const AudioBlock& block, int start, int end, const BlockFacts& facts)
 {

@@ -95,6 +95,10 @@ public:
     // clock's delay, the host is told (performEdit of DlyTime), at most
     // once a block.
     void process(const AudioBlock& block, const Event* events, int eventCount, const Transport& transport);
+    // The transport `frames` into a block that starts at `transport`: the
+    // song position moved on by them at the tempo. For a face that plays
+    // a block in slices (each slice plays at its own position).
+    Transport transportAfter(const Transport& transport, int frames) const;
     // A control change now (on the audio thread, between blocks): the
     // parameter bound to `controller` takes value/127, the host is not told.
     // During learn it binds the controller first.

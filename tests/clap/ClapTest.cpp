@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 #include "FactoryBank.h"
 #include "FloatBits.h"
+#include "MidiEventList.h"
 #include "RecordingHost.h"
 #include "VstReference.h"
 
@@ -195,6 +196,13 @@ TEST(ClapParams, TextsAreTheVstTextsAndReadBack)
     EXPECT_FALSE(params->text_to_value(instance.plugin, 18, "1", &out));
     char tiny[2];
     EXPECT_FALSE(params->value_to_text(instance.plugin, kMix, 0.3, tiny, sizeof tiny));
+    // A value that is no number has no text (it used to get the lowest
+    // value's, +inf too).
+    for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY})
+        for (clap_id id : {kInput, kDlyTime, kRptInf, kNum}) {
+            char text[64] = "untouched";
+            EXPECT_FALSE(params->value_to_text(instance.plugin, id, bad, text, sizeof text)) << id << " at " << bad;
+        }
 }
 
 // Text to value and back gives the same text over the whole range of
@@ -397,6 +405,48 @@ TEST(ClapRender, WritesEveryFrameAndNothingElse)
     }
 }
 
+// A host that hands over more frames than it announced at activation gets
+// every one of them played, as the same frames in announced blocks are (32-
+// and 64-bit buffers, events past the announced length at their offsets).
+TEST(ClapRender, BlocksLongerThanAnnouncedArePlayedWhole)
+{
+    constexpr uint32_t kAnnounced = 256, kLong = 1000;
+    for (bool doubles : {false, true}) {
+        SCOPED_TRACE(doubles ? "64-bit" : "32-bit");
+        std::vector<float> out[2][2];
+        for (int whole = 0; whole < 2; ++whole) {
+            ClapTestHost host;
+            ClapInstance instance(library(), host);
+            instance.doubles = doubles;
+            ClapEventList settings;
+            settings.paramValue(0, kDlyTime, 0.004);
+            settings.paramValue(0, kFbck, 0.6);
+            instance.flush(&settings, nullptr);
+            ASSERT_TRUE(instance.activate(44100.0, kAnnounced));
+            for (int b = 0; b < 6; ++b) {
+                const std::vector<float> inL = noise(kLong, 70u + (unsigned)b), inR = noise(kLong, 90u + (unsigned)b);
+                std::vector<float> l(kLong, 5.0f), r(kLong, 5.0f);
+                ClapEventList events;
+                events.paramValue(700, kMix, 0.1 * b);
+                if (whole) {
+                    instance.process(inL.data(), inR.data(), l.data(), r.data(), kLong, &events);
+                } else {
+                    for (uint32_t at = 0; at < kLong; at += kAnnounced) {
+                        const uint32_t n = std::min(kAnnounced, kLong - at);
+                        ClapEventList part;
+                        if (at <= 700 && 700 < at + n) part.paramValue(700 - at, kMix, 0.1 * b);
+                        instance.process(inL.data() + at, inR.data() + at, l.data() + at, r.data() + at, n, &part);
+                    }
+                }
+                out[whole][0].insert(out[whole][0].end(), l.begin(), l.end());
+                out[whole][1].insert(out[whole][1].end(), r.begin(), r.end());
+            }
+        }
+        EXPECT_EQ(tyx::test::firstDifference(out[1][0], out[0][0]), -1);
+        EXPECT_EQ(tyx::test::firstDifference(out[1][1], out[0][1]), -1);
+    }
+}
+
 // reset clears the echoes and keeps the values: after it, silence in gives
 // what a fresh instance gives for silence, however long the echo rang.
 TEST(ClapRender, ResetClearsTheEchoesAndKeepsTheValues)
@@ -466,6 +516,105 @@ TEST(ClapMidi, ControlChangeMovesItsParameterAndIsReportedNotRecorded)
     EXPECT_EQ(out.events[1].param, kDlyTime);
     EXPECT_EQ(out.events[1].time, 90u);
     EXPECT_NE(out.events[1].flags & CLAP_EVENT_DONT_RECORD, 0u);
+}
+
+// Control changes whose data bytes are damaged (a byte with its top bit
+// set, which MIDI reserves for status bytes) do what the VST build does with
+// them: a controller number above 127 is no controller, a value above 127
+// counts as 0, in a block as in flush. Mix (104) and Fbck (109) start away
+// from 0.
+TEST(ClapMidi, DamagedDataBytesActAsInTheVstBuild)
+{
+    struct Case {
+        const char* name;
+        unsigned char status, controller, value;
+    };
+    const Case cases[] = {
+        {"plain", 0xb0, 104, 100},           {"controller with its top bit", 0xb0, 0x80 | 104, 100},
+        {"controller 255", 0xb2, 0xff, 100}, {"value with its top bit", 0xb0, 104, 0xc0},
+        {"value 255", 0xb5, 109, 0xff},      {"value 128", 0xb0, 109, 0x80},
+    };
+    for (const Case& c : cases)
+        for (bool inFlush : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inFlush ? ", in flush" : ", in a block"));
+            ClapTestHost host;
+            ClapInstance instance(library(), host);
+            ASSERT_TRUE(instance.activate(44100.0, 64));
+            VstPlugin vst(TYX_VST_PATH);
+            ASSERT_NE(vst.effect, nullptr);
+            vst.start(44100.0f, 64);
+            ClapEventList start;
+            start.paramValue(0, kMix, 0.5);
+            start.paramValue(0, kFbck, 0.5);
+            instance.flush(&start, nullptr);
+            vst.set((VstInt32)kMix, 0.5f);
+            vst.set((VstInt32)kFbck, 0.5f);
+
+            std::vector<float> in(64, 0.0f), l(64), r(64);
+            ClapEventList events;
+            events.midi(0, c.status, c.controller, c.value);
+            if (inFlush)
+                instance.flush(&events, nullptr);
+            else
+                instance.process(in.data(), in.data(), l.data(), r.data(), 64, &events);
+            tyx::test::MidiEventList midi({{c.status, c.controller, c.value}});
+            vst.dispatch(effProcessEvents, 0, 0, midi.events());
+            vst.process(in.data(), in.data(), l.data(), r.data(), 64);
+            for (clap_id id : {kMix, kFbck})
+                EXPECT_EQ((float)instance.value(id), vst.effect->getParameter(vst.effect, (VstInt32)id)) << id;
+        }
+}
+
+// A block crowded with more events than the plug-in takes at once (played
+// in slices) sounds as the same block without them when they change
+// nothing: each slice plays at its own song position. In clock mode the
+// position decides where the clock's boundaries fall, and so where an
+// infinite repeat takes hold.
+TEST(ClapMidi, ACrowdedBlockPlaysAtItsSongPosition)
+{
+    constexpr uint32_t kFrames = 4096;
+    std::vector<float> out[2][2];
+    for (int crowded = 0; crowded < 2; ++crowded) {
+        ClapTestHost host;
+        ClapInstance instance(library(), host);
+        ClapEventList settings;
+        settings.paramValue(0, kDlyClk, 1.0);
+        settings.paramValue(0, kNum, 0.0);
+        settings.paramValue(0, kDen, 3.0); // a quarter note: 22050 frames
+        settings.paramValue(0, kFbck, 0.5);
+        settings.paramValue(0, kMix, 0.5);
+        instance.flush(&settings, nullptr);
+        ASSERT_TRUE(instance.activate(44100.0, kFrames));
+        for (int b = 0; b < 30; ++b) {
+            const std::vector<float> in = noise(kFrames, 40u + (unsigned)b);
+            std::vector<float> l(kFrames), r(kFrames);
+            ClapEventList events;
+            clap_event_transport_t transport;
+            std::memset(&transport, 0, sizeof transport);
+            transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+            transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+            transport.tempo = 120.0;
+            transport.song_pos_beats =
+                (clap_beattime)b * kFrames * 2 * CLAP_BEATTIME_FACTOR / 44100; // 2 beats a second
+            if (b % 6 == 2) events.paramValue(0, kRptInf, 1.0);                // taken up at the clock's next boundary
+            if (b % 6 == 5) events.paramValue(0, kRptInf, 0.0);
+            // A controller that drives nothing, 512 times at the start and
+            // 188 times at frame 2560: the second slice starts there.
+            for (uint32_t i = 0; crowded && i < 700; ++i)
+                events.midi(i < 512 ? 0 : 2560, 0xb0, 3, (uint8_t)(i % 128));
+            instance.process(in.data(), in.data(), l.data(), r.data(), kFrames, &events, nullptr, &transport);
+            out[crowded][0].insert(out[crowded][0].end(), l.begin(), l.end());
+            out[crowded][1].insert(out[crowded][1].end(), r.begin(), r.end());
+        }
+    }
+    // Rounding apart (the block is cut at 2560: the position there is worked
+    // out anew); a repeat taken up a slice late differs by far more.
+    for (int c = 0; c < 2; ++c) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < out[0][c].size(); ++i)
+            worst = std::max(worst, std::fabs(out[1][c][i] - out[0][c][i]));
+        EXPECT_LT(worst, 1e-5f) << "channel " << c;
+    }
 }
 
 // The host's tempo moves the clock's delay: the host hears of DlyTime

@@ -245,6 +245,24 @@ TEST_F(JackProgram, ControlChangesAndTheStateSurviveARestart)
     EXPECT_EQ(readBytes(statePath()), first);
 }
 
+// Control changes whose data bytes are damaged (the top bit set, which MIDI
+// reserves for status bytes) do what the VST build does with them: a
+// controller number above 127 is no controller (not the low seven bits'),
+// a value above 127 counts as 0.
+TEST_F(JackProgram, DamagedControlChangesActAsInTheVstBuild)
+{
+    const std::vector<uint8_t> start = stateOf([](PluginCore& c) {
+        c.setParameter(tyx::kMix, 0.5f);
+        c.setParameter(tyx::kFbck, 0.5f);
+    });
+    writeState(start);
+    runWith({{3, {0xb0, 0x80 | 104, 100}}, {5, {0xb2, 0xff, 100}}, {9, {0xb3, 109, 0xc0}}});
+    Restored after(readBytes(statePath()));
+    ASSERT_EQ(after.error, nullptr);
+    EXPECT_EQ(after.core.parameter(tyx::kMix), 0.5f) << "no controller drives Mix";
+    EXPECT_EQ(after.core.parameter(tyx::kFbck), 0.0f) << "a damaged value counts as 0";
+}
+
 // A damaged state file is refused whole with a message, kept aside and not
 // written over by a run that changes nothing; the first change replaces it.
 TEST_F(JackProgram, ADamagedStateFileIsKeptUntilSomethingChanges)

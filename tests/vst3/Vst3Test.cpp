@@ -408,6 +408,13 @@ TEST(Vst3Params, TextsAreTheVstTextsAndReadBack)
     ParamValue v = 0.5;
     EXPECT_NE(instance.controller->getParamValueByString(kFbck, nonsense.data(), v), kResultTrue);
     EXPECT_EQ(v, 0.5);
+    // A value that is no number has no text (it used to get the lowest
+    // value's, +inf too; the program selector program 1's name).
+    for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY})
+        for (ParamID id : {(ParamID)0, kDlyTime, kRptInf, kNum, kProgram, kFirstController + 7}) {
+            String128 text{};
+            EXPECT_NE(instance.controller->getParamStringByValue(id, bad, text), kResultTrue) << id << " at " << bad;
+        }
 }
 
 // Parameter queues inside a block take effect at their offsets: the VST 3
@@ -477,6 +484,42 @@ TEST(Vst3Render, EqualsTheVstRenderBitForBit)
             energy += x * x;
         EXPECT_GT(energy, 1.0); // it played
     }
+}
+
+// A host that hands over more frames than it announced in its setup gets
+// every one of them played, as the same frames in announced blocks are
+// (changes past the announced length at their offsets).
+TEST(Vst3Render, BlocksLongerThanAnnouncedArePlayedWhole)
+{
+    constexpr int32 kAnnounced = 256, kLong = 1000;
+    std::vector<float> out[2][2];
+    for (int whole = 0; whole < 2; ++whole) {
+        Vst3TestHost host;
+        Vst3Instance instance(module(), host);
+        instance.controller->setParamNormalized(kDlyTime, 0.004);
+        instance.controller->setParamNormalized(kFbck, 0.6);
+        ASSERT_TRUE(instance.activate(44100.0, kAnnounced));
+        for (int b = 0; b < 6; ++b) {
+            const std::vector<float> inL = noise(kLong, 70u + (unsigned)b), inR = noise(kLong, 90u + (unsigned)b);
+            std::vector<float> l(kLong, 5.0f), r(kLong, 5.0f);
+            if (whole) {
+                ParameterChanges changes;
+                changes.add(kMix, 700, 0.1 * b);
+                instance.process(inL.data(), inR.data(), l.data(), r.data(), kLong, &changes);
+            } else {
+                for (int32 at = 0; at < kLong; at += kAnnounced) {
+                    const int32 n = std::min(kAnnounced, kLong - at);
+                    ParameterChanges part;
+                    if (at <= 700 && 700 < at + n) part.add(kMix, 700 - at, 0.1 * b);
+                    instance.process(inL.data() + at, inR.data() + at, l.data() + at, r.data() + at, n, &part);
+                }
+            }
+            out[whole][0].insert(out[whole][0].end(), l.begin(), l.end());
+            out[whole][1].insert(out[whole][1].end(), r.begin(), r.end());
+        }
+    }
+    EXPECT_EQ(tyx::test::firstDifference(out[1][0], out[0][0]), -1);
+    EXPECT_EQ(tyx::test::firstDifference(out[1][1], out[0][1]), -1);
 }
 
 // A block of no frames only takes its changes; more changes than the
@@ -577,6 +620,56 @@ TEST(Vst3Midi, ControllersMapToHiddenParametersAndPlayAsControlChanges)
     EXPECT_EQ(tyx::test::firstDifference(r3, r2), -1);
     EXPECT_FLOAT_EQ((float)instance.value(kFbck), (float)vst.effect->getParameter(vst.effect, (VstInt32)kFbck));
     EXPECT_NE(instance.value(kMix), infoOf(instance, kMix).defaultNormalizedValue);
+}
+
+// A block crowded with more changes than the plug-in takes at once (played
+// in slices) sounds as the same block without them when they change
+// nothing: each slice plays at its own song position. In clock mode the
+// position decides where the clock's boundaries fall, and so where an
+// infinite repeat takes hold.
+TEST(Vst3Midi, ACrowdedBlockPlaysAtItsSongPosition)
+{
+    constexpr int32 kFrames = 4096;
+    std::vector<float> out[2][2];
+    for (int crowded = 0; crowded < 2; ++crowded) {
+        Vst3TestHost host;
+        Vst3Instance instance(module(), host);
+        instance.controller->setParamNormalized(kDlyClk, 1.0);
+        instance.controller->setParamNormalized(kNum, 0.0);
+        instance.controller->setParamNormalized(kDen, 3.0 / 12.0); // a quarter note: 22050 frames
+        instance.controller->setParamNormalized(kFbck, 0.5);
+        instance.controller->setParamNormalized(kMix, 0.5);
+        ASSERT_TRUE(instance.activate(44100.0, kFrames));
+        for (int b = 0; b < 30; ++b) {
+            const std::vector<float> in = noise(kFrames, 40u + (unsigned)b);
+            std::vector<float> l(kFrames), r(kFrames);
+            ProcessContext context{};
+            context.state = kTempoValid | kProjectTimeMusicValid | kPlaying;
+            context.sampleRate = 44100.0;
+            context.tempo = 120.0;
+            context.projectTimeMusic = b * kFrames * 2.0 / 44100.0; // 2 beats a second
+            ParameterChanges changes;
+            // Taken up at the clock's next boundary: frame 3140 of block 10,
+            // 3754 of block 26, inside the crowded blocks' second slices.
+            if (b == 9 || b == 22) changes.add(kRptInf, 0, 1.0);
+            if (b == 14) changes.add(kRptInf, 0, 0.0);
+            // A controller that drives nothing, 1024 times at the start and
+            // 100 times at frame 2560: the second slice starts there.
+            for (int32 i = 0; crowded && i < 1124; ++i)
+                changes.add(kFirstController + 3, i < 1024 ? 0 : 2560, (i % 128) / 127.0);
+            instance.process(in.data(), in.data(), l.data(), r.data(), kFrames, &changes, nullptr, &context);
+            out[crowded][0].insert(out[crowded][0].end(), l.begin(), l.end());
+            out[crowded][1].insert(out[crowded][1].end(), r.begin(), r.end());
+        }
+    }
+    // Rounding apart (the block is cut at 2560: the position there is worked
+    // out anew); a repeat taken up a slice late differs by far more.
+    for (int c = 0; c < 2; ++c) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < out[0][c].size(); ++i)
+            worst = std::max(worst, std::fabs(out[1][c][i] - out[0][c][i]));
+        EXPECT_LT(worst, 1e-5f) << "channel " << c;
+    }
 }
 
 // The host's tempo moves the clock's delay: the block's output changes carry
