@@ -271,14 +271,13 @@ void DelayEngine::clearEngine()
         h = Stereo();
     for (auto& r : s.readHistory)
         r = Stereo();
-    s.output = CatmullRom();
     s.hiCutState = Stereo();
     s.feedback = Stereo();
     s.oscPhase = 0.0f;
     s.tickPhase = 0.0f;
     s.peakLevel = 0.0f;
-    s.tickFlag = false;
-    s.lineSilent = true;
+    blockState.tickFlag = false;
+    blockState.lineSilent = true;
     tickAckRequest.store(false, std::memory_order_relaxed);
     shownPeak.store(0.0f, std::memory_order_relaxed);
     shownPhase.store(0.0f, std::memory_order_relaxed);
@@ -311,9 +310,9 @@ void DelayEngine::settleSmoothers()
 // hold takes over, new input is written at full level from the first
 // sample. A hold that starts (and a running line that the repeat leaves)
 // fades over 50 ms.
-void DelayEngine::restartWriteGain(LoopState& s)
+void DelayEngine::restartWriteGain(LoopState& s) const
 {
-    s.holdGain = (s.holdActive || !s.lineSilent) ? kHoldStartGain : 1.0f;
+    s.holdGain = (s.holdActive || !blockState.lineSilent) ? kHoldStartGain : 1.0f;
 }
 
 void DelayEngine::resume(float hostSampleRate)
@@ -375,14 +374,16 @@ void DelayEngine::beginClockBlock(const BlockFacts& facts, int frames)
         clockSongPosition = TempoClock::advance(clockSongPosition, frames, tempo, rateCoefficients.fs);
     float ms = derived.delayMs.load(relaxed);
     LoopState& s = loopState;
-    const int carried = s.periodPosition; // where the count expected this block to start
+    const int carried = blockState.periodPosition; // where the count expected this block to start
     blockPeriodLength = TempoClock::periodLength(ms, rateCoefficients.fs);
-    s.periodPosition = TempoClock::periodPosition(clockSongPosition, ms, tempo, rateCoefficients.fs, blockPeriodLength);
+    blockState.periodPosition =
+        TempoClock::periodPosition(clockSongPosition, ms, tempo, rateCoefficients.fs, blockPeriodLength);
     // The count only sees a boundary inside a block. When a boundary falls
     // on the block start (blocks aligned with the period, or a position that
     // rounds to just before it) the new position lies far behind the carried
     // one: that is the boundary, and a waiting hold starts here.
-    if (s.periodPosition < carried - blockPeriodLength / 2 && !s.holdActive && derived.repeatInfinite.load(relaxed)) {
+    if (blockState.periodPosition < carried - blockPeriodLength / 2 && !s.holdActive &&
+        derived.repeatInfinite.load(relaxed)) {
         s.holdActive = true;
         s.holdGain = kHoldStartGain;
     }
@@ -455,6 +456,9 @@ int DelayEngine::runSamples(Block& b, int start)
     // The loop's state in a local for the block (the output arrays cannot
     // alias it), stored back whole at the end.
     LoopState s = loopState;
+    // The spline through the read history, which the output reads between
+    // ticks: a function of the history, so it is made here, not kept.
+    CatmullRom output = s.readSpline();
     // Line and ring positions as float offsets (two floats a cell), in
     // pointer-sized integers.
     const ptrdiff_t lineEnd = 2 * (ptrdiff_t)bufferLength;
@@ -648,10 +652,10 @@ int DelayEngine::runSamples(Block& b, int start)
                 out = bothNonZero(s.readHistory[1]) ? s.readHistory[1] : s.readSpline().at(0.0f); // as atZero
             } else {
                 if constexpr (kUnit) {
-                    // Leaving the unit clock: the read spline of the last tick
-                    // and the last sample's S (both 1) are where the general
-                    // loop expects them.
-                    s.output = s.readSpline();
+                    // Leaving the unit clock: this sample goes on from the
+                    // read spline of the last tick and the last sample's S
+                    // (both 1), as the general loop expects them.
+                    output = s.readSpline();
                     leftUnitClock = true;
                 }
                 s.clockSpeed = speed;
@@ -669,12 +673,12 @@ int DelayEngine::runSamples(Block& b, int start)
                 }
                 s.tickPhase = phi;
                 s.clockStep = step;
-                if (ticked) s.output = s.readSpline();
+                if (ticked) output = s.readSpline();
 
                 if (s.delayLength < 3.0f && !held)
                     out = limited;
                 else
-                    out = phi == 0.0f ? s.output.atZero() : s.output.at(phi);
+                    out = phi == 0.0f ? output.atZero() : output.at(phi);
 
                 if (!kSteady && delayChanged) {
                     delayChanged = false;
@@ -697,10 +701,7 @@ int DelayEngine::runSamples(Block& b, int start)
             if (!(kSteady && !kUnit) && i == holdStartsAt) {
                 s.holdActive = true;
                 s.holdGain = kHoldStartGain;
-                if constexpr (kUnit) {
-                    s.output = s.readSpline();
-                    leftUnitClock = true;
-                }
+                if constexpr (kUnit) leftUnitClock = true;
             }
             if constexpr (kSettled)
                 settledNow =
@@ -716,7 +717,6 @@ int DelayEngine::runSamples(Block& b, int start)
         }
     }
     const int reached = leftUnitClock ? i + 1 : frames;
-    if (kUnit && !leftUnitClock) s.output = s.readSpline(); // the read spline of the last tick
     if (kSettled && reached == frames && (frames & 1) != 0) {
         smooth = settledGains.afterOdd(); // the state after an odd number of samples
         s.denormalOffset = -s.denormalOffset;
@@ -765,7 +765,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // Until the first sound after a clear, values set before it (a program
     // restored before or after switching on) start at their targets: there
     // is no sound to glide from.
-    if (loopState.lineSilent) settleSmoothers();
+    if (blockState.lineSilent) settleSmoothers();
     // Re-sum the level windows, removing the running sums' rounding drift.
     const int window = rateCoefficients.levelWindow;
     loopState.levelSum = Stereo();
@@ -786,7 +786,7 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     const int window20 = rateCoefficients.window20;
     const int periodLength = blockPeriodLength;
     const PeriodCount clock =
-        PeriodCount::of(s.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
+        PeriodCount::of(blockState.periodPosition, periodLength, window20, frames, p.repeatInfinite && !s.holdActive);
     const bool shifted = overlapsShifted(inL, inRight, outL, mono ? nullptr : outR, frames);
     Block b{inL,
             inRight,
@@ -805,17 +805,18 @@ void DelayEngine::process(const float* inL, const float* inR, float* outL, float
     // branches; Depth 0 selects one laid out for the unmodulated clock.
     withConstants([&](auto power, auto mono, auto hiCut, auto quiet) { run<power(), mono(), hiCut(), quiet()>(b); },
                   p.power, b.mono, p.hiCut, p.depth == 0.0f);
-    s.periodPosition = clock.finalPosition;
-    s.tickFlag = (tickAck ? false : s.tickFlag) || clock.anyNear;
+    BlockState& bs = blockState;
+    bs.periodPosition = clock.finalPosition;
+    bs.tickFlag = (tickAck ? false : bs.tickFlag) || clock.anyNear;
 
-    if (s.periodPosition + 1 < window20 || s.periodPosition + 1 > periodLength - window20) s.tickFlag = true;
+    if (bs.periodPosition + 1 < window20 || bs.periodPosition + 1 > periodLength - window20) bs.tickFlag = true;
     if (frames > 0) {
         derived.clockSpeed.store(s.clockSpeed, std::memory_order_relaxed);
-        s.lineSilent = false;
+        bs.lineSilent = false;
     }
     shownPhase.store(s.oscPhase, std::memory_order_relaxed);
     shownPeak.store(s.peakLevel, std::memory_order_relaxed);
-    shownTick.store(s.tickFlag, std::memory_order_relaxed);
+    shownTick.store(bs.tickFlag, std::memory_order_relaxed);
 }
 
 } // namespace tyx

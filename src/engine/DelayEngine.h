@@ -194,28 +194,29 @@ private:
     // could alias members, which would force a store of every member on
     // every sample), and stores it back whole.
     struct LoopState {
+        // The stereo values first and the one flag last, and only what the
+        // loop works on: with holes between members, or members it never
+        // touches, the compiler keeps the whole local in memory and copies
+        // it in and out as a block of bytes, on top of the members' loads
+        // and stores.
+        Stereo inputHistory[4]; // x[t-3] .. x[t], limited line input
+        Stereo readHistory[4];  // r0 (oldest) .. r3
+        Stereo levelSum;
+        Stereo feedback;
+        Stereo hiCutState;
         int writePosition = 0, readPosition = 0;
         float delayLength = 0.0f; // cells
         float tickPhase = 0.0f;   // fraction of a tick since the last tick
         float clockStep = 1.0f;   // the previous sample's 1/S
-        Stereo inputHistory[4];   // x[t-3] .. x[t], limited line input
-        Stereo readHistory[4];    // r0 (oldest) .. r3
-        CatmullRom output;        // the spline through the read history
-        Stereo levelSum;
         int ringPosition = 0;
-        Stereo feedback;
         float peakLevel = 0.0f;
-        bool holdActive = false;
         float holdGain = 1.0f;
-        bool lineSilent = true; // nothing written since the line was cleared
-        Stereo hiCutState;
         float envelope = 0.0f;                           // flushed
         float oscPhase = 0.0f;                           // radians, -pi..pi
         Smoothed smoothed{1.0f, 1.0f, 0.5f, 0.0f, 0.0f}; // input and output gain, mix, feedback, depth
         float denormalOffset = 1e-10f;                   // sign flips every sample
         float clockSpeed = 1.0f;                         // the last sample's S
-        int periodPosition = 0;                          // samples
-        bool tickFlag = false;
+        bool holdActive = false;
 
         void pushInput(Stereo x)
         {
@@ -242,7 +243,7 @@ private:
     };
 
     static void applyDelayLength(LoopState& s, const RateCoefficients& rate, float delayMs);
-    static void restartWriteGain(LoopState& s);
+    void restartWriteGain(LoopState& s) const;
     void settleSmoothers();
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet> void run(Block& block);
     template <bool kPower, bool kMono, bool kHiCut, bool kQuiet, bool kSettled, bool kSteady, bool kUnit>
@@ -253,6 +254,14 @@ private:
     std::vector<float> delayLine;              // the delay line: bufferLength cells of (left, right)
     float levelRing[2 * kMaxLevelWindow] = {}; // (left, right) magnitudes
     LoopState loopState;
+    // The state that only a block's start and end use, apart from the loop's
+    // so that the loop copies nothing it does not work on.
+    struct BlockState {
+        int periodPosition = 0; // samples
+        bool tickFlag = false;
+        bool lineSilent = true; // nothing written since the line was cleared
+    };
+    BlockState blockState;
     // The band limit's state, apart from loopState: its pass runs ahead of
     // the loop over each chunk, and sharing a struct would keep the loop's
     // state out of registers.

@@ -20,7 +20,10 @@ inline int stepIndex(float value, int count)
 // The centre of step i: (i + 0.5) / n.
 inline float stepValue(int index, int count) { return ((float)index + 0.5f) / (float)count; }
 
-// A switch is on in its upper half.
-inline bool isSwitchOn(float value) { return stepIndex(value, kSwitchSteps) == 1; }
+// A switch is on in its upper half: step 1 of 2, which is exactly a value of
+// at least one half (2v is exact, and floor(2v) >= 1 where 2v >= 1); NaN is
+// off. Written as the comparison: the engine asks it every block, and floor
+// is a long sequence without SSE4.1.
+inline bool isSwitchOn(float value) { return value >= 0.5f; }
 
 } // namespace tyx

@@ -5,7 +5,10 @@
 #include "ParameterInfo.h"
 #include "Quantiser.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace tyx;
 using namespace tyx::test;
@@ -254,6 +257,34 @@ TEST_F(ParametersTest, ProgramsAreRenamedByThePanelOrByTheHost)
     EXPECT_STREQ(kFactoryPrograms[4].name, name);
     core->programName(kNumPrograms, name);
     EXPECT_STREQ("", name);
+}
+
+// A switch is on exactly where the two-step quantiser gives step 1: every
+// float near the step's edge (0.5) and the top (1.0), both signs, and a
+// stride through every other bit pattern (zeros, denormals, infinities, NaN).
+TEST(SwitchTest, IsOnExactlyWhereTheQuantiserGivesTheUpperStep)
+{
+    const auto bitsOf = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<uint32_t> patterns;
+    for (float centre : {0.5f, 1.0f, 0.0f})
+        for (uint32_t sign : {0u, 0x80000000u})
+            for (int64_t d = -50000; d <= 50000; ++d) {
+                const int64_t b = (int64_t)(bitsOf(centre) & 0x7fffffffu) + d;
+                if (b >= 0 && b <= 0x7fffffff) patterns.push_back((uint32_t)b | sign);
+            }
+    for (uint64_t b = 0; b <= 0xffffffffu; b += 4093)
+        patterns.push_back((uint32_t)b);
+    for (uint32_t b : {0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u, 0x7f7fffffu})
+        patterns.push_back(b);
+    for (uint32_t b : patterns) {
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        ASSERT_EQ(stepIndex(v, kSwitchSteps) == 1, isSwitchOn(v)) << std::hex << b;
+    }
 }
 
 } // namespace
