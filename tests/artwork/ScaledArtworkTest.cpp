@@ -20,10 +20,10 @@ namespace {
 constexpr int kLargerScales[] = {150, 200};
 
 // One frame of a bitmap at a scale, as the panel shows it.
-RgbPicture frameOf(const Image& image, const BitmapSpec& spec, int percent, int frame)
+RgbPicture frameOf(const Image& image, const BitmapSpec& bitmap, int percent, int frame)
 {
-    const int frameHeight = scaled(spec.frameHeight, percent);
-    return tyx::test::rgbPicture(image.rgba.data(), image.width, 0, frame * frameHeight, scaled(spec.width, percent),
+    const int frameHeight = scaled(bitmap.frameHeight, percent);
+    return tyx::test::rgbPicture(image.rgba.data(), image.width, 0, frame * frameHeight, scaled(bitmap.width, percent),
                                  frameHeight);
 }
 
@@ -32,12 +32,12 @@ RgbPicture frameOf(const Image& image, const BitmapSpec& spec, int percent, int 
 TEST(ScaledArtwork, EveryBitmapHasTheScaledSizeAndIsOpaque)
 {
     for (const int percent : kLargerScales) {
-        for (const BitmapSpec& spec : kBitmaps) {
-            SCOPED_TRACE("bitmap " + std::to_string(spec.id) + " at " + std::to_string(percent) + " %");
-            const Image image = loadBitmap(spec.id, percent);
+        for (const BitmapSpec& bitmap : kBitmaps) {
+            SCOPED_TRACE("bitmap " + std::to_string(bitmap.id) + " at " + std::to_string(percent) + " %");
+            const Image image = loadBitmap(bitmap.id, percent);
             ASSERT_FALSE(image.rgba.empty()) << "missing or unreadable";
-            EXPECT_EQ(image.width, scaled(spec.width, percent));
-            EXPECT_EQ(image.height, scaled(spec.frameHeight, percent) * spec.frames) << "frames of scaled height";
+            EXPECT_EQ(image.width, scaled(bitmap.width, percent));
+            EXPECT_EQ(image.height, scaled(bitmap.frameHeight, percent) * bitmap.frames) << "frames of scaled height";
             bool opaque = true;
             for (std::size_t i = 3; i < image.rgba.size(); i += 4)
                 opaque = opaque && image.rgba[i] == 255;
@@ -63,14 +63,14 @@ TEST(ScaledArtwork, ControlFramesCarryThePanelBehindTheirControl)
     for (const int percent : kLargerScales) {
         const Image panel = loadBitmap(128, percent);
         ASSERT_FALSE(panel.rgba.empty());
-        for (const BitmapSpec& spec : kBitmaps) {
-            if (spec.id == 128 || spec.id == 129) continue;
-            SCOPED_TRACE("bitmap " + std::to_string(spec.id) + " at " + std::to_string(percent) + " %");
-            const Image image = loadBitmap(spec.id, percent);
-            const int width = scaled(spec.width, percent);
-            const int height = scaled(spec.frameHeight, percent);
-            const int left = scaled(spec.left, percent);
-            const int top = scaled(spec.top, percent);
+        for (const BitmapSpec& bitmap : kBitmaps) {
+            if (bitmap.id == 128 || bitmap.id == 129) continue;
+            SCOPED_TRACE("bitmap " + std::to_string(bitmap.id) + " at " + std::to_string(percent) + " %");
+            const Image image = loadBitmap(bitmap.id, percent);
+            const int width = scaled(bitmap.width, percent);
+            const int height = scaled(bitmap.frameHeight, percent);
+            const int left = scaled(bitmap.left, percent);
+            const int top = scaled(bitmap.top, percent);
             ASSERT_EQ(image.width, width);
             int same = 0;
             int border = 0;
@@ -99,20 +99,20 @@ TEST(ScaledArtwork, EachFrameBroughtBackTo100MatchesThe100Picture)
         float tolerance;
     } scales[] = {{150, 28.0f}, {200, 24.0f}};
     for (const auto& scale : scales) {
-        for (const BitmapSpec& spec : kBitmaps) {
-            const Image small = loadBitmap(spec.id);
-            const Image big = loadBitmap(spec.id, scale.percent);
-            ASSERT_FALSE(small.rgba.empty() || big.rgba.empty()) << spec.id;
+        for (const BitmapSpec& bitmap : kBitmaps) {
+            const Image small = loadBitmap(bitmap.id);
+            const Image big = loadBitmap(bitmap.id, scale.percent);
+            ASSERT_FALSE(small.rgba.empty() || big.rgba.empty()) << bitmap.id;
             float worst = 0.0f;
             int worstFrame = 0;
-            for (int frame = 0; frame < spec.frames; ++frame) {
-                const RgbPicture back = tyx::test::boxedDown(frameOf(big, spec, scale.percent, frame), scale.percent,
-                                                             spec.width, spec.frameHeight);
-                const float difference = tyx::test::worstBlockDifference(back, frameOf(small, spec, 100, frame), 8);
+            for (int frame = 0; frame < bitmap.frames; ++frame) {
+                const RgbPicture back = tyx::test::boxedDown(frameOf(big, bitmap, scale.percent, frame), scale.percent,
+                                                             bitmap.width, bitmap.frameHeight);
+                const float difference = tyx::test::worstBlockDifference(back, frameOf(small, bitmap, 100, frame), 8);
                 if (difference > worst) worst = difference, worstFrame = frame;
             }
             EXPECT_LT(worst, scale.tolerance)
-                << "bitmap " << spec.id << " at " << scale.percent << " %, frame " << worstFrame;
+                << "bitmap " << bitmap.id << " at " << scale.percent << " %, frame " << worstFrame;
         }
     }
 }
@@ -137,14 +137,14 @@ TEST(ScaledArtwork, The200PictureHoldsDetailAnEnlargementLacks)
         {998, 1, 0, 0, 25, 14, "diskette icon"},
     };
     for (const Region& r : regions) {
-        const BitmapSpec& spec = bitmapSpec(r.id);
+        const BitmapSpec& bitmap = bitmapSpec(r.id);
         const Image small = loadBitmap(r.id);
         const Image big = loadBitmap(r.id, 200);
         const RgbPicture detailed =
-            tyx::test::rgbPicture(big.rgba.data(), big.width, 2 * r.left, 2 * (r.frame * spec.frameHeight + r.top),
+            tyx::test::rgbPicture(big.rgba.data(), big.width, 2 * r.left, 2 * (r.frame * bitmap.frameHeight + r.top),
                                   2 * r.width, 2 * r.height);
         const RgbPicture enlarged = tyx::test::enlargedSmoothly(tyx::test::rgbPicture(
-            small.rgba.data(), small.width, r.left, r.frame * spec.frameHeight + r.top, r.width, r.height));
+            small.rgba.data(), small.width, r.left, r.frame * bitmap.frameHeight + r.top, r.width, r.height));
         // 3.4 (the digit) to 24 times as much here; an enlargement by repeated
         // pixels has none.
         EXPECT_GT(tyx::test::detailBeyondPairs(detailed), 2.0f * tyx::test::detailBeyondPairs(enlarged)) << r.what;
